@@ -1,0 +1,122 @@
+// The emulated display adapter: its modes, its video pages and what the kit
+// keeps beside them (current colour, graphics cursor, clipping region, text
+// cursor). Pure state and drawing over page memory; no time, no input, no
+// back-end, so every rule here can be tested on its own.
+#ifndef KIT_ADAPTER_H
+#define KIT_ADAPTER_H
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "backend.h"
+
+namespace kit {
+
+enum class AdapterKind { cga, ega, vga };
+
+struct ModeInfo {
+  int number;
+  bool graphics;
+  int width;    // pixels in a graphics mode, character columns in a text mode
+  int height;   // pixels, or character rows
+  int colours;  // 16 or 256
+  // The 16-colour modes keep a pixel's four bits in four planes, one bit a
+  // byte per plane, so page copies move whole bytes: 8-pixel columns.
+  bool planar;
+};
+
+// The modes this kit knows; nullptr for any other number.
+const ModeInfo *find_mode(int number);
+
+// How many video pages the adapter's memory holds in a mode; 0 when the
+// adapter cannot show the mode at all.
+//   mode 13 (320x200x16): a page is 4 planes of 8000 bytes, 32 KB, so a
+//   64 KB EGA holds 2 and a 256 KB VGA 8. Mode 19 (320x200x256) needs the
+//   VGA or MCGA and fills one 64 KB page. Text modes run on every adapter.
+int pages_for(AdapterKind kind, int mode);
+
+class Adapter {
+ public:
+  explicit Adapter(AdapterKind kind = AdapterKind::vga);
+
+  AdapterKind kind() const { return kind_; }
+  const ModeInfo &mode() const { return *mode_; }
+  // Sets the mode and resets the kit's state: active, visual and hidden page
+  // 0, colour 0, cursor (0, 0), clipping region the whole screen, video
+  // memory cleared. False, with nothing changed, when the adapter lacks it.
+  bool set_mode(int number);
+
+  int page_count() const { return page_count_; }
+  bool valid_page(int page) const { return page >= 0 && page < page_count(); }
+  int active() const { return active_; }
+  int visual() const { return visual_; }
+  int hidden() const { return hidden_; }
+  void set_active(int page);
+  void set_visual(int page);
+  void set_hidden(int page);
+
+  int max_x() const { return mode_->width - 1; }
+  int max_y() const { return mode_->height - 1; }
+
+  void set_colour(int colour) { colour_ = colour; }
+  int colour() const { return colour_; }
+  // The palette index that drawing writes: the colour's low 4 or 8 bits.
+  uint8_t ink() const { return static_cast<uint8_t>(colour_ & (mode_->colours - 1)); }
+
+  void move(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
+  int cursor_x() const { return cursor_x_; }
+  int cursor_y() const { return cursor_y_; }
+
+  void locate(int row, int column) { text_row_ = row; text_column_ = column; }
+  int text_row() const { return text_row_; }
+  int text_column() const { return text_column_; }
+
+  // Drawing on the active page. Nothing lands outside page memory.
+  void fill(int minx, int maxx, int miny, int maxy);     // inclusive, unclipped
+  void outline(int minx, int maxx, int miny, int maxy);  // clipped to the clipping region
+  void draw_map(const unsigned char *map, int width, int height);
+  // Draws length characters from the text cursor in the 8 by 8 font, one
+  // cell a character; the cursor moves on past them.
+  void draw_text(const char *text, int length);
+  // Copies a rectangle so that (newx, newy) is its lower-left corner. In a
+  // planar mode x is taken to whole 8-pixel columns first.
+  void transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
+                int dest);
+
+  // Text modes: clear the text screen to blanks of attribute 7.
+  void clear_text();
+
+  uint8_t pixel(int page, int x, int y) const;
+  const uint8_t *page_data(int page) const { return pages_.at(page).data(); }
+  const Rgb *palette() const;
+
+  // Grows on every change to what the visual page shows.
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+
+  // The text screen: (character, attribute) a cell.
+  uint16_t text_cell(int row, int column) const { return text_[row * 80 + column]; }
+
+ private:
+  void plot(std::vector<uint8_t> &page, long long x, long long y, uint8_t value);
+  void fill_clipped(int minx, int maxx, int miny, int maxy, int cminx, int cmaxx, int cminy,
+                    int cmaxy);
+  void drew_on(int page) { if (page == visual_) ++version_; }
+
+  AdapterKind kind_;
+  const ModeInfo *mode_;
+  std::vector<std::vector<uint8_t>> pages_;  // graphics modes only
+  int page_count_ = 8;
+  std::array<uint16_t, 80 * 25> text_{};
+  int active_ = 0, visual_ = 0, hidden_ = 0;
+  int colour_ = 0;
+  int cursor_x_ = 0, cursor_y_ = 0;
+  int clip_minx_ = 0, clip_maxx_ = 0, clip_miny_ = 0, clip_maxy_ = 0;
+  int text_row_ = 0, text_column_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace kit
+
+#endif

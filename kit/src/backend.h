@@ -1,0 +1,100 @@
+// The one interface between the emulated adapter and what shows it.
+//
+// A back-end presents the visual page, delivers the user's keys and mouse
+// motion, tells the time and sleeps to a deadline. Two implementations stand
+// behind it: the window (kit/sdl/) and the headless one (kit/headless/) with
+// its virtual clock and scripted input. The adapter model above it never
+// learns which one runs.
+#ifndef KIT_BACKEND_H
+#define KIT_BACKEND_H
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace kit {
+
+// Nanoseconds on a monotonic clock, counted from the kit's start.
+using Nanos = int64_t;
+inline constexpr Nanos kForever = std::numeric_limits<Nanos>::max();
+
+struct Rgb {
+  uint8_t r, g, b;
+  bool operator==(const Rgb &) const = default;
+};
+
+// What the screen shows at this moment: the visual page in the mode's palette
+// and the mouse pointer, which the back-end draws over the page and which is
+// never part of page memory.
+struct Picture {
+  const uint8_t *pixels = nullptr;  // width * height palette indexes, row by row
+  int width = 0;
+  int height = 0;
+  const Rgb *palette = nullptr;  // `colours` entries
+  int colours = 0;
+  bool pointer_shown = false;
+  int pointer_x = 0;
+  int pointer_y = 0;
+};
+
+// The kit side, as a back-end sees it.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Picture picture() const = 0;
+  // The running program's name, for a window title.
+  virtual const char *program_name() const = 0;
+  // Grows whenever anything in picture() changes; a back-end presents when it
+  // differs from the version it presented last.
+  virtual uint64_t picture_version() const = 0;
+  virtual void keystroke(uint8_t key, uint8_t aux) = 0;   // into the BIOS buffer
+  virtual void mouse_moved(int x, int y) = 0;             // mode pixels
+  virtual void mouse_buttons(int buttons) = 0;            // bit 0 left, 1 right, 2 middle
+  // A line in the trace, when a trace is kept: what the back-end did.
+  virtual void trace_event(const std::string &text) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Whether a graphics mode can be shown at all; when not, why (one line).
+  virtual bool can_show_graphics(std::string *why) = 0;
+  // Whether a mouse driver is present.
+  virtual bool has_mouse() = 0;
+
+  // A graphics mode was set: open the display for width by height pixels.
+  virtual void enter_graphics(int width, int height) = 0;
+  // A text mode was set: close the display and leave the terminal as it was.
+  virtual void leave_graphics() = 0;
+
+  virtual Nanos now() = 0;
+  // Sleeps until the deadline while presenting changed pictures and handling
+  // events. With wake_on_input it returns as soon as a keystroke or mouse
+  // event has been delivered. kForever waits for input alone.
+  virtual void wait_until(Nanos deadline, bool wake_on_input) = 0;
+  // Delivers the events that are due without waiting.
+  virtual void poll() = 0;
+
+  // The program put the pointer somewhere (fg_mousemov).
+  virtual void pointer_moved_by_program(int x, int y) = 0;
+
+  // The program is ending: release the display.
+  virtual void shutdown() = 0;
+};
+
+// Exit statuses of the kit's own, beside the programs' 0 and 1.
+inline constexpr int kExitBadSetting = 2;   // a KIT_ setting or input script was refused
+inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for input that never comes
+
+// The headless back-end, on an input script's text (source names it in
+// messages); frames_dir, when not empty, receives every presented frame.
+std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
+                                               const std::string &source,
+                                               const std::string &frames_dir, std::string *error);
+std::unique_ptr<Backend> make_sdl_backend(Host &host);  // nullptr when built without SDL
+
+}  // namespace kit
+
+#endif

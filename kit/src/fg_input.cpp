@@ -1,0 +1,103 @@
+// The keyboard, through the BIOS keyboard buffer, and the mouse driver.
+#include <algorithm>
+
+#include "fg.h"
+#include "kit.h"
+
+using kit::Call;
+
+namespace {
+
+kit::Keystroke wait_for_keystroke(kit::Kit &k) {
+  k.backend().poll();
+  while (k.keys.empty()) k.backend().wait_until(kit::kForever, true);
+  return k.keys.pop();
+}
+
+void put(unsigned char *to, uint8_t value) {
+  if (to) *to = value;
+}
+
+}  // namespace
+
+void fg_intkey(unsigned char *key, unsigned char *aux) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_intkey");
+  k.backend().poll();
+  const kit::Keystroke s = k.keys.pop();
+  put(key, s.key);
+  put(aux, s.aux);
+  c.results(s.key, s.aux);
+}
+
+void fg_getkey(unsigned char *key, unsigned char *aux) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_getkey");
+  const kit::Keystroke s = wait_for_keystroke(k);
+  put(key, s.key);
+  put(aux, s.aux);
+  c.results(s.key, s.aux);
+}
+
+void fg_waitkey(void) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_waitkey");
+  k.backend().poll();
+  k.keys.clear();
+  wait_for_keystroke(k);
+}
+
+int fg_mouseini(void) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_mouseini");
+  if (!k.mouse.present) return c.result(-1);
+  // The driver's reset: pointer hidden at the centre of the mode's screen.
+  k.mouse.initialised = true;
+  k.mouse.shown = false;
+  k.mouse.x = (k.adapter.max_x() + 1) / 2;
+  k.mouse.y = (k.adapter.max_y() + 1) / 2;
+  k.mouse.buttons = 0;
+  k.pointer_changed();
+  k.backend().pointer_moved_by_program(k.mouse.x, k.mouse.y);
+  return c.result(3);
+}
+
+void fg_mousemov(int x, int y) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_mousemov");
+  c.args(x, y);
+  if (!k.mouse.initialised) return;
+  k.mouse.x = std::clamp(x, 0, k.adapter.max_x());
+  k.mouse.y = std::clamp(y, 0, k.adapter.max_y());
+  k.pointer_changed();
+  k.backend().pointer_moved_by_program(k.mouse.x, k.mouse.y);
+}
+
+void fg_mousevis(int state) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_mousevis");
+  c.args(state);
+  const bool shown = state != 0;
+  if (!k.mouse.initialised || shown == k.mouse.shown) return;
+  k.mouse.shown = shown;
+  k.pointer_changed();
+}
+
+void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_mousepos");
+  k.backend().poll();
+  const bool on = k.mouse.initialised;
+  const int16_t px = on ? k.mouse.x : 0, py = on ? k.mouse.y : 0, pb = on ? k.mouse.buttons : 0;
+  if (x) *x = px;
+  if (y) *y = py;
+  if (buttons) *buttons = pb;
+  c.results(px, py, pb);
+}
+
+// Unhooks the event call-back that the kit gives the driver in the modes
+// above 19; this kit has none of those, so there is nothing to undo.
+void fg_mousefin(void) {
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_mousefin");
+}

@@ -1,0 +1,251 @@
+#include "kit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "clock.h"
+
+namespace kit {
+
+namespace {
+
+Kit *g_kit = nullptr;
+Call *g_open_call = nullptr;  // the innermost kit call in progress
+
+const char *env(const char *name) {
+  const char *v = std::getenv(name);
+  return v ? v : "";
+}
+
+void exit_hook() {
+  Call::flush_open_call();
+  if (g_kit) g_kit->shutdown();
+}
+
+}  // namespace
+
+bool read_settings(Settings *out, std::string *error) {
+  Settings s;
+  const std::string video = env("KIT_VIDEO");
+  if (video == "headless") {
+    s.headless = true;
+  } else if (!video.empty() && video != "window") {
+    *error = "KIT_VIDEO=" + video + " is not a back-end: use headless or window";
+    return false;
+  }
+  const std::string adapter = env("KIT_ADAPTER");
+  if (adapter.empty() || adapter == "vga") {
+    s.adapter = AdapterKind::vga;
+  } else if (adapter == "ega") {
+    s.adapter = AdapterKind::ega;
+  } else if (adapter == "cga") {
+    s.adapter = AdapterKind::cga;
+  } else {
+    *error = "KIT_ADAPTER=" + adapter + " is not an adapter: use vga, ega or cga";
+    return false;
+  }
+  const std::string mouse = env("KIT_MOUSE");
+  if (mouse == "none") {
+    s.mouse = false;
+  } else if (!mouse.empty()) {
+    *error = "KIT_MOUSE=" + mouse + " is not understood: use none, or leave it unset";
+    return false;
+  }
+  s.input = env("KIT_INPUT");
+  s.trace = env("KIT_TRACE");
+  s.frames = env("KIT_FRAMES");
+  if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
+    *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
+    return false;
+  }
+  *out = s;
+  return true;
+}
+
+Kit::Kit(const Settings &settings, std::string *error)
+    : adapter(settings.adapter), settings_(settings) {
+  if (!settings.trace.empty()) {
+    trace_ = std::fopen(settings.trace.c_str(), "w");
+    if (!trace_) {
+      *error = "cannot write the trace " + settings.trace + ": " + std::strerror(errno);
+      return;
+    }
+  }
+  if (settings.headless) {
+    std::string script = settings.input_text, source = "input script";
+    if (!settings.input.empty()) {
+      std::ifstream in(settings.input, std::ios::binary);
+      if (!in) {
+        *error = "KIT_INPUT=" + settings.input + ": " + std::strerror(errno);
+        return;
+      }
+      std::ostringstream all;
+      all << in.rdbuf();
+      script = all.str();
+      source = settings.input;
+    }
+    backend_ = make_headless_backend(*this, script, source, settings.frames, error);
+  } else {
+    backend_ = make_sdl_backend(*this);
+    if (!backend_) *error = "this build has no window back-end; set KIT_VIDEO=headless";
+  }
+  if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
+}
+
+Kit::~Kit() { shutdown(); }
+
+void Kit::shutdown() {
+  if (backend_) backend_->shutdown();
+  if (trace_) {
+    std::fclose(trace_);
+    trace_ = nullptr;
+  }
+}
+
+void Kit::set_mode(int mode) {
+  const bool was_graphics = adapter.mode().graphics;
+  if (!adapter.set_mode(mode)) return;
+  // The mode set resets the mouse driver's record as well.
+  mouse.initialised = false;
+  mouse.shown = false;
+  pointer_changed();
+  const bool graphics = adapter.mode().graphics;
+  if (graphics)
+    backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
+  else if (was_graphics)
+    backend_->leave_graphics();
+}
+
+Picture Kit::picture() const {
+  Picture p;
+  const ModeInfo &m = adapter.mode();
+  if (!m.graphics) return p;
+  p.pixels = adapter.page_data(adapter.visual());
+  p.width = m.width;
+  p.height = m.height;
+  p.palette = adapter.palette();
+  p.colours = m.colours;
+  p.pointer_shown = mouse.initialised && mouse.shown;
+  p.pointer_x = mouse.x;
+  p.pointer_y = mouse.y;
+  return p;
+}
+
+const char *Kit::program_name() const { return program_invocation_short_name; }
+
+void Kit::keystroke(uint8_t key, uint8_t aux) { keys.push({key, aux}); }
+
+void Kit::mouse_moved(int x, int y) {
+  x = std::clamp(x, 0, adapter.max_x());
+  y = std::clamp(y, 0, adapter.max_y());
+  if (x == mouse.x && y == mouse.y) return;
+  mouse.x = x;
+  mouse.y = y;
+  if (mouse.shown) pointer_changed();
+}
+
+void Kit::mouse_buttons(int buttons) { mouse.buttons = buttons; }
+
+void Kit::trace_raw(const std::string &line) {
+  if (trace_) std::fprintf(trace_, "%s\n", line.c_str());
+}
+
+void Kit::trace_event(const std::string &text) {
+  if (!trace_) return;
+  std::fprintf(trace_, "%.3f # %s\n", clock::ticks_real(now()), text.c_str());
+}
+
+Kit &instance() {
+  if (!g_kit) {
+    Settings settings;
+    std::string error;
+    if (!read_settings(&settings, &error)) {
+      std::fprintf(stderr, "kit: %s\n", error.c_str());
+      std::exit(kExitBadSetting);
+    }
+    auto k = std::make_unique<Kit>(settings, &error);
+    if (!k->ok()) {
+      std::fprintf(stderr, "kit: %s\n", error.c_str());
+      std::exit(kExitBadSetting);
+    }
+    install(std::move(k));
+  }
+  return *g_kit;
+}
+
+void install(std::unique_ptr<Kit> k) {
+  static bool hooked = false;
+  if (!hooked) {
+    std::atexit(exit_hook);
+    hooked = true;
+  }
+  delete g_kit;
+  g_kit = k.release();
+}
+
+Call::Call(Kit &k, const char *name) : kit_(k), on_(k.tracing()), outer_(g_open_call) {
+  if (on_) {
+    char tick[32];
+    std::snprintf(tick, sizeof tick, "%.3f ", clock::ticks_real(k.now()));
+    text_ = tick;
+    text_ += name;
+    text_ += '(';
+  }
+  g_open_call = this;
+}
+
+Call::~Call() {
+  g_open_call = outer_;
+  if (!on_) return;
+  if (!closed_) text_ += ')';
+  kit_.trace_raw(text_);
+}
+
+void Call::flush_open_call() {
+  for (Call *c = g_open_call; c; c = c->outer_)
+    if (c->on_) {
+      c->kit_.trace_raw(c->text_ + (c->closed_ ? "" : ")") + " ended the program");
+      c->on_ = false;
+    }
+  g_open_call = nullptr;
+}
+
+void Call::put(const char *s) {
+  if (!s) {
+    text_ += "NULL";
+    return;
+  }
+  text_ += '"';
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if (c == '"' || c == '\\') {
+      text_ += '\\';
+      text_ += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text_ += hex;
+    } else {
+      text_ += static_cast<char>(c);
+    }
+  }
+  text_ += '"';
+}
+
+void Call::put(Bytes b) {
+  if (!b.data) {
+    text_ += "NULL";
+    return;
+  }
+  char hex[4];
+  for (size_t i = 0; i < b.size; ++i) {
+    std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", b.data[i]);
+    text_ += hex;
+  }
+}
+
+}  // namespace kit

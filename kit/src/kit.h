@@ -1,0 +1,151 @@
+// The kit's one instance: the emulated adapter, the BIOS keyboard buffer, the
+// mouse driver's state and the back-end that shows them, set up from the
+// environment on the first fg_ call.
+#ifndef KIT_KIT_H
+#define KIT_KIT_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "adapter.h"
+#include "backend.h"
+#include "keyboard.h"
+
+namespace kit {
+
+// The settings a run takes from KIT_ variables.
+struct Settings {
+  bool headless = false;                  // KIT_VIDEO=headless
+  AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
+  bool mouse = true;                      // KIT_MOUSE=none turns it off
+  std::string input;                      // KIT_INPUT: the input script's path
+  std::string input_text;                 // or the script itself (tests)
+  std::string trace;                      // KIT_TRACE: the trace file's path
+  std::string frames;                     // KIT_FRAMES: a folder for every presented frame
+};
+
+// Reads the settings; on a value it cannot take, says why and returns false.
+bool read_settings(Settings *out, std::string *error);
+
+// The mouse driver's state.
+struct MouseState {
+  bool present = false;      // a driver with a mouse is installed
+  bool initialised = false;  // fg_mouseini has run since the last mode set
+  bool shown = false;
+  int x = 0, y = 0;
+  int buttons = 0;
+};
+
+class Kit final : public Host {
+ public:
+  // Builds the kit on the back-end the settings name; on failure ok() is
+  // false and *error says why.
+  Kit(const Settings &settings, std::string *error);
+  ~Kit() override;
+
+  bool ok() const { return backend_ != nullptr; }
+  Backend &backend() { return *backend_; }
+  const Settings &settings() const { return settings_; }
+
+  Adapter adapter;
+  KeyBuffer keys;
+  MouseState mouse;
+  // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
+  Nanos stall_deadline = -1;
+
+  Nanos now() { return backend_->now(); }
+  void set_mode(int mode);
+
+  // Host
+  Picture picture() const override;
+  uint64_t picture_version() const override { return adapter.version() + pointer_version_; }
+  const char *program_name() const override;
+  void keystroke(uint8_t key, uint8_t aux) override;
+  void mouse_moved(int x, int y) override;
+  void mouse_buttons(int buttons) override;
+  void pointer_changed() { ++pointer_version_; }
+
+  // Tracing: one line a kit call, "<tick> fg_name(args) = result", and
+  // "<tick> # what happened" for what the back-end did.
+  bool tracing() const { return trace_ != nullptr; }
+  void trace_raw(const std::string &line);
+  void trace_event(const std::string &text) override;
+  void shutdown();
+
+ private:
+  Settings settings_;
+  std::unique_ptr<Backend> backend_;
+  FILE *trace_ = nullptr;
+  uint64_t pointer_version_ = 0;
+};
+
+// The instance, set up on first use. A setting it cannot take ends the
+// program with a message and status kExitBadSetting.
+Kit &instance();
+
+// Replaces the instance (for tests); the old one is shut down.
+void install(std::unique_ptr<Kit> k);
+
+// A bitmap argument, traced as its bytes in hexadecimal.
+struct Bytes {
+  const unsigned char *data;
+  size_t size;
+};
+
+// The trace line of one kit call, written when the call returns.
+class Call {
+ public:
+  Call(Kit &k, const char *name);
+  ~Call();
+  Call(const Call &) = delete;
+  Call &operator=(const Call &) = delete;
+
+  template <class... A>
+  Call &args(const A &...a) {
+    if (on_) {
+      int i = 0;
+      ((text_ += (i++ ? ", " : ""), put(a)), ...);
+    }
+    return *this;
+  }
+  template <class R>
+  R result(R r) {
+    if (on_) {
+      text_ += ") = ";
+      put(r);
+      closed_ = true;
+    }
+    return r;
+  }
+  // A call that reports through pointers: "= a, b".
+  template <class... A>
+  void results(const A &...a) {
+    if (on_) {
+      text_ += ") =";
+      int i = 0;
+      ((text_ += (i++ ? ", " : " "), put(a)), ...);
+      closed_ = true;
+    }
+  }
+  // Written by the exit hook for a call during which the program ended.
+  static void flush_open_call();
+
+ private:
+  void put(long long v) { text_ += std::to_string(v); }
+  void put(const char *s);
+  void put(Bytes b);
+  template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
+  void put(T v) { put(static_cast<long long>(v)); }
+
+  Kit &kit_;
+  bool on_;
+  bool closed_ = false;
+  std::string text_;
+  Call *outer_;
+};
+
+}  // namespace kit
+
+#endif

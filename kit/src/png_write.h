@@ -1,0 +1,17 @@
+// Pictures as PNG files, through libpng.
+#ifndef KIT_PNG_WRITE_H
+#define KIT_PNG_WRITE_H
+
+#include <string>
+
+#include "backend.h"
+
+namespace kit {
+
+// Writes the picture's pixels as an 8-bit indexed PNG in its palette, so a
+// pixel's value in the file is its palette index on the page.
+bool write_png(const std::string &path, const Picture &picture, std::string *error);
+
+}  // namespace kit
+
+#endif

@@ -1,0 +1,48 @@
+/* The screen toolkit: screen set-up and exit, a 5 by 5 bitmap font, a text
+ * entry field, a form field editor and a popup help panel, all drawn through
+ * the graphics kit in mode 13 (320 by 200, 16 colours, two pages).
+ *
+ * Plain routines over module-wide values. Integers are 16 bits where they
+ * stand for screen positions, lengths and results; character codes and
+ * keystroke bytes are 8-bit unsigned. */
+#ifndef TOOLKIT_H
+#define TOOLKIT_H
+
+#include <stdint.h>
+
+/* Toolkit values, 0 until open_screen gives them their values. */
+extern int16_t old_mode;        /* the video mode in force before open_screen */
+extern uint16_t stall_units;    /* fg_stall delay units per BIOS clock tick */
+extern int16_t paper_colour;    /* background of cells, fields and the help panel: 15 */
+extern int16_t box_colour;      /* frame and text of the help panel: 0 */
+extern int16_t backdrop_colour; /* what the help panel leaves on the hidden page: 9 */
+
+/* Screen set-up and exit. */
+void open_screen(int16_t mode); /* ends the program with status 1 without the mode */
+int16_t open_mouse(void);       /* 1 with the pointer centred and shown, 0 without a mouse */
+[[noreturn]] void close_screen(void); /* puts the old mode back and ends with status 0 */
+void flush_keys(void);          /* discards every waiting keystroke */
+int16_t file_exists(const char *name);
+
+/* The bitmap font: glyphs 5 by 5 pixels at a pitch of 6, anchored at the
+ * lower-left pixel of the glyph (x, y), drawn in the current colour. */
+extern const unsigned char font_glyphs[42 * 5];
+void draw_text(const char *text, int16_t x, int16_t y);
+void draw_char(unsigned char ch, int16_t x, int16_t y);
+int16_t centre_x(const char *text, int16_t left, int16_t right);
+void draw_text_centred(const char *text, int16_t left, int16_t right, int16_t y);
+
+/* The text entry field. */
+void erase_cell(int16_t x, int16_t y);
+void draw_cursor(int16_t x, int16_t y, int16_t colour);
+int16_t input_field(char *buffer, int16_t x, int16_t y, int16_t length);
+
+/* The popup help panel. */
+extern const char *const help_lines[10];
+void show_help(void);
+
+/* The form field editor. */
+int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length, unsigned char key,
+                   unsigned char aux);
+
+#endif
