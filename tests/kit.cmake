@@ -1,0 +1,1 @@
+kit_test(kit_tables_test kit_tables_test.cpp)
