@@ -10,7 +10,7 @@ namespace {
 
 kit::Keystroke wait_for_keystroke(kit::Kit &k) {
   k.backend().poll();
-  while (k.keys.empty()) k.backend().wait_until(kit::kForever, true);
+  while (k.keys.empty()) k.wait_until(kit::kForever, true);
   return k.keys.pop();
 }
 

@@ -16,7 +16,7 @@ void fg_waitfor(int ticks) {
     return;
   }
   const int64_t target = clk::tick_at(k.now()) + ticks;
-  k.backend().wait_until(clk::start_of_tick(target), false);
+  k.wait_until(clk::start_of_tick(target), false);
 }
 
 // The delay unit has a fixed length here, so there is nothing to measure:
@@ -27,7 +27,7 @@ unsigned fg_measure(void) {
   kit::Kit &k = kit::instance();
   Call c(k, "fg_measure");
   const int64_t next = clk::tick_at(k.now()) + 1;
-  k.backend().wait_until(clk::start_of_tick(next), false);
+  k.wait_until(clk::start_of_tick(next), false);
   return c.result(clk::kUnitsPerTick);
 }
 
@@ -47,5 +47,5 @@ void fg_stall(unsigned units) {
       now - k.stall_deadline < static_cast<kit::Nanos>(clk::kTickNs))
     start = k.stall_deadline;
   k.stall_deadline = start + clk::units_to_ns(units);
-  k.backend().wait_until(k.stall_deadline, false);
+  k.wait_until(k.stall_deadline, false);
 }

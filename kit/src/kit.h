@@ -5,6 +5,7 @@
 #define KIT_KIT_H
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -56,6 +57,13 @@ class Kit final : public Host {
   Nanos stall_deadline = -1;
 
   Nanos now() { return backend_->now(); }
+  // Every wait of the kit's operations goes through here.
+  void wait_until(Nanos deadline, bool wake_on_input) {
+    if (on_wait) on_wait();
+    backend_->wait_until(deadline, wake_on_input);
+  }
+  // Called as each wait begins (tests look at the screen there).
+  std::function<void()> on_wait;
   void set_mode(int mode);
 
   // Host

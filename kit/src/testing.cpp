@@ -26,6 +26,7 @@ void start_headless(const Setup &setup) {
   install(std::move(k));
 }
 
+void on_wait(std::function<void()> f) { instance().on_wait = std::move(f); }
 uint8_t pixel(int page, int x, int y) { return instance().adapter.pixel(page, x, y); }
 double ticks() { return clock::ticks_real(instance().now()); }
 bool press(uint8_t key, uint8_t aux) { return instance().keys.push({key, aux}); }

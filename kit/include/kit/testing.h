@@ -4,6 +4,7 @@
 #define KIT_TESTING_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kit::testing {
@@ -18,6 +19,10 @@ struct Setup {
 // Replaces the kit with a fresh headless one: mode 3, clock at 0, keyboard
 // buffer empty. A script it cannot parse fails the calling test's process.
 void start_headless(const Setup &setup = {});
+
+// Calls f as each wait of a kit operation begins: where the program has
+// finished drawing a frame and the back-end is about to present it.
+void on_wait(std::function<void()> f);
 
 // The palette index of a pixel on a page (0 off the page).
 uint8_t pixel(int page, int x, int y);
