@@ -1,6 +1,7 @@
 #include "adapter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "tables.h"
@@ -143,8 +144,13 @@ void Adapter::draw_map(const unsigned char *map, int width, int height) {
 
 void Adapter::draw_text(const char *text, int length) {
   if (!text) return;
+  // The text cursor moves on one cell a character, and stops at the end of
+  // the number range instead of wrapping round.
+  auto advance = [this] {
+    if (text_column_ < INT_MAX) ++text_column_;
+  };
   if (!mode_->graphics) {
-    text_column_ += std::max(length, 0);
+    for (int i = 0; i < length && text[i] != '\0'; ++i) advance();
     return;
   }
   std::vector<uint8_t> &page = pages_[active_];
@@ -154,7 +160,7 @@ void Adapter::draw_text(const char *text, int length) {
     for (int row = 0; row < 8; ++row)
       for (int bit = 0; bit < 8; ++bit)
         if (glyph[row] & (0x80u >> bit)) plot(page, x0 + bit, y0 + row, ink());
-    ++text_column_;
+    advance();
   }
   drew_on(active_);
 }

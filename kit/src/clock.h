@@ -16,7 +16,7 @@ inline constexpr int64_t kPitPerTick = 65536;
 inline constexpr int64_t kPitPerUnit = 2;
 inline constexpr unsigned kUnitsPerTick = kPitPerTick / kPitPerUnit;
 inline constexpr int64_t kNsPerSecond = 1'000'000'000;
-inline constexpr double kTickNs = double(kPitPerTick) * kNsPerSecond / kPitHz;  // 54925439.4
+inline constexpr double kTickNs = double(kPitPerTick) * kNsPerSecond / kPitHz;  // 54925401.6
 
 // The BIOS tick count at time t (t >= 0).
 inline int64_t tick_at(Nanos t) {

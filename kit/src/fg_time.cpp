@@ -46,6 +46,7 @@ void fg_stall(unsigned units) {
   if (k.stall_deadline >= 0 && now >= k.stall_deadline &&
       now - k.stall_deadline < static_cast<kit::Nanos>(clk::kTickNs))
     start = k.stall_deadline;
-  k.stall_deadline = start + clk::units_to_ns(units);
-  k.wait_until(k.stall_deadline, false);
+  const kit::Nanos deadline = start + clk::units_to_ns(units);
+  k.wait_until(deadline, false);
+  k.stall_deadline = deadline;
 }

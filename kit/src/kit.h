@@ -60,6 +60,7 @@ class Kit final : public Host {
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
     if (on_wait) on_wait();
+    stall_deadline = -1;  // only a stall that follows a stall is chained to it
     backend_->wait_until(deadline, wake_on_input);
   }
   // Called as each wait begins (tests look at the screen there).
