@@ -1,0 +1,1 @@
+kit_test(dialogs_input_test dialogs_input_test.cpp LIBS toolkit)
