@@ -1,1 +1,2 @@
 kit_test(dialogs_input_test dialogs_input_test.cpp LIBS toolkit)
+kit_test(dialogs_help_test dialogs_help_test.cpp LIBS toolkit)
