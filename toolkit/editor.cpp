@@ -34,13 +34,7 @@ int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length, unsigned 
 
   for (;;) {
     /* The blink rhythm of input_field: shown in passes 1 to 7, hidden in 8 to 15. */
-    blink--;
-    if (blink == 8) {
-      bar = paper;
-    } else if (blink == 0) {
-      blink = 16;
-      bar = ink;
-    }
+    blink_pass(&blink, &bar, ink, paper);
     /* The bar lies a row below the baseline, clear of the caller's text. */
     if (i < length) draw_cursor(cx, y + 1, bar);
     /* Any keystroke hides the bar for the rest of its pass. */

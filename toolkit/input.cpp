@@ -18,6 +18,16 @@ void draw_cursor(int16_t x, int16_t y, int16_t colour) {
   fg_setcolor(old);
 }
 
+void blink_pass(int16_t *counter, int16_t *bar, int16_t ink, int16_t paper) {
+  (*counter)--;
+  if (*counter == 8) {
+    *bar = paper;
+  } else if (*counter == 0) {
+    *counter = 16;
+    *bar = ink;
+  }
+}
+
 int16_t input_field(char *buffer, int16_t x, int16_t y, int16_t length) {
   int16_t ink = (int16_t)fg_getcolor();
   int16_t paper = paper_colour;
@@ -39,13 +49,7 @@ int16_t input_field(char *buffer, int16_t x, int16_t y, int16_t length) {
   for (;;) {
     /* One pass a clock tick: the bar shows in passes 1 to 7, hides in 8 to
      * 15, and from then on 8 passes each way; typing does not reset it. */
-    blink--;
-    if (blink == 8) {
-      bar = paper;
-    } else if (blink == 0) {
-      blink = 16;
-      bar = ink;
-    }
+    blink_pass(&blink, &bar, ink, paper);
     if (i < length) draw_cursor(cx, y, bar);
 
     /* An empty field starts with a capital. */

@@ -36,6 +36,10 @@ void draw_text_centred(const char *text, int16_t left, int16_t right, int16_t y)
 void erase_cell(int16_t x, int16_t y);
 void draw_cursor(int16_t x, int16_t y, int16_t colour);
 int16_t input_field(char *buffer, int16_t x, int16_t y, int16_t length);
+/* One pass of the bar's blink, shared with the form field editor: counter
+ * counts down from 16; the bar turns to paper when it reaches 8 and back to
+ * ink at 0, where the count starts again. */
+void blink_pass(int16_t *counter, int16_t *bar, int16_t ink, int16_t paper);
 
 /* The popup help panel. */
 extern const char *const help_lines[10];
