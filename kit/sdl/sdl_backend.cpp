@@ -20,8 +20,10 @@
 #include <unistd.h>
 
 #include "backend.h"
+#include "frame.h"
 #include "keymap.h"
 #include "layout.h"
+#include "typematic.h"
 
 namespace kit {
 namespace {
@@ -30,16 +32,18 @@ using Clock = std::chrono::steady_clock;
 constexpr Nanos kMillisecond = 1'000'000;
 constexpr Nanos kSecond = 1'000'000'000;
 
-// The PC keyboard's typematic defaults, which it takes at power-on (command
-// byte 2Bh): the first repeat 500 ms after the press, then 10.9 repeats a
-// second, a period of (8 + 3) * 2^1 * 4.17 ms = 91.7 ms.
-constexpr Nanos kRepeatDelay = 500 * kMillisecond;
-constexpr Nanos kRepeatPeriod = static_cast<Nanos>(kSecond / 10.9);
-
 // The VGA shows the 320x200 modes at 70 frames a second; presenting more
 // often than that would only show frames no CRT ever did, at the cost of
 // the time the program's own pauses are made of.
 constexpr Nanos kFramePeriod = kSecond / 70;
+
+// Fetching events from the display costs a dozen system calls; a program
+// that pauses every few milliseconds has them fetched at most this often
+// (keys and clicks are still seen long before a person could tell).
+constexpr Nanos kPumpInterval = 4 * kMillisecond;
+
+// A pause this short that input cannot end sleeps on the clock alone.
+constexpr Nanos kShortPause = 20 * kMillisecond;
 
 // How long a wait may go without looking at the termination flag that the
 // signal handler raises (a signal does not wake SDL's wait on the display).
@@ -55,7 +59,24 @@ constexpr unsigned kSignalGraceSeconds = 1;
 // loop can take the window down before the process ends with the signal's
 // usual status (130 for SIGINT, 143 for SIGTERM).
 
-volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_signal = 0;       // the signal that came
+volatile std::sig_atomic_t g_exit_signal = 0;  // the signal the process is ending by
+
+// The last of the exit handlers (it is registered before the kit's own):
+// once the others have released the display and closed the trace, the
+// process ends by the signal itself, as it would have without the window, so
+// that a shell running it sees the signal and stops too.
+extern "C" void end_by_signal_at_exit() {
+  const int sig = g_exit_signal;
+  if (!sig) return;
+  std::fflush(nullptr);
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(sig);
+}
 
 extern "C" void on_grace_expired(int) {
   const int sig = g_signal ? static_cast<int>(g_signal) : SIGTERM;
@@ -98,38 +119,180 @@ class SignalGuard {
   struct sigaction old_int_ {}, old_term_ {};
 };
 
-// --- the pointer ----------------------------------------------------------------
-// An arrow in the manner of a DOS mouse driver's default one: white with a
-// black outline, its hot spot at the tip (the top-left pixel). It is drawn in
-// mode pixels over the presented frame only, never into page memory.
-constexpr int kPointerWidth = 11;
-constexpr int kPointerHeight = 16;
-constexpr const char *kPointerShape[kPointerHeight] = {
-    "B          ",  //
-    "BB         ",  //
-    "BWB        ",  //
-    "BWWB       ",  //
-    "BWWWB      ",  //
-    "BWWWWB     ",  //
-    "BWWWWWB    ",  //
-    "BWWWWWWB   ",  //
-    "BWWWWWWWB  ",  //
-    "BWWWWWWWWB ",  //
-    "BWWWWWBBBBB",  //
-    "BWWBWWB    ",  //
-    "BWB BWWB   ",  //
-    "BB   BWWB  ",  //
-    "B    BWWB  ",  //
-    "      BB   ",  //
+constexpr uint32_t xrgb(Rgb c) {
+  return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
+
+// --- presenters ----------------------------------------------------------------
+// Put a composed frame (mode resolution, in the presenter's pixel format) on
+// the screen, spread over the rectangle that layout::fit_picture gives.
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // After the window opened or changed size: the drawable's size in pixels
+  // and the picture's place in it. False when the presenter cannot work.
+  virtual bool resize(int mode_w, int mode_h) = 0;
+  virtual uint32_t pixel(Rgb c) const = 0;
+  // Shows the frame; only rows first..last changed since the last show,
+  // unless `full` (after a resize or an expose).
+  virtual void show(const std::vector<uint32_t> &frame, int first, int last, bool full) = 0;
+  virtual std::string name() const = 0;
+
+  int draw_w = 1, draw_h = 1;
+  layout::Fit fit{0, {0, 0, 1, 1}};
 };
 
-constexpr uint32_t xrgb(uint8_t r, uint8_t g, uint8_t b) {
-  return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-}
+// Draws into the window's own framebuffer (on X11 a shared-memory image the
+// server copies straight to the screen) and sends only the rows that
+// changed: the ticker's scroll touches 9 of 200. No GPU, no waiting for the
+// display's refresh, and every output pixel is chosen here, nearest-neighbour.
+class SurfacePresenter final : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window *window) : window_(window) {}
+
+  bool resize(int mode_w, int mode_h) override {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
+    mode_w_ = mode_w;
+    mode_h_ = mode_h;
+    draw_w = surface_->w;
+    draw_h = surface_->h;
+    fit = layout::fit_picture(mode_w, draw_w, draw_h);
+    columns_.resize(fit.dest.w);
+    for (int x = 0; x < fit.dest.w; ++x)
+      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w / fit.dest.w);
+    return true;
+  }
+
+  uint32_t pixel(Rgb c) const override {
+    return surface_ ? SDL_MapRGB(surface_->format, c.r, c.g, c.b) : xrgb(c);
+  }
+
+  void show(const std::vector<uint32_t> &frame, int first, int last, bool full) override {
+    if (!surface_) return;
+    if (full) {
+      first = 0;
+      last = mode_h_ - 1;
+    }
+    if (first > last) return;
+    const layout::Rect &d = fit.dest;
+    // The output rows showing mode rows first..last (see layout::source_row).
+    auto first_out = [&](int row) {
+      return static_cast<int>((static_cast<long long>(row) * d.h + mode_h_ - 1) / mode_h_);
+    };
+    const int y0 = first_out(first), y1 = std::min(first_out(last + 1), d.h);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    if (full) SDL_FillRect(surface_, nullptr, pixel(Rgb{0, 0, 0}));
+    auto *base = static_cast<uint8_t *>(surface_->pixels);
+    const uint32_t *made = nullptr;
+    int made_from = -1;
+    for (int y = y0; y < y1; ++y) {
+      auto *out = reinterpret_cast<uint32_t *>(base + static_cast<size_t>(d.y + y) * surface_->pitch) + d.x;
+      const int src = layout::source_row(y, d.h, mode_h_);
+      if (src == made_from) {
+        std::memcpy(out, made, static_cast<size_t>(d.w) * sizeof(uint32_t));
+        continue;
+      }
+      const uint32_t *in = frame.data() + static_cast<size_t>(src) * mode_w_;
+      for (int x = 0; x < d.w; ++x) out[x] = in[columns_[x]];
+      made = out;
+      made_from = src;
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (full) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      const SDL_Rect rect{d.x, d.y + y0, d.w, y1 - y0};
+      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+  }
+
+  std::string name() const override { return "the window surface"; }
+
+ private:
+  SDL_Window *window_;
+  SDL_Surface *surface_ = nullptr;
+  int mode_w_ = 1, mode_h_ = 1;
+  std::vector<int> columns_;  // output column -> mode column
+};
+
+// Draws through SDL's renderer (usually the GPU), which knows the true
+// drawable size on HiDPI displays. The texture holds the rows already spread
+// to the final height, so the renderer only ever widens pixels by a whole
+// factor, which no renderer blurs or rounds differently; below 1x it shrinks
+// the 1x picture.
+class RendererPresenter final : public Presenter {
+ public:
+  explicit RendererPresenter(SDL_Window *window) {
+    renderer_ = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  ~RendererPresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+  }
+
+  bool resize(int mode_w, int mode_h) override {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w < 1 || h < 1) return false;
+    mode_w_ = mode_w;
+    mode_h_ = mode_h;
+    draw_w = w;
+    draw_h = h;
+    fit = layout::fit_picture(mode_w, w, h);
+    const int rows = layout::display_height(mode_w) * std::max(fit.scale, 1);
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 mode_w, rows);
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    rows_ = rows;
+    return true;
+  }
+
+  uint32_t pixel(Rgb c) const override { return xrgb(c); }
+
+  void show(const std::vector<uint32_t> &frame, int, int, bool) override {
+    if (!texture_) return;
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      const size_t row_bytes = static_cast<size_t>(mode_w_) * sizeof(uint32_t);
+      for (int row = 0; row < rows_; ++row) {
+        const int src = layout::source_row(row, rows_, mode_h_);
+        std::memcpy(static_cast<uint8_t *>(pixels) + static_cast<size_t>(row) * pitch,
+                    frame.data() + static_cast<size_t>(src) * mode_w_, row_bytes);
+      }
+      SDL_UnlockTexture(texture_);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dest{fit.dest.x, fit.dest.y, fit.dest.w, fit.dest.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+  }
+
+  std::string name() const override {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
+      return std::string("the ") + info.name + " renderer";
+    return "a renderer";
+  }
+
+ private:
+  SDL_Renderer *renderer_ = nullptr;
+  SDL_Texture *texture_ = nullptr;
+  int mode_w_ = 1, mode_h_ = 1, rows_ = 0;
+};
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(Host &host) : host_(host), origin_(Clock::now()) {}
+  explicit SdlBackend(Host &host) : host_(host), origin_(Clock::now()) {
+    static const bool registered = std::atexit(end_by_signal_at_exit) == 0;
+    (void)registered;
+  }
   ~SdlBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *why) override {
@@ -152,7 +315,6 @@ class SdlBackend final : public Backend {
     if (!video_started_ && !start_video()) return;
     mode_w_ = width;
     mode_h_ = height;
-    frame_.assign(static_cast<size_t>(width) * height, xrgb(0, 0, 0));
     if (!window_ && !open_window()) return;
     signals_.install();
     relayout();
@@ -161,6 +323,7 @@ class SdlBackend final : public Backend {
   }
 
   void leave_graphics() override {
+    if (g_signal) end_by_signal();
     close_window();
     signals_.remove();
     stop_video();
@@ -178,9 +341,9 @@ class SdlBackend final : public Backend {
       const Nanos t = now();
       if (t >= deadline) return;
       Nanos until = std::min(deadline, t + kSignalCheck);
-      if (held_) until = std::min(until, held_->next_repeat);
+      if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
       if (window_ && changed()) until = std::min(until, last_present_ + kFramePeriod);
-      sleep_until(until);
+      sleep_until(until, wake_on_input);
     }
   }
 
@@ -188,10 +351,11 @@ class SdlBackend final : public Backend {
 
   void pointer_moved_by_program(int x, int y) override {
     last_mouse_ = layout::Point{x, y};
-    if (!window_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
-    const layout::Point d = layout::to_drawable(dest_, mode_w_, mode_h_, x, y);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<long long>(d.x) * win_w_ / draw_w_),
-                          static_cast<int>(static_cast<long long>(d.y) * win_h_ / draw_h_));
+    if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
+    const Presenter &p = *presenter_;
+    const layout::Point d = layout::to_drawable(p.fit.dest, mode_w_, mode_h_, x, y);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<long long>(d.x) * win_w_ / p.draw_w),
+                          static_cast<int>(static_cast<long long>(d.y) * win_h_ / p.draw_h));
   }
 
   void shutdown() override {
@@ -205,12 +369,6 @@ class SdlBackend final : public Backend {
   }
 
  private:
-  struct HeldKey {
-    SDL_Scancode scancode;
-    SDL_Keycode keycode;
-    Nanos next_repeat;
-  };
-
   // --- SDL's video subsystem and the window ---------------------------------------
 
   bool start_video() {
@@ -222,8 +380,18 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const std::string drivers = visible_drivers();
+    if (drivers.empty()) {
+      SDL_SetError("this SDL has no video driver that opens a window");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      const std::string reason = SDL_GetError();
+      std::string reason = SDL_GetError();
+      const char *display = std::getenv("DISPLAY");
+      const char *wayland = std::getenv("WAYLAND_DISPLAY");
+      if ((!display || !*display) && (!wayland || !*wayland))
+        reason += ": neither DISPLAY nor WAYLAND_DISPLAY is set";
       SDL_Quit();
       SDL_SetError("%s", reason.c_str());
       return false;
@@ -233,10 +401,51 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  // The video drivers SDL may try, in its own order: unless the user named
+  // some in SDL_VIDEODRIVER, those that put a window on a screen. SDL would
+  // otherwise fall back on a driver that draws nowhere, and a program would
+  // run with no one able to see it. Wayland is tried only when a compositor
+  // is named, since its library complains on stderr when none is.
+  static std::string visible_drivers() {
+    if (const char *chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return chosen;
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string name = SDL_GetVideoDriver(i);
+      if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+      if (name == "wayland" && (!wayland || !*wayland)) continue;
+      list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+  }
+
   void stop_video() {
     if (!video_started_) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_started_ = false;
+  }
+
+  // Whether frames go to the window's own framebuffer rather than through
+  // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong and
+  // the server takes shared-memory images directly, unless the user asks SDL
+  // for an accelerated framebuffer.
+  static bool want_surface() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    const char *accel = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (accel && *accel && std::strcmp(accel, "0") != 0 && SDL_strcasecmp(accel, "false") != 0 &&
+        SDL_strcasecmp(accel, "software") != 0)
+      return false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
+  }
+
+  SDL_Window *create_window(int w, int h) {
+    SDL_Window *window =
+        SDL_CreateWindow(host_.program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window) SDL_SetWindowMinimumSize(window, mode_w_, layout::display_height(mode_w_));
+    return window;
   }
 
   bool open_window() {
@@ -245,70 +454,62 @@ class SdlBackend final : public Backend {
     int scale = 2;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
       scale = layout::default_scale(mode_w_, usable.w, usable.h);
-    window_ = SDL_CreateWindow(host_.program_name(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, bw * scale, bh * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = create_window(bw * scale, bh * scale);
     if (!window_) {
       std::fprintf(stderr, "%s: cannot open a window: %s\n", host_.program_name(), SDL_GetError());
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, bw, bh);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
-                   SDL_GetError());
-      close_window();
-      return false;
+    if (want_surface()) {
+      presenter_ = std::make_unique<SurfacePresenter>(window_);
+      if (!presenter_->resize(mode_w_, mode_h_)) {
+        // A framebuffer of another depth: the renderer converts. A window
+        // that had a framebuffer cannot take a renderer, so it starts over.
+        presenter_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = create_window(bw * scale, bh * scale);
+      }
     }
+    if (window_ && !presenter_) {
+      presenter_ = std::make_unique<RendererPresenter>(window_);
+      if (!presenter_->resize(mode_w_, mode_h_)) {
+        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
+                     SDL_GetError());
+        close_window();
+        return false;
+      }
+    }
+    if (!window_) return false;
     // Keys arrive as key events only; no input method gets in between.
     SDL_StopTextInput();
     fullscreen_ = false;
+    host_.trace_event("window " + std::to_string(bw * scale) + "x" + std::to_string(bh * scale) +
+                      " on " + SDL_GetCurrentVideoDriver() + ", drawn through " +
+                      presenter_->name());
     return true;
   }
 
   void close_window() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) {
       SDL_ShowCursor(SDL_ENABLE);
       SDL_DestroyWindow(window_);
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    texture_rows_ = 0;
-    held_.reset();
+    typematic_.stop();
     buttons_ = 0;
     cursor_hidden_ = false;
   }
 
-  // Works out the picture's rectangle after the window opened or changed size.
+  // Works out the picture's place after the window opened or changed size
+  // (or the renderer lost its textures), and has the next present redraw all.
   void relayout() {
     SDL_GetWindowSize(window_, &win_w_, &win_h_);
-    if (SDL_GetRendererOutputSize(renderer_, &draw_w_, &draw_h_) != 0) {
-      draw_w_ = win_w_;
-      draw_h_ = win_h_;
-    }
     win_w_ = std::max(win_w_, 1);
     win_h_ = std::max(win_h_, 1);
-    draw_w_ = std::max(draw_w_, 1);
-    draw_h_ = std::max(draw_h_, 1);
-    const layout::Fit fit = layout::fit_picture(mode_w_, draw_w_, draw_h_);
-    dest_ = fit.dest;
-    // The texture holds the rows at the final height, so that SDL only ever
-    // widens each pixel by a whole factor; below 1x it shrinks the 1x picture.
-    const int rows = layout::display_height(mode_w_) * std::max(fit.scale, 1);
-    if (rows != texture_rows_ || !texture_) make_texture(rows);
+    if (!presenter_->resize(mode_w_, mode_h_))
+      std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
+                   SDL_GetError());
     dirty_ = true;
-  }
-
-  void make_texture(int rows) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 mode_w_, rows);
-    texture_rows_ = texture_ ? rows : 0;
-    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
 
   // --- presenting -------------------------------------------------------------------
@@ -322,67 +523,23 @@ class SdlBackend final : public Backend {
   }
 
   void present() {
-    if (!window_ || !renderer_) return;
+    if (!window_ || !presenter_) return;
     const uint64_t version = host_.picture_version();
     const Picture pic = host_.picture();
-    compose(pic);
+    const Presenter &p = *presenter_;
+    const frame::Rows rows =
+        frame_.update(pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, dirty_);
     if (pic.pointer_shown != cursor_hidden_) {
       SDL_ShowCursor(pic.pointer_shown ? SDL_DISABLE : SDL_ENABLE);
       cursor_hidden_ = pic.pointer_shown;
     }
-    if (texture_) {
-      void *pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        const size_t row_bytes = static_cast<size_t>(mode_w_) * sizeof(uint32_t);
-        for (int row = 0; row < texture_rows_; ++row) {
-          const int src = layout::source_row(row, texture_rows_, mode_h_);
-          std::memcpy(static_cast<uint8_t *>(pixels) + static_cast<size_t>(row) * pitch,
-                      &frame_[static_cast<size_t>(src) * mode_w_], row_bytes);
-        }
-        SDL_UnlockTexture(texture_);
-      }
+    if (dirty_ || !rows.empty()) {
+      presenter_->show(frame_.pixels(), rows.first, rows.last, dirty_);
+      host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_) {
-      const SDL_Rect dest{dest_.x, dest_.y, dest_.w, dest_.h};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    }
-    SDL_RenderPresent(renderer_);
     presented_version_ = version;
     dirty_ = false;
     last_present_ = now();
-  }
-
-  // The visual page in RGB at mode resolution, with the pointer over it.
-  void compose(const Picture &pic) {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-      const Rgb c = pic.palette && i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0};
-      colours[i] = xrgb(c.r, c.g, c.b);
-    }
-    const int w = std::min(pic.width, mode_w_), h = std::min(pic.height, mode_h_);
-    std::fill(frame_.begin(), frame_.end(), xrgb(0, 0, 0));
-    if (pic.pixels) {
-      for (int y = 0; y < h; ++y) {
-        const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
-        uint32_t *dst = &frame_[static_cast<size_t>(y) * mode_w_];
-        for (int x = 0; x < w; ++x) dst[x] = colours[src[x]];
-      }
-    }
-    if (!pic.pointer_shown) return;
-    for (int r = 0; r < kPointerHeight; ++r) {
-      const int y = pic.pointer_y + r;
-      if (y < 0 || y >= mode_h_) continue;
-      for (int c = 0; c < kPointerWidth; ++c) {
-        const int x = pic.pointer_x + c;
-        const char p = kPointerShape[r][c];
-        if (x < 0 || x >= mode_w_ || p == ' ') continue;
-        frame_[static_cast<size_t>(y) * mode_w_ + x] =
-            p == 'W' ? xrgb(255, 255, 255) : xrgb(0, 0, 0);
-      }
-    }
   }
 
   // --- events -------------------------------------------------------------------------
@@ -391,26 +548,43 @@ class SdlBackend final : public Backend {
   // signal, and a present when the picture changed.
   void service() {
     if (g_signal) end_by_signal();
-    if (window_) {
-      SDL_Event event;
-      while (window_ && SDL_PollEvent(&event)) handle(event);
+    if (window_ && now() - last_pump_ >= kPumpInterval) {
+      SDL_PumpEvents();
+      last_pump_ = now();
+      drain();
     }
     repeat_until(now());
     if (g_signal) end_by_signal();
     present_if_due();
   }
 
-  // Sleeps to `until` (or less, when an event comes first) without spinning.
-  void sleep_until(Nanos until) {
+  // Handles the events already fetched, without asking the system for more
+  // (each SDL_PollEvent would).
+  void drain() {
+    SDL_Event event;
+    while (window_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      handle(event);
+  }
+
+  // Sleeps to `until` without spinning. A wait that input may end, or a long
+  // one (in which the pointer may move or the window close), sleeps in SDL
+  // so that an event ends it at once; a short pause that only input could
+  // have cut sleeps on the clock alone, and what came meanwhile is handled
+  // when it ends.
+  void sleep_until(Nanos until, bool for_input) {
     const Nanos left = until - now();
     if (left <= 0) return;
-    if (window_ && left >= kMillisecond) {
+    if (window_ && left >= kMillisecond && (for_input || left > kShortPause)) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kMillisecond))) handle(event);
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kMillisecond))) {
+        handle(event);
+        drain();
+      }
+      last_pump_ = now();
       return;
     }
-    // Less than a millisecond to go (SDL's waits count whole ones), or no
-    // window to take events from.
+    // A short pause, less than the millisecond that SDL's waits count in,
+    // or no window to take events from.
     std::this_thread::sleep_until(origin_ + std::chrono::nanoseconds(until));
   }
 
@@ -433,7 +607,7 @@ class SdlBackend final : public Backend {
             dirty_ = true;
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            held_.reset();  // the key's release will go to another window
+            typematic_.stop();  // the key's release will go to another window
             break;
           default:
             break;
@@ -441,7 +615,6 @@ class SdlBackend final : public Backend {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        texture_rows_ = 0;
         relayout();
         break;
       case SDL_KEYDOWN:
@@ -452,7 +625,7 @@ class SdlBackend final : public Backend {
       case SDL_KEYUP:
         repeat_until(event_time(e.key.timestamp));
         modifiers_ = e.key.keysym.mod;
-        if (held_ && held_->scancode == e.key.keysym.scancode) held_.reset();
+        typematic_.release(e.key.keysym.scancode);
         break;
       case SDL_MOUSEMOTION:
         mouse_at(e.motion.x, e.motion.y);
@@ -490,14 +663,12 @@ class SdlBackend final : public Backend {
     repeat_until(when);
     modifiers_ = k.mod;
     if (is_fullscreen_toggle(k.scancode, k.mod)) {
-      held_.reset();
+      typematic_.stop();
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       return;
     }
-    // The keyboard repeats the last key pressed, whichever it is; pressing a
-    // modifier stops another key's repeat.
-    held_ = HeldKey{k.scancode, k.sym, when + kRepeatDelay};
+    typematic_.press(k.scancode, k.sym, when);
     type(k.scancode, k.sym);
   }
 
@@ -509,20 +680,19 @@ class SdlBackend final : public Backend {
   }
 
   // Delivers the held key's repeats that fall due up to `when`, each
-  // translated with the modifiers held at the time (as the BIOS does).
+  // translated with the modifiers held at the time, as the BIOS does.
   void repeat_until(Nanos when) {
-    while (held_ && held_->next_repeat <= when) {
-      held_->next_repeat += kRepeatPeriod;
-      type(held_->scancode, held_->keycode);
-    }
+    typematic_.repeat_until(when, [this](SDL_Scancode s, SDL_Keycode k) { type(s, k); });
   }
 
   void mouse_at(int wx, int wy) {
     // Window points to drawable pixels (they differ on a HiDPI display),
     // taking the middle of the point.
-    const int dx = static_cast<int>((2LL * wx + 1) * draw_w_ / (2LL * win_w_));
-    const int dy = static_cast<int>((2LL * wy + 1) * draw_h_ / (2LL * win_h_));
-    const layout::Point p = layout::to_mode(dest_, mode_w_, mode_h_, dx, dy);
+    if (!presenter_) return;
+    const Presenter &pr = *presenter_;
+    const int dx = static_cast<int>((2LL * wx + 1) * pr.draw_w / (2LL * win_w_));
+    const int dy = static_cast<int>((2LL * wy + 1) * pr.draw_h / (2LL * win_h_));
+    const layout::Point p = layout::to_mode(pr.fit.dest, mode_w_, mode_h_, dx, dy);
     if (last_mouse_ && *last_mouse_ == p) return;
     last_mouse_ = p;
     host_.mouse_moved(p.x, p.y);
@@ -534,17 +704,14 @@ class SdlBackend final : public Backend {
     std::exit(0);
   }
 
+  // Ends the program after SIGINT or SIGTERM: exit runs the kit's exit
+  // handlers (display released, trace closed) and end_by_signal_at_exit then
+  // ends the process by the signal.
   [[noreturn]] void end_by_signal() {
     const int sig = g_signal;
+    g_exit_signal = sig;
     shutdown();
-    std::fflush(nullptr);
-    std::signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(sig);
-    _exit(128 + sig);
+    std::exit(128 + sig);
   }
 
   Host &host_;
@@ -556,21 +723,20 @@ class SdlBackend final : public Backend {
   SignalGuard signals_;
 
   SDL_Window *window_ = nullptr;
-  SDL_Renderer *renderer_ = nullptr;
-  SDL_Texture *texture_ = nullptr;
-  int texture_rows_ = 0;
+  std::unique_ptr<Presenter> presenter_;
   bool fullscreen_ = false;
   int mode_w_ = 320, mode_h_ = 200;
-  int win_w_ = 1, win_h_ = 1, draw_w_ = 1, draw_h_ = 1;
-  layout::Rect dest_{0, 0, 1, 1};
-  std::vector<uint32_t> frame_;
+  int win_w_ = 1, win_h_ = 1;
+  frame::Frame frame_;
 
   uint64_t presented_version_ = ~uint64_t{0};
   bool dirty_ = true;
   Nanos last_present_ = -kFramePeriod;
+  Nanos last_pump_ = -kPumpInterval;
   bool cursor_hidden_ = false;
+  int frames_presented_ = 0;
 
-  std::optional<HeldKey> held_;
+  Typematic typematic_;
   uint16_t modifiers_ = 0;
   std::optional<layout::Point> last_mouse_;
   int buttons_ = 0;
