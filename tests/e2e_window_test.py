@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""The window back-end end to end: the real ticker in a real window on a
+private Xvfb server, looked at and driven from outside as a user would.
+
+  e2e_window_test.py --bin DIR CASE     CASE: picture, size, close, signals, no_display
+
+Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
+xdotool is missing. Images of a failed comparison are left in --out.
+"""
+
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_window_x11 as xw  # noqa: E402
+
+SKIP = 77
+TICK = 65536 / 1193182  # seconds in a BIOS clock tick
+NO_MODE = "Required video mode not available on this system.\n"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(ok, message):
+    if not ok:
+        raise Failure(message)
+
+
+def start_ticker(args, x, **env):
+    return subprocess.Popen([os.path.join(args.bin, "ticker")], env=x.env(**env),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(proc, timeout=10):
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        raise Failure(f"the ticker did not end within {timeout} s; stderr: {err!r}")
+    return proc.returncode, out, err
+
+
+def scroll_end_tick(trace_path):
+    """The tick at which the scroll was over: the first fg_setpage(0) after
+    the scroll switched to the strip sheet on page 1."""
+    seen_sheet = False
+    with open(trace_path) as f:
+        for line in f:
+            m = re.match(r"([0-9.]+) fg_setpage\(([01])\)", line)
+            if not m:
+                continue
+            if m.group(2) == "1":
+                seen_sheet = True
+            elif seen_sheet:
+                return float(m.group(1))
+    raise Failure(f"the trace {trace_path} shows no end of the scroll")
+
+
+def headless_final_frame(args, workdir):
+    """The visual page after the text has passed, from the headless back-end."""
+    shot = os.path.join(workdir, "headless.png")
+    script = os.path.join(workdir, "input.txt")
+    with open(script, "w") as f:
+        f.write(f"100 shot {shot}\n101 key Space\n")
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+    env.update(KIT_VIDEO="headless", KIT_INPUT=script)
+    r = subprocess.run([os.path.join(args.bin, "ticker")], env=env, capture_output=True,
+                       text=True, timeout=60)
+    check(r.returncode == 0, f"the headless ticker ended with {r.returncode}: {r.stderr}")
+    return xw.read_png(shot)
+
+
+def compare(actual, expected, out, name):
+    diff = xw.first_difference(actual, expected)
+    if diff is None:
+        return None
+    os.makedirs(out, exist_ok=True)
+    a, e = os.path.join(out, f"{name}-actual.png"), os.path.join(out, f"{name}-expected.png")
+    xw.write_png(a, actual)
+    if diff[0] != "size":
+        xw.write_png(e, expected)
+    if diff[0] == "size":
+        return f"{name}: the window is {diff[1]}, expected {diff[2]}; saved {a}"
+    x, y, got, want = diff
+    return (f"{name}: pixel ({x}, {y}) is {got}, expected {want}; saved {a} and {e}")
+
+
+def settle(display, window, expected, out, name, timeout=5.0):
+    """Reads the window until it shows `expected`; a failure names the first
+    pixel that still differs at the end."""
+    end = time.monotonic() + timeout
+    while True:
+        problem = compare(display.image(window), expected, out, name)
+        if problem is None or time.monotonic() > end:
+            return problem
+        time.sleep(0.05)
+
+
+# The two ways the window presents: its own framebuffer (the default on X11)
+# and SDL's renderer (elsewhere, or when SDL is asked to accelerate).
+PRESENTERS = (("surface", {}), ("renderer", {"SDL_FRAMEBUFFER_ACCELERATION": "1"}))
+
+
+def case_picture(args):
+    """The window shows the headless back-end's frame, scaled to a 4:3
+    picture of whole-number scale, also after the window is resized, and a
+    key then ends the program with status 0; both ways of presenting."""
+    xw.need_xdotool()
+    problems = []
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x:
+        frame = headless_final_frame(args, work)
+        for name, env in PRESENTERS:
+            trace = os.path.join(work, f"trace-{name}.txt")
+            started = time.monotonic()
+            proc = start_ticker(args, x, KIT_TRACE=trace, **env)
+            try:
+                window = xw.find_window(x.display, "ticker")
+                # The scroll is over about 75 ticks (4.1 s) after the kit starts.
+                time.sleep(max(0.0, started + 6.5 - time.monotonic()))
+                with xw.XDisplay(x.display) as d:
+                    shot = d.image(window)
+                    shot_at = time.monotonic() - started
+                    problems.append(compare(
+                        shot, xw.as_window_shows(frame, shot.width, shot.height),
+                        args.out, f"{name}-window"))
+                    # Resized to 1100x700 the picture drops to 2x (640x480),
+                    # centred between black bars.
+                    xw.xdotool(x.display, "windowsize", str(window), "1100", "700")
+                    problems.append(settle(d, window, xw.as_window_shows(frame, 1100, 700),
+                                           args.out, f"{name}-resized"))
+                xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+                xw.xdotool(x.display, "key", "space")
+                status, out, err = finish(proc)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+            check(status == 0, f"{name}: a key should end the ticker with 0, it gave {status}: "
+                               f"{err}")
+            end = scroll_end_tick(trace)
+            # The kit's clock starts after the process did, so this bound is safe.
+            check(end * TICK < shot_at,
+                  f"{name}: the screenshot ({shot_at:.2f} s) came before the scroll ended "
+                  f"(tick {end:.3f} = {end * TICK:.2f} s)")
+    problems = [p for p in problems if p]
+    check(not problems, "; ".join(problems))
+
+
+def case_size(args):
+    """The window opens at the largest whole multiple of 320x240 that fits
+    80% of the desktop."""
+    xw.need_xdotool()
+    cases = [((800, 600), (640, 480)), ((1280, 1024), (960, 720)),
+             ((2560, 1440), (1280, 960)), ((400, 300), (320, 240))]
+    problems = []
+    for screen, want in cases:
+        with xw.Xvfb(*screen) as x:
+            proc = start_ticker(args, x)
+            try:
+                window = xw.find_window(x.display, "ticker")
+                with xw.XDisplay(x.display) as d:
+                    got = d.size(window)
+                    d.ask_to_close(window)
+                finish(proc)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+            if got != want:
+                problems.append(f"on a {screen[0]}x{screen[1]} screen the window is "
+                                f"{got[0]}x{got[1]}, expected {want[0]}x{want[1]}")
+    check(not problems, "; ".join(problems))
+
+
+def case_close(args):
+    """Closing the window (what a window manager's close button sends) ends
+    the program with 0 and takes the window away, mid-scroll or waiting."""
+    xw.need_xdotool()
+    for when in (1.0, 6.0):  # during the scroll; while it waits for its key
+        with xw.Xvfb() as x:
+            started = time.monotonic()
+            proc = start_ticker(args, x)
+            try:
+                window = xw.find_window(x.display, "ticker")
+                time.sleep(max(0.0, started + when - time.monotonic()))
+                with xw.XDisplay(x.display) as d:
+                    d.ask_to_close(window)
+                status, out, err = finish(proc, timeout=5)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+            check(status == 0, f"closing at {when} s gave status {status}: {err}")
+            check(out == "", f"closing printed {out!r}")
+            check(not xw.windows_named(x.display, "ticker"), "a ticker window is left")
+
+
+def case_signals(args):
+    """Ctrl+C and SIGTERM end the program at once with the shell's usual
+    statuses, mid-scroll or while it waits for its key, window and all."""
+    xw.need_xdotool()
+    cases = [(signal.SIGINT, 1.0, 130), (signal.SIGTERM, 1.0, 143),
+             (signal.SIGINT, 6.0, 130), (signal.SIGTERM, 6.0, 143)]
+    problems = []
+    for sig, when, want in cases:
+        with xw.Xvfb() as x:
+            started = time.monotonic()
+            proc = start_ticker(args, x)
+            try:
+                xw.find_window(x.display, "ticker")
+                time.sleep(max(0.0, started + when - time.monotonic()))
+                proc.send_signal(sig)
+                status, _, err = finish(proc, timeout=5)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+            got = xw.shell_status(status)
+            if got != want:
+                problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
+            if xw.windows_named(x.display, "ticker"):
+                problems.append(f"{sig.name} at {when} s left a window")
+    check(not problems, "; ".join(problems))
+
+
+def case_no_display(args):
+    """With no display at all the program says so on stdout, exits 1, and the
+    kit gives SDL's reason on stderr."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
+           and not k.startswith("KIT_")}
+    r = subprocess.run([os.path.join(args.bin, "ticker")], env=env, capture_output=True,
+                       text=True, timeout=30)
+    check(r.stdout == NO_MODE, f"stdout was {r.stdout!r}")
+    check(r.returncode == 1, f"status {r.returncode}")
+    lines = r.stderr.splitlines()
+    check(len(lines) == 1 and "DISPLAY" in lines[0] and "KIT_VIDEO=headless" in lines[0],
+          f"stderr should be one line with the reason and the way to run headless: "
+          f"{r.stderr!r}")
+
+
+CASES = {"picture": case_picture, "size": case_size, "close": case_close,
+         "signals": case_signals, "no_display": case_no_display}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--bin", required=True, help="the folder holding the ticker")
+    p.add_argument("--out", default=os.path.join(os.getcwd(), "e2e_window"),
+                   help="where images of a failed comparison go")
+    p.add_argument("case", choices=sorted(CASES))
+    args = p.parse_args()
+    try:
+        CASES[args.case](args)
+    except xw.Missing as e:
+        print(f"SKIP: {e}")
+        return SKIP
+    except Failure as e:
+        print(f"FAIL {args.case}: {e}")
+        return 1
+    print(f"PASS {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

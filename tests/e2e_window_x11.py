@@ -1,0 +1,355 @@
+"""What the window tests and the window benchmark need from an X display,
+with nothing beyond Python's standard library and the libX11 that SDL uses:
+a private Xvfb server, a window's pixels, a window manager's close request,
+and reading and writing PNG files.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import struct
+import subprocess
+import time
+import zlib
+
+
+class Missing(Exception):
+    """A tool the tests need is not installed; the test is skipped."""
+
+
+# --- the X server -------------------------------------------------------------
+
+
+class Xvfb:
+    """A virtual X server on a display number it picks itself (-displayfd),
+    so that several tests can run side by side."""
+
+    def __init__(self, width=1280, height=1024):
+        if not shutil.which("Xvfb"):
+            raise Missing("Xvfb is not installed (Debian package xvfb)")
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.proc.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def env(self, **extra):
+        """The environment a program on this display runs with."""
+        e = {k: v for k, v in os.environ.items()
+             if not k.startswith(("KIT_", "SDL_")) and k != "WAYLAND_DISPLAY"}
+        e["DISPLAY"] = self.display
+        e.update(extra)
+        return e
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def need_xdotool():
+    if not shutil.which("xdotool"):
+        raise Missing("xdotool is not installed (Debian package xdotool)")
+
+
+def find_window(display, name, timeout=10.0):
+    """The id of the visible window whose title is exactly `name`."""
+    env = dict(os.environ, DISPLAY=display)
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                             env=env, capture_output=True, text=True).stdout.split()
+        if out:
+            return int(out[0])
+        time.sleep(0.02)
+    raise TimeoutError(f"no window named {name!r} appeared within {timeout} s")
+
+
+def windows_named(display, name):
+    env = dict(os.environ, DISPLAY=display)
+    out = subprocess.run(["xdotool", "search", "--name", f"^{name}$"],
+                         env=env, capture_output=True, text=True).stdout.split()
+    return [int(w) for w in out]
+
+
+def xdotool(display, *args):
+    subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display), check=True)
+
+
+# --- libX11 ---------------------------------------------------------------------
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("depth", ctypes.c_int), ("pad", ctypes.c_char * 256)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = _ERROR_HANDLER(lambda display, event: 0)
+
+
+class XDisplay:
+    """A connection to an X server. X errors (a window that is gone) are
+    ignored rather than ending the test's own process."""
+
+    def __init__(self, name):
+        path = ctypes.util.find_library("X11") or "libX11.so.6"
+        try:
+            x = ctypes.CDLL(path)
+        except OSError as e:
+            raise Missing(f"libX11 cannot be loaded: {e}")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                           ctypes.POINTER(_XWindowAttributes)]
+        x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        x.XSetErrorHandler(_ignore_errors)
+        self.x = x
+        self.d = x.XOpenDisplay(name.encode())
+        if not self.d:
+            raise RuntimeError(f"cannot open display {name}")
+        self.root = x.XDefaultRootWindow(self.d)
+
+    def close(self):
+        if self.d:
+            self.x.XCloseDisplay(self.d)
+            self.d = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def size(self, window):
+        a = _XWindowAttributes()
+        if not self.x.XGetWindowAttributes(self.d, window, ctypes.byref(a)):
+            raise RuntimeError(f"window {window:#x} is gone")
+        return a.width, a.height
+
+    def image(self, window, x=0, y=0, width=None, height=None):
+        """The window's pixels (24-bit TrueColor, as Xvfb gives them)."""
+        if width is None or height is None:
+            width, height = self.size(window)
+        p = self.x.XGetImage(self.d, window, x, y, width, height, ~0 & 0xFFFFFFFFFFFFFFFF, 2)
+        if not p:
+            raise RuntimeError(f"cannot read the pixels of window {window:#x}")
+        img = p.contents
+        try:
+            if img.bits_per_pixel != 32 or img.red_mask != 0xFF0000 or img.blue_mask != 0xFF:
+                raise RuntimeError("the display is not 32-bit xRGB")
+            raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+            rgb = bytearray(width * height * 3)
+            for row in range(height):
+                line = raw[row * img.bytes_per_line: row * img.bytes_per_line + width * 4]
+                out = rgb[row * width * 3: (row + 1) * width * 3]
+                out[0::3] = line[2::4]
+                out[1::3] = line[1::4]
+                out[2::3] = line[0::4]
+                rgb[row * width * 3: (row + 1) * width * 3] = out
+            return Image(width, height, bytes(rgb))
+        finally:
+            self.x.XDestroyImage(p)
+
+    def pixel(self, window, x, y):
+        return self.image(window, x, y, 1, 1).rgb[0:3]
+
+    def ask_to_close(self, window):
+        """Sends what a window manager sends when its close button is
+        pressed: WM_PROTOCOLS with WM_DELETE_WINDOW."""
+        ev = _XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = window
+        ev.xclient.message_type = self.x.XInternAtom(self.d, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.l[0] = self.x.XInternAtom(self.d, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.l[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.d, window, 0, 0, ctypes.byref(ev))
+        self.x.XSync(self.d, 0)
+
+
+# --- images -----------------------------------------------------------------------
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+def read_png(path):
+    """An 8-bit palette or RGB PNG, as RGB."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    pos, chunks, idat = 8, {}, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IDAT":
+            idat += body
+        else:
+            chunks[kind] = body
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    if depth != 8 or interlace or colour not in (2, 3):
+        raise ValueError(f"{path}: only 8-bit RGB or palette PNG files are read here")
+    bpp = 3 if colour == 2 else 1
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    if colour == 2:
+        return Image(width, height, b"".join(rows))
+    palette = chunks[b"PLTE"]
+    rgb = bytearray()
+    for line in rows:
+        for index in line:
+            rgb += palette[index * 3:index * 3 + 3]
+    return Image(width, height, bytes(rgb))
+
+
+def write_png(path, image):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    stride = image.width * 3
+    raw = b"".join(b"\0" + image.rgb[y * stride:(y + 1) * stride] for y in range(image.height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def as_window_shows(frame, width, height):
+    """The picture a window of width x height pixels shows for a mode frame:
+    a 4:3 rectangle of the largest whole scale s, centred on black, each mode
+    pixel s columns wide, and display row r of the 3/4 * s * mode-width rows
+    showing mode row r * mode height // rows."""
+    scale = min(width // frame.width, height // (frame.width * 3 // 4))
+    if scale < 1:
+        raise ValueError(f"a {width}x{height} window is smaller than the picture at 1x")
+    pw, ph = frame.width * scale, frame.width * 3 // 4 * scale
+    left, top = (width - pw) // 2, (height - ph) // 2
+    rgb = bytearray(width * height * 3)
+    for y in range(ph):
+        src = frame.rgb[(y * frame.height // ph) * frame.width * 3:][:frame.width * 3]
+        line = b"".join(src[x * 3:x * 3 + 3] * scale for x in range(frame.width))
+        start = ((top + y) * width + left) * 3
+        rgb[start:start + pw * 3] = line
+    return Image(width, height, bytes(rgb))
+
+
+def first_difference(actual, expected):
+    """(x, y, actual pixel, expected pixel) of the first pixel that differs,
+    row by row, or None."""
+    if (actual.width, actual.height) != (expected.width, expected.height):
+        return ("size", (actual.width, actual.height), (expected.width, expected.height))
+    if actual.rgb == expected.rgb:
+        return None
+    for i in range(0, len(actual.rgb), 3):
+        if actual.rgb[i:i + 3] != expected.rgb[i:i + 3]:
+            p = i // 3
+            return (p % actual.width, p // actual.width,
+                    tuple(actual.rgb[i:i + 3]), tuple(expected.rgb[i:i + 3]))
+    return None
+
+
+# --- processes -------------------------------------------------------------------
+
+
+def cpu_seconds(pid):
+    """The CPU time (user + system) all of a process's threads have used,
+    from the scheduler's nanosecond counters."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
+
+
+def shell_status(returncode):
+    """The status a shell reports: 128 + N for a process ended by signal N."""
+    return 128 - returncode if returncode < 0 else returncode

@@ -1,0 +1,203 @@
+// Where the window puts the picture, how its points map to mode pixels, and
+// the frame it composes with the pointer over the page.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame.h"
+#include "layout.h"
+
+namespace kit {
+namespace {
+
+using layout::Point;
+using layout::Rect;
+
+TEST(SdlLayout, PictureIsTheLargestWholeScaleOf4By3Centred) {
+  struct Case {
+    int dw, dh;
+    int scale;
+    Rect dest;
+  } cases[] = {
+      {320, 240, 1, {0, 0, 320, 240}},
+      {960, 720, 3, {0, 0, 960, 720}},
+      {1000, 800, 3, {20, 40, 960, 720}},     // bars all round
+      {1100, 700, 2, {230, 110, 640, 480}},   // the height decides
+      {1920, 1080, 4, {320, 60, 1280, 960}},  // a 16:9 desktop in fullscreen
+      {3840, 2160, 9, {480, 0, 2880, 2160}},
+      {200, 150, 0, {0, 0, 200, 150}},        // under 1x: shrunk, still 4:3
+      {400, 150, 0, {100, 0, 200, 150}},
+  };
+  for (const Case &c : cases) {
+    const layout::Fit f = layout::fit_picture(320, c.dw, c.dh);
+    EXPECT_EQ(f.scale, c.scale) << c.dw << "x" << c.dh;
+    EXPECT_EQ(f.dest, c.dest) << c.dw << "x" << c.dh;
+  }
+}
+
+TEST(SdlLayout, EachModeRowGetsItsShareOfTheRowsInOrder) {
+  // 200 rows over 240 * s: every mode row shows, in order, on 1.2 * s
+  // rows rounded down or up; from 5x on, on exactly 6s/5 rows each.
+  for (int s = 1; s <= 8; ++s) {
+    const int rows = 240 * s;
+    std::vector<int> shown(200, 0);
+    int previous = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int m = layout::source_row(r, rows, 200);
+      ASSERT_GE(m, previous) << "scale " << s << " row " << r;
+      ASSERT_LE(m, previous + 1) << "scale " << s << " row " << r;
+      previous = m;
+      ++shown[m];
+    }
+    for (int m = 0; m < 200; ++m) {
+      EXPECT_GE(shown[m], 6 * s / 5) << "scale " << s << " mode row " << m;
+      EXPECT_LE(shown[m], (6 * s + 4) / 5) << "scale " << s << " mode row " << m;
+    }
+  }
+}
+
+TEST(SdlLayout, PointsAndModePixelsMapBothWays) {
+  for (const auto &[dw, dh] : {std::pair{320, 240}, {1000, 800}, {1100, 700}, {1920, 1080}}) {
+    const Rect d = layout::fit_picture(320, dw, dh).dest;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const Point p = layout::to_drawable(d, 320, 200, x, y);
+        ASSERT_EQ(layout::to_mode(d, 320, 200, p.x, p.y), (Point{x, y}))
+            << dw << "x" << dh << " pixel " << x << "," << y;
+      }
+  }
+}
+
+TEST(SdlLayout, PointsOutsideThePictureClampToItsEdge) {
+  const Rect d = layout::fit_picture(320, 1100, 700).dest;  // 640x480 at (230, 110)
+  struct Case {
+    int dx, dy;
+    Point want;
+  } cases[] = {
+      {230, 110, {0, 0}},     {231, 112, {0, 0}},     {232, 112, {1, 0}},     {232, 113, {1, 1}},
+      {869, 589, {319, 199}}, {10, 10, {0, 0}},       {1099, 699, {319, 199}},
+      {-50, 300, {0, 79}},    {500, 5000, {135, 199}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(layout::to_mode(d, 320, 200, c.dx, c.dy), c.want) << c.dx << "," << c.dy;
+}
+
+TEST(SdlLayout, WindowOpensAtTheLargestScaleFittingFourFifthsOfTheDesktop) {
+  struct Case {
+    int w, h, scale;
+  } cases[] = {{1280, 1024, 3}, {800, 600, 2}, {1920, 1080, 3}, {2560, 1440, 4},
+               {3840, 2160, 7}, {640, 480, 1}, {300, 200, 1}};
+  for (const Case &c : cases)
+    EXPECT_EQ(layout::default_scale(320, c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+// --- the composed frame ------------------------------------------------------------
+
+class SdlFrame : public ::testing::Test {
+ protected:
+  static constexpr int W = 320, H = 200;
+  // Colours as their palette index plus one, so that black is 1, not 0;
+  // white 9999 and black 1 as the pointer uses them.
+  static uint32_t map(Rgb c) {
+    if (c == Rgb{255, 255, 255}) return 9999;
+    for (int i = 0; i < 4; ++i)
+      if (c == kPalette[i]) return static_cast<uint32_t>(i + 1);
+    return 0;
+  }
+  static constexpr Rgb kPalette[4] = {{0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {170, 0, 0}};
+
+  SdlFrame() : page(W * H, 1) {}
+  Picture picture() const {
+    Picture p;
+    p.pixels = page.data();
+    p.width = W;
+    p.height = H;
+    p.palette = kPalette;
+    p.colours = 4;
+    p.pointer_shown = shown;
+    p.pointer_x = px;
+    p.pointer_y = py;
+    return p;
+  }
+  frame::Rows update(bool all = false) { return f.update(picture(), W, H, map, all); }
+  uint32_t at(int x, int y) const { return f.pixels()[y * W + x]; }
+
+  std::vector<uint8_t> page;
+  bool shown = false;
+  int px = 0, py = 0;
+  frame::Frame f;
+};
+
+constexpr uint32_t kBlue = 2, kBlack = 1, kWhite = 9999;
+
+TEST_F(SdlFrame, PointerIsAWhiteArrowOutlinedInBlackWithItsHotSpotAtTheTip) {
+  shown = true;
+  px = 100;
+  py = 50;
+  update(true);
+  EXPECT_EQ(at(100, 50), kBlack);  // the tip is the hot spot, on the pointer's position
+  EXPECT_EQ(at(99, 50), kBlue);
+  EXPECT_EQ(at(100, 49), kBlue);
+  EXPECT_EQ(at(101, 52), kWhite);
+  EXPECT_EQ(at(101, 60), kWhite);
+  // 11 wide and 16 tall.
+  int minx = W, maxx = -1, miny = H, maxy = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (at(x, y) != kBlue) {
+        minx = std::min(minx, x), maxx = std::max(maxx, x);
+        miny = std::min(miny, y), maxy = std::max(maxy, y);
+      }
+  EXPECT_EQ(minx, 100);
+  EXPECT_EQ(maxx, 110);
+  EXPECT_EQ(miny, 50);
+  EXPECT_EQ(maxy, 65);
+  EXPECT_EQ(page, std::vector<uint8_t>(W * H, 1)) << "the pointer went into page memory";
+}
+
+TEST_F(SdlFrame, PointerIsClippedAtTheScreenEdges) {
+  shown = true;
+  px = 318;
+  py = 195;
+  update(true);
+  EXPECT_EQ(at(318, 195), kBlack);
+  EXPECT_EQ(at(319, 196), kBlack);
+  EXPECT_EQ(at(319, 197), kWhite);
+  px = -5;
+  py = -5;
+  update();
+  // The arrow's row 5, column 5 lands on (0, 0): the edge of its outline.
+  EXPECT_EQ(at(0, 0), kBlack);
+  EXPECT_EQ(at(0, 1), kWhite);
+  EXPECT_EQ(at(318, 195), kBlue) << "the pointer left something behind";
+}
+
+TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
+  EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
+  EXPECT_TRUE(update().empty());
+  page[57 * W + 300] = 2;
+  EXPECT_EQ(update(), (frame::Rows{57, 57}));
+  EXPECT_EQ(at(300, 57), 3u);
+  // The pointer appears: its 16 rows; it moves: old and new rows.
+  shown = true;
+  px = 10;
+  py = 10;
+  EXPECT_EQ(update(), (frame::Rows{10, 25}));
+  py = 100;
+  EXPECT_EQ(update(), (frame::Rows{10, 115}));
+  EXPECT_EQ(at(10, 10), kBlue);
+  EXPECT_EQ(at(10, 100), kBlack);
+  // It goes away and the page shows again.
+  shown = false;
+  EXPECT_EQ(update(), (frame::Rows{100, 115}));
+  EXPECT_EQ(at(10, 100), kBlue);
+  // Another picture in the palette redoes everything.
+  const Rgb other[4] = {{0, 0, 0}, {0, 170, 0}, {0, 0, 170}, {170, 0, 0}};
+  Picture p = picture();
+  p.palette = other;
+  EXPECT_EQ(f.update(p, W, H, map, false), (frame::Rows{0, H - 1}));
+  EXPECT_EQ(at(0, 0), 3u);
+}
+
+}  // namespace
+}  // namespace kit

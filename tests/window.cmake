@@ -1,0 +1,19 @@
+# The window back-end: its pure parts under GoogleTest, and the real ticker in
+# a window on a private Xvfb server (skipped, status 77, without Xvfb or
+# xdotool).
+if(KIT_WITH_SDL)
+  find_package(SDL2 REQUIRED)
+  kit_test(sdl_keymap_test sdl_keymap_test.cpp LIBS SDL2::SDL2)
+  kit_test(sdl_layout_test sdl_layout_test.cpp LIBS SDL2::SDL2)
+
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    foreach(case picture size close signals no_display)
+      add_test(NAME e2e_window_${case}
+               COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_window_test.py
+                       --bin $<TARGET_FILE_DIR:ticker> --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_window
+                       ${case})
+      set_tests_properties(e2e_window_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    endforeach()
+  endif()
+endif()
