@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""How the window back-end keeps time and how little it costs, measured on
+the real ticker in a window on a private Xvfb server.
+
+  window_bench.py --bin DIR [--runs N] [--renderer]
+
+--renderer presents through SDL's renderer (what the window uses off X11)
+instead of the window's own framebuffer; under Xvfb that is Mesa's software
+OpenGL.
+
+For each run it prints, all measured within that run:
+  scroll        the scroll's wall time over its nominal 64 ticks (384 pauses)
+  cpu/scroll    CPU seconds over wall seconds while the text moves
+  cpu/wait      CPU seconds over wall seconds while the program waits for its key
+  frames        frames presented during the scroll over the 384 changes it made
+  first frame   from the process's start to its first picture on the screen
+It asserts nothing; a missing Xvfb or xdotool makes it say so and stop.
+"""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+import e2e_window_x11 as xw  # noqa: E402
+
+TICK = 65536 / 1193182
+PAUSES, PAUSE_UNITS, UNITS_PER_TICK = 384, 32768 // 6, 32768
+NOMINAL_TICKS = PAUSES * PAUSE_UNITS / UNITS_PER_TICK
+BACKDROP = bytes((0, 0, 170))  # colour 1 of the 16-colour palette
+
+
+def read_trace(path):
+    """Ticks of what the bench needs from the kit's trace."""
+    t = {"stalls": [], "frames": []}
+    sheet = False
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"([0-9.]+) (.*)", line)
+            if not m:
+                continue
+            tick, what = float(m.group(1)), m.group(2)
+            if what.startswith("fg_stall("):
+                t["stalls"].append(tick)
+            elif what.startswith("# frame "):
+                t["frames"].append(tick)
+            elif what.startswith("fg_setpage(1)"):
+                sheet = True
+            elif what.startswith("fg_setpage(0)") and sheet and "end" not in t:
+                t["end"] = tick
+    return t
+
+
+def one_run(args):
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x, \
+            xw.XDisplay(x.display) as d:
+        trace = os.path.join(work, "trace.txt")
+        started = time.monotonic()
+        env = x.env(KIT_TRACE=trace)
+        if args.renderer:
+            env["SDL_FRAMEBUFFER_ACCELERATION"] = "1"
+        proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            # The window opens centred, so the screen's centre shows its picture.
+            first_picture = None
+            while time.monotonic() - started < 10:
+                if d.pixel(d.root, 640, 512) == BACKDROP:
+                    first_picture = time.monotonic()
+                    break
+                time.sleep(0.0005)
+            if first_picture is None:
+                raise RuntimeError("the ticker's picture never appeared")
+            window = xw.find_window(x.display, "ticker")
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            # The kit's clock on the wall clock: the backdrop is drawn on the
+            # tick after fg_measure's, tick 2, and shows at once. (The trace
+            # would say it exactly, but reaches its file only at the end.)
+            zero = first_picture - 2 * TICK
+
+            def at_tick(tick):
+                time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
+                return time.monotonic(), xw.cpu_seconds(proc.pid)
+
+            # Samples well inside the scroll (ticks 11 to 75) and the wait.
+            s0 = at_tick(20)
+            s1 = at_tick(70)
+            w0 = at_tick(85)
+            w1 = at_tick(85 + 3 / TICK)
+            xw.xdotool(x.display, "key", "space")
+            proc.wait(10)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        t = read_trace(trace)
+        if len(t["stalls"]) != PAUSES or "end" not in t or len(t["frames"]) < 2:
+            raise RuntimeError("the trace does not show the whole scroll")
+        real_zero = first_picture - t["frames"][1] * TICK
+        start, end = t["stalls"][0], t["end"]
+        in_scroll = [f for f in t["frames"] if start <= f <= end]
+        scroll_span = (real_zero + start * TICK, real_zero + end * TICK)
+        wait_from = real_zero + end * TICK
+        ok = scroll_span[0] <= s0[0] and s1[0] <= scroll_span[1] and w0[0] >= wait_from
+        return {
+            "scroll": (end - start) / NOMINAL_TICKS,
+            "cpu/scroll": (s1[1] - s0[1]) / (s1[0] - s0[0]),
+            "cpu/wait": (w1[1] - w0[1]) / (w1[0] - w0[0]),
+            "frames": len(in_scroll) / PAUSES,
+            "first frame": first_picture - started,
+            "first present": t["frames"][0] * TICK,
+            "windows ok": ok,
+        }
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--bin", required=True, help="the folder holding the ticker")
+    p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--renderer", action="store_true",
+                   help="present through SDL's renderer rather than the window's framebuffer")
+    args = p.parse_args()
+    try:
+        xw.need_xdotool()
+        results = [one_run(args) for _ in range(args.runs)]
+    except xw.Missing as e:
+        print(f"window_bench: not run: {e}")
+        return 0
+    how = "SDL's renderer" if args.renderer else "the window's framebuffer"
+    print(f"window back-end through {how}, ticker under Xvfb 1280x1024, {args.runs} runs "
+          f"(nominal scroll {NOMINAL_TICKS:.3f} ticks = {NOMINAL_TICKS * TICK:.3f} s)")
+    for i, r in enumerate(results, 1):
+        note = "" if r["windows ok"] else "  (a CPU sample fell outside its phase)"
+        print(f"  run {i}: scroll {r['scroll']:.4f}x nominal   cpu/scroll {r['cpu/scroll']:.4f}"
+              f"   cpu/wait {r['cpu/wait']:.5f}   frames {r['frames']:.3f} of changes"
+              f"   first frame {r['first frame'] * 1000:.0f} ms after start"
+              f" (kit's first present at {r['first present'] * 1000:.1f} ms){note}")
+    med = {k: statistics.median(r[k] for r in results)
+           for k in ("scroll", "cpu/scroll", "cpu/wait", "frames", "first frame")}
+    print(f"  median: scroll {med['scroll']:.4f}x nominal, cpu/scroll {med['cpu/scroll']:.4f}, "
+          f"cpu/wait {med['cpu/wait']:.5f}, frames {med['frames']:.3f}, "
+          f"first frame {med['first frame'] * 1000:.0f} ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
