@@ -2,7 +2,9 @@
 """The window back-end end to end: the real ticker in a real window on a
 private Xvfb server, looked at and driven from outside as a user would.
 
-  e2e_window_test.py --bin DIR CASE     CASE: picture, size, close, signals, no_display
+  e2e_window_test.py --bin DIR [--out DIR] CASE
+
+CASE is one of picture, keys, size, close, signals and no_display.
 
 Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
 xdotool is missing. Images of a failed comparison are left in --out.
@@ -106,8 +108,14 @@ def settle(display, window, expected, out, name, timeout=5.0):
 
 
 # The two ways the window presents: its own framebuffer (the default on X11)
-# and SDL's renderer (elsewhere, or when SDL is asked to accelerate).
-PRESENTERS = (("surface", {}), ("renderer", {"SDL_FRAMEBUFFER_ACCELERATION": "1"}))
+# and SDL's renderer (elsewhere, or when SDL is asked to accelerate). Under
+# Xvfb the renderer is Mesa's software OpenGL, whose driver leaves blocks
+# behind when it is unloaded; in a sanitized build the leak check is the
+# framebuffer run's.
+PRESENTERS = (("surface", {}),
+              ("renderer", {"SDL_FRAMEBUFFER_ACCELERATION": "1",
+                            "ASAN_OPTIONS": ":".join(filter(None, [
+                                os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))}))
 
 
 def case_picture(args):
@@ -152,6 +160,35 @@ def case_picture(args):
                   f"(tick {end:.3f} = {end * TICK:.2f} s)")
     problems = [p for p in problems if p]
     check(not problems, "; ".join(problems))
+
+
+def case_keys(args):
+    """Once the text has passed the ticker ends on any keystroke; Alt+Enter
+    (the window's fullscreen switch) and the modifiers alone are none."""
+    xw.need_xdotool()
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
+        trace = os.path.join(work, "trace.txt")
+        started = time.monotonic()
+        proc = start_ticker(args, x, KIT_TRACE=trace)
+        try:
+            window = xw.find_window(x.display, "ticker")
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            time.sleep(max(0.0, started + 6.5 - time.monotonic()))
+            for keys in (["alt+Return"], ["shift"], ["ctrl"], ["alt"], ["Caps_Lock"],
+                         ["alt+Return"]):
+                xw.xdotool(x.display, "key", *keys)
+                time.sleep(0.3)
+                check(proc.poll() is None, f"{'+'.join(keys)} ended the ticker")
+            xw.xdotool(x.display, "key", "a")
+            status, out, err = finish(proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        check(status == 0, f"a key should end the ticker with 0, it gave {status}: {err}")
+        with open(trace) as f:
+            switches = re.findall(r"# (fullscreen|windowed)$", f.read(), re.M)
+        check(switches == ["fullscreen", "windowed"],
+              f"Alt+Enter twice should switch to fullscreen and back, the trace shows {switches}")
 
 
 def case_size(args):
@@ -244,7 +281,7 @@ def case_no_display(args):
           f"{r.stderr!r}")
 
 
-CASES = {"picture": case_picture, "size": case_size, "close": case_close,
+CASES = {"picture": case_picture, "keys": case_keys, "size": case_size, "close": case_close,
          "signals": case_signals, "no_display": case_no_display}
 
 

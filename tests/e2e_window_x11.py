@@ -51,6 +51,9 @@ class Xvfb:
         e = {k: v for k, v in os.environ.items()
              if not k.startswith(("KIT_", "SDL_")) and k != "WAYLAND_DISPLAY"}
         e["DISPLAY"] = self.display
+        # In a sanitized build: a buffer libdbus keeps for SDL is no leak of ours.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e_window_lsan.supp")
+        e["LSAN_OPTIONS"] = ":".join(filter(None, [e.get("LSAN_OPTIONS"), f"suppressions={supp}"]))
         e.update(extra)
         return e
 

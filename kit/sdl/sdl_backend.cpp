@@ -666,6 +666,7 @@ class SdlBackend final : public Backend {
       typematic_.stop();
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
       return;
     }
     typematic_.press(k.scancode, k.sym, when);
