@@ -315,7 +315,10 @@ class SdlBackend final : public Backend {
     if (!video_started_ && !start_video()) return;
     mode_w_ = width;
     mode_h_ = height;
-    if (!window_ && !open_window()) return;
+    if (window_)  // another graphics mode in the same window
+      SDL_SetWindowMinimumSize(window_, mode_w_, layout::display_height(mode_w_));
+    else if (!open_window())
+      return;
     signals_.install();
     relayout();
     last_mouse_.reset();
@@ -568,9 +571,8 @@ class SdlBackend final : public Backend {
 
   // Sleeps to `until` without spinning. A wait that input may end, or a long
   // one (in which the pointer may move or the window close), sleeps in SDL
-  // so that an event ends it at once; a short pause that only input could
-  // have cut sleeps on the clock alone, and what came meanwhile is handled
-  // when it ends.
+  // so that an event ends it at once; a short pause that input cannot end
+  // sleeps on the clock alone, and what came meanwhile is handled after it.
   void sleep_until(Nanos until, bool for_input) {
     const Nanos left = until - now();
     if (left <= 0) return;
