@@ -1,4 +1,4 @@
-# The window back-end: its pure parts under GoogleTest, and the real ticker in
+# The window back-end: its pure pieces under GoogleTest, and the real ticker in
 # a window on a private Xvfb server (skipped, status 77, without Xvfb or
 # xdotool).
 if(KIT_WITH_SDL)
