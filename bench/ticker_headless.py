@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """A whole headless ticker run: its wall time beside the virtual time it
 covers, and the frames it presents. Prints figures; asserts nothing."""
+import argparse
 import os
 import subprocess
-import sys
 import tempfile
 import time
 
-bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
-runs = 20
+parser = argparse.ArgumentParser(description=__doc__)
+parser.add_argument("--bin", default="build/bin", help="where the programs are")
+parser.add_argument("--runs", type=int, default=20)
+args = parser.parse_args()
+bin_dir, runs = args.bin, args.runs
 TICK = 65536 / 1193182  # seconds
 
 with tempfile.TemporaryDirectory() as tmp:
