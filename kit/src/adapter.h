@@ -93,7 +93,6 @@ class Adapter {
 
   // Grows on every change to what the visual page shows.
   uint64_t version() const { return version_; }
-  void touch() { ++version_; }
 
   // The text screen: (character, attribute) a cell.
   uint16_t text_cell(int row, int column) const { return text_[row * 80 + column]; }

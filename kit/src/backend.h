@@ -93,7 +93,8 @@ inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for i
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
                                                const std::string &frames_dir, std::string *error);
-std::unique_ptr<Backend> make_sdl_backend(Host &host);  // nullptr when built without SDL
+// The window; in a build without SDL, a display that can show no graphics mode.
+std::unique_ptr<Backend> make_sdl_backend(Host &host);
 
 }  // namespace kit
 

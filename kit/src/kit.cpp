@@ -67,7 +67,7 @@ bool read_settings(Settings *out, std::string *error) {
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), settings_(settings) {
+    : adapter(settings.adapter) {
   if (!settings.trace.empty()) {
     trace_ = std::fopen(settings.trace.c_str(), "w");
     if (!trace_) {
@@ -91,7 +91,6 @@ Kit::Kit(const Settings &settings, std::string *error)
     backend_ = make_headless_backend(*this, script, source, settings.frames, error);
   } else {
     backend_ = make_sdl_backend(*this);
-    if (!backend_) *error = "this build has no window back-end; set KIT_VIDEO=headless";
   }
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }

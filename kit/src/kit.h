@@ -48,7 +48,6 @@ class Kit final : public Host {
 
   bool ok() const { return backend_ != nullptr; }
   Backend &backend() { return *backend_; }
-  const Settings &settings() const { return settings_; }
 
   Adapter adapter;
   KeyBuffer keys;
@@ -84,7 +83,6 @@ class Kit final : public Host {
   void shutdown();
 
  private:
-  Settings settings_;
   std::unique_ptr<Backend> backend_;
   FILE *trace_ = nullptr;
   uint64_t pointer_version_ = 0;
