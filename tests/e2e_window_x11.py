@@ -1,5 +1,5 @@
 """What the window tests and the window benchmark need from an X display,
-with nothing beyond Python's standard library and the libX11 that SDL uses:
+with Python's standard library, the libX11 that SDL uses and ImageMagick:
 a private Xvfb server, a window's pixels, a window manager's close request,
 and reading and writing PNG files.
 """
@@ -8,10 +8,8 @@ import ctypes
 import ctypes.util
 import os
 import shutil
-import struct
 import subprocess
 import time
-import zlib
 
 
 class Missing(Exception):
@@ -239,68 +237,22 @@ class Image:
         return tuple(self.rgb[i:i + 3])
 
 
+def _magick(*args, data=None):
+    """ImageMagick's convert, which does the PNG coding for these tests."""
+    if not shutil.which("convert"):
+        raise Missing("ImageMagick is not installed (Debian package imagemagick)")
+    return subprocess.run(["convert", *args], input=data, capture_output=True, check=True).stdout
+
+
 def read_png(path):
-    """An 8-bit palette or RGB PNG, as RGB."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path} is not a PNG file")
-    pos, chunks, idat = 8, {}, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IDAT":
-            idat += body
-        else:
-            chunks[kind] = body
-    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
-    if depth != 8 or interlace or colour not in (2, 3):
-        raise ValueError(f"{path}: only 8-bit RGB or palette PNG files are read here")
-    bpp = 3 if colour == 2 else 1
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    rows, prev, pos = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    if colour == 2:
-        return Image(width, height, b"".join(rows))
-    palette = chunks[b"PLTE"]
-    rgb = bytearray()
-    for line in rows:
-        for index in line:
-            rgb += palette[index * 3:index * 3 + 3]
-    return Image(width, height, bytes(rgb))
+    """A PNG file (a headless shot's indexed one included), as RGB."""
+    width, height = map(int, _magick(path, "-format", "%w %h", "info:").split())
+    return Image(width, height, _magick(path, "-depth", "8", "rgb:-"))
 
 
 def write_png(path, image):
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    stride = image.width * 3
-    raw = b"".join(b"\0" + image.rgb[y * stride:(y + 1) * stride] for y in range(image.height))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
-        f.write(chunk(b"IEND", b""))
+    _magick("-size", f"{image.width}x{image.height}", "-depth", "8", "rgb:-", path,
+            data=image.rgb)
 
 
 def as_window_shows(frame, width, height):
