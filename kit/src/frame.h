@@ -1,12 +1,12 @@
-// The frame the window shows: the visual page in the screen's pixel format,
+// The frame a back-end shows: the visual page in the screen's pixel format,
 // at mode resolution, with the mouse pointer drawn over it. Page memory is
 // only read; the pointer lives in the frame alone.
 //
 // Between two presents a program usually changes a few rows (the ticker's
 // scroll: 9 of 200), so the frame is brought up to date row by row and says
 // which rows changed, and only those are converted and sent to the screen.
-#ifndef KIT_SDL_FRAME_H
-#define KIT_SDL_FRAME_H
+#ifndef KIT_FRAME_H
+#define KIT_FRAME_H
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,5 @@
-// Where the picture lands in the window, and how window points and mode
+// Where the picture lands in the window (or any 4:3 picture of the screen:
+// a recording, a web page), and how window points and mode
 // pixels correspond.
 //
 // A CRT showed every 320x200 mode across a 4:3 tube, so each pixel was 1.2
@@ -7,8 +8,8 @@
 // with the largest whole scale the drawable allows so that every mode pixel
 // becomes the same number of columns. Rows are spread over the rectangle's
 // height by the rule in source_row, nearest-neighbour, never blended.
-#ifndef KIT_SDL_LAYOUT_H
-#define KIT_SDL_LAYOUT_H
+#ifndef KIT_LAYOUT_H
+#define KIT_LAYOUT_H
 
 #include <algorithm>
 
