@@ -1,9 +1,7 @@
-// Turning a host key press into the keystroke a PC BIOS would have put in its
-// keyboard buffer.
+// The window's keys through the kit's shared key table (kit/src/keytable.h).
 //
-// The translation works from the key's position (its SDL scancode) on a US
-// layout, so a program sees the same codes whatever layout the host keyboard
-// is set to. It is a pure function so that every key can be checked on its own.
+// SDL's scancodes are the USB HID usage IDs the table is keyed by, so the
+// window only turns SDL's types and modifier bits into the table's.
 #ifndef KIT_SDL_KEYMAP_H
 #define KIT_SDL_KEYMAP_H
 
@@ -13,19 +11,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "keytable.h"
+
 namespace kit {
 
-// A keystroke as the kit takes it: a character key gives its code and 0, a
-// key without a character gives 0 and its BIOS extended code.
-struct BiosKey {
-  uint8_t key;
-  uint8_t aux;
-  bool operator==(const BiosKey &) const = default;
-};
+// The table's modifier bits for SDL's KMOD_ bits.
+unsigned key_modifiers(uint16_t sdl_modifiers);
 
 // The keystroke that pressing this key with these modifiers (SDL's KMOD_ bits)
-// gives, or nothing: modifiers alone, lock keys, keys the BIOS ignores, and
-// the window's own shortcut (see is_fullscreen_toggle) give nothing.
+// gives, or nothing (see the table's bios_keystroke).
 std::optional<BiosKey> bios_keystroke(SDL_Scancode scancode, SDL_Keycode keycode,
                                       uint16_t modifiers);
 
