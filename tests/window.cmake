@@ -3,7 +3,7 @@
 # xdotool).
 if(KIT_WITH_SDL)
   find_package(SDL2 REQUIRED)
-  kit_test(sdl_keymap_test sdl_keymap_test.cpp LIBS SDL2::SDL2)
+  kit_test(sdl_keymap_test sdl_keymap_test.cpp $<TARGET_OBJECTS:kit_window_parts> LIBS SDL2::SDL2)
   kit_test(sdl_layout_test sdl_layout_test.cpp LIBS SDL2::SDL2)
 
   find_package(Python3 COMPONENTS Interpreter)
@@ -15,5 +15,11 @@ if(KIT_WITH_SDL)
                        ${case})
       set_tests_properties(e2e_window_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     endforeach()
+
+    # A headless run maps nothing of the window; a window run loads the
+    # module, and one whose module is missing or foreign says so.
+    add_test(NAME window_module_test
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/window_module_test.py
+                     $<TARGET_FILE_DIR:ticker> -v)
   endif()
 endif()

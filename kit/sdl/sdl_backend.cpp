@@ -747,9 +747,12 @@ class SdlBackend final : public Backend {
 };
 
 }  // namespace
-
-std::unique_ptr<Backend> make_sdl_backend(Host &host) {
-  return std::make_unique<SdlBackend>(host);
-}
-
 }  // namespace kit
+
+// The module's one entry point, which the kit looks up by name (see
+// kit/src/window_module.cpp).
+extern "C" __attribute__((visibility("default"))) kit::Backend *pelkit_window_backend(
+    kit::Host *host, int abi) {
+  if (abi != kit::kWindowModuleAbi || !host) return nullptr;
+  return new kit::SdlBackend(*host);
+}

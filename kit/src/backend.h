@@ -93,8 +93,16 @@ inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for i
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
                                                const std::string &frames_dir, std::string *error);
-// The window; in a build without SDL, a display that can show no graphics mode.
-std::unique_ptr<Backend> make_sdl_backend(Host &host);
+// The window, from the window back-end's module (window_module.cpp); when
+// the module cannot be loaded, or the build has none, a display that can show
+// no graphics mode, whose can_show_graphics says why.
+std::unique_ptr<Backend> make_window_backend(Host &host);
+
+// The module's entry point, `pelkit_window_backend`, takes the host and this
+// number and answers nullptr when the number is not its own: a module built
+// against another shape of Host or Backend is refused instead of called.
+// Grows with every change to either class.
+inline constexpr int kWindowModuleAbi = 1;
 
 }  // namespace kit
 

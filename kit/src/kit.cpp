@@ -90,7 +90,7 @@ Kit::Kit(const Settings &settings, std::string *error)
     }
     backend_ = make_headless_backend(*this, script, source, settings.frames, error);
   } else {
-    backend_ = make_sdl_backend(*this);
+    backend_ = make_window_backend(*this);
   }
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }

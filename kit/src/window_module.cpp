@@ -1,0 +1,134 @@
+// The window back-end lives in a module of its own, loaded only when a run
+// asks for a window. A headless run then maps nothing of SDL2 and the few
+// dozen libraries it brings (the display server's client libraries, D-Bus,
+// the GPU drivers' loaders), so it starts in a fraction of the time and
+// memory.
+//
+// The module is looked for beside the code that holds the kit (the shared
+// library, or the program the kit is linked into), then beside the program,
+// then at the place the kit was installed to. When none loads, the run has a
+// display that can show no graphics mode, and says why.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend.h"
+
+#ifndef KIT_WINDOW_MODULE
+#define KIT_WINDOW_MODULE "pelkit-window.so"
+#endif
+
+namespace kit {
+
+namespace {
+
+// A display that can show no graphics mode, so that fg_testmode answers 0
+// and a program takes its own path for a missing mode, as it would on a
+// machine without the adapter.
+class NoWindow final : public Backend {
+ public:
+  explicit NoWindow(std::string why) : why_(std::move(why)) {}
+
+  bool can_show_graphics(std::string *why) override {
+    if (why) *why = why_;
+    return false;
+  }
+  bool has_mouse() override { return false; }
+  void enter_graphics(int, int) override {}
+  void leave_graphics() override {}
+  Nanos now() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+  }
+  // Nothing can deliver input here, so a wait for input alone would never end.
+  void wait_until(Nanos deadline, bool) override {
+    if (deadline != kForever)
+      std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
+  }
+  void poll() override {}
+  void pointer_moved_by_program(int, int) override {}
+  void shutdown() override {}
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::string why_;
+  Clock::time_point start_ = Clock::now();
+};
+
+std::string folder_of(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The folders to look in, in order, each once.
+std::vector<std::string> module_folders() {
+  std::vector<std::string> folders;
+  auto add = [&](const std::string &f) {
+    if (f.empty()) return;
+    for (const std::string &seen : folders)
+      if (seen == f) return;
+    folders.push_back(f);
+  };
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void *>(&module_folders), &info) && info.dli_fname &&
+      info.dli_fname[0] == '/')
+    add(folder_of(info.dli_fname));
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) add(folder_of(std::string(exe, static_cast<size_t>(n))));
+#ifdef KIT_WINDOW_MODULE_DIR
+  add(KIT_WINDOW_MODULE_DIR);
+#endif
+  return folders;
+}
+
+#ifndef KIT_NO_WINDOW_MODULE
+using MakeWindow = Backend *(*)(Host *host, int abi);
+
+// The module's entry point, once loaded; why it could not be, otherwise.
+MakeWindow load_window_module(std::string *why) {
+  std::string missing;
+  for (const std::string &folder : module_folders()) {
+    const std::string path = folder + "/" KIT_WINDOW_MODULE;
+    if (access(path.c_str(), F_OK) != 0) {
+      missing += (missing.empty() ? "" : ", ") + folder;
+      continue;
+    }
+    // Never closed: the window's exit handlers and signal handlers are its.
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!module) {
+      const char *e = dlerror();
+      *why = "the window back-end " + path + " cannot be loaded: " + (e ? e : "no reason given");
+      return nullptr;
+    }
+    if (auto make = reinterpret_cast<MakeWindow>(dlsym(module, "pelkit_window_backend")))
+      return make;
+    *why = path + " is not this kit's window back-end";
+    return nullptr;
+  }
+  *why = "the window back-end " KIT_WINDOW_MODULE " is in none of " + missing;
+  return nullptr;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(Host &host) {
+#ifdef KIT_NO_WINDOW_MODULE
+  (void)host;
+  return std::make_unique<NoWindow>("this build has no window back-end");
+#else
+  std::string why;
+  if (MakeWindow make = load_window_module(&why)) {
+    if (Backend *b = make(&host, kWindowModuleAbi)) return std::unique_ptr<Backend>(b);
+    why = "the window back-end " KIT_WINDOW_MODULE " was built for another version of the kit";
+  }
+  return std::make_unique<NoWindow>(why);
+#endif
+}
+
+}  // namespace kit
