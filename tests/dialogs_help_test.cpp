@@ -9,7 +9,7 @@
 #include "dialog_art.h"
 #include "fg.h"
 #include "image.h"
-#include "kit/testing.h"
+#include "testing.h"
 #include "toolkit.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fg.h"
 #include "hotspots.h"
 #include "image.h"
-#include "kit/testing.h"
+#include "testing.h"
 #include "tables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "adapter.h"
 #include "fg.h"
 #include "image.h"
-#include "kit/testing.h"
+#include "testing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "clock.h"
 #include "fg.h"
-#include "kit/testing.h"
+#include "testing.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "fg.h"
 #include "image.h"
-#include "kit/testing.h"
+#include "testing.h"
 #include "ticker.h"
 #include "toolkit.h"
 

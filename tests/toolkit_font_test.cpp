@@ -5,7 +5,7 @@
 
 #include "fg.h"
 #include "image.h"
-#include "kit/testing.h"
+#include "testing.h"
 #include "toolkit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fg.h"
-#include "kit/testing.h"
+#include "testing.h"
 #include "run.h"
 #include "toolkit.h"
 

@@ -4,11 +4,28 @@
  *
  * Plain routines over module-wide values. Integers are 16 bits where they
  * stand for screen positions, lengths and results; character codes and
- * keystroke bytes are 8-bit unsigned. */
+ * keystroke bytes are 8-bit unsigned.
+ *
+ * The header is C99 and C++ alike, with C linkage. */
 #ifndef TOOLKIT_H
 #define TOOLKIT_H
 
 #include <stdint.h>
+
+/* A routine that never returns, in the words each language has for it. */
+#if defined(__cplusplus)
+#define TOOLKIT_NORETURN [[noreturn]]
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define TOOLKIT_NORETURN _Noreturn
+#elif defined(__GNUC__)
+#define TOOLKIT_NORETURN __attribute__((noreturn))
+#else
+#define TOOLKIT_NORETURN
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 /* Toolkit values, 0 until open_screen gives them their values. */
 extern int16_t old_mode;        /* the video mode in force before open_screen */
@@ -20,7 +37,7 @@ extern int16_t backdrop_colour; /* what the help panel leaves on the hidden page
 /* Screen set-up and exit. */
 void open_screen(int16_t mode); /* ends the program with status 1 without the mode */
 int16_t open_mouse(void);       /* 1 with the pointer centred and shown, 0 without a mouse */
-[[noreturn]] void close_screen(void); /* puts the old mode back and ends with status 0 */
+TOOLKIT_NORETURN void close_screen(void); /* puts the old mode back and ends with status 0 */
 void flush_keys(void);          /* discards every waiting keystroke */
 int16_t file_exists(const char *name);
 
@@ -48,5 +65,9 @@ void show_help(void);
 /* The form field editor. */
 int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length, unsigned char key,
                    unsigned char aux);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -11,10 +11,17 @@
 //   memory: what lies on the page is drawn exactly, what lies off it is dropped.
 // - Keystrokes are (key, aux) byte pairs: a character key gives its code and 0,
 //   a key without a character gives 0 and its BIOS extended code.
+//
+// The header is C99 and C++ alike, and the operations have C linkage, so that
+// a C program and a C++ program call the same library.
 #ifndef KIT_FG_H
 #define KIT_FG_H
 
 #include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // --- video modes and pages -------------------------------------------------
 int fg_testmode(int mode, int pages);  // 1 when the adapter can show mode with that many pages
@@ -66,5 +73,9 @@ void fg_mousemov(int x, int y);
 void fg_mousevis(int state);    // 1 shows the pointer, 0 hides it
 void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons);
 void fg_mousefin(void);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

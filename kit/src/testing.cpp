@@ -1,4 +1,4 @@
-#include "kit/testing.h"
+#include "testing.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,9 @@
 //
 // The module is looked for beside the code that holds the kit (the shared
 // library, or the program the kit is linked into), then beside the program,
-// then at the place the kit was installed to. When none loads, the run has a
+// then where an install beside either keeps it, then in the build folder of
+// a project that builds the kit as a part of its own, then at the place the
+// kit was installed to. When none loads, the run has a
 // display that can show no graphics mode, and says why.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -73,13 +75,27 @@ std::vector<std::string> module_folders() {
       if (seen == f) return;
     folders.push_back(f);
   };
+  // The install keeps the module in LIBDIR/pelkit, the shared library in
+  // LIBDIR and the programs in PREFIX/bin; looking from where the kit and the
+  // program are finds it wherever the whole prefix was installed or moved.
   Dl_info info{};
   if (dladdr(reinterpret_cast<void *>(&module_folders), &info) && info.dli_fname &&
-      info.dli_fname[0] == '/')
+      info.dli_fname[0] == '/') {
     add(folder_of(info.dli_fname));
+    add(folder_of(info.dli_fname) + "/pelkit");
+  }
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) add(folder_of(std::string(exe, static_cast<size_t>(n))));
+  if (n > 0) {
+    const std::string program = folder_of(std::string(exe, static_cast<size_t>(n)));
+    add(program);
+#ifdef KIT_WINDOW_MODULE_SUBDIR
+    add(program + "/../" KIT_WINDOW_MODULE_SUBDIR);
+#endif
+  }
+#ifdef KIT_WINDOW_MODULE_BUILD_DIR
+  add(KIT_WINDOW_MODULE_BUILD_DIR);
+#endif
 #ifdef KIT_WINDOW_MODULE_DIR
   add(KIT_WINDOW_MODULE_DIR);
 #endif

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "kit/testing.h"
+#include "testing.h"
 
 namespace test {
 
