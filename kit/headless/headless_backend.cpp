@@ -22,12 +22,17 @@ constexpr int64_t kIdleTicks = 1000;
 // virtual clock would never move, so it is moved to the next event.
 constexpr int kSpinLimit = 100000;
 
+// Beside the frames: each one's file, the tick it was presented at and that
+// time in milliseconds, so that other tools can put the motion back together.
+constexpr const char *kFrameIndex = "index.txt";
+
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(Host &host, std::vector<ScriptEvent> events, std::string frames)
-      : host_(host), events_(std::move(events)), frames_(std::move(frames)) {
+  HeadlessBackend(Host &host, std::vector<ScriptEvent> events, std::string frames, FILE *index)
+      : host_(host), events_(std::move(events)), frames_(std::move(frames)), index_(index) {
     if (!events_.empty()) last_at_ = events_.back().at;
   }
+  ~HeadlessBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *) override { return true; }
   bool has_mouse() override { return true; }
@@ -35,7 +40,11 @@ class HeadlessBackend final : public Backend {
   void leave_graphics() override {}
   Nanos now() override { return now_; }
   void pointer_moved_by_program(int, int) override {}
-  void shutdown() override {}
+  void shutdown() override {
+    if (index_ && std::fclose(index_) != 0)
+      std::fprintf(stderr, "kit: KIT_FRAMES: %s: %s\n", kFrameIndex, std::strerror(errno));
+    index_ = nullptr;
+  }
 
   void wait_until(Nanos deadline, bool wake_on_input) override {
     spins_ = 0;
@@ -100,6 +109,8 @@ class HeadlessBackend final : public Backend {
       std::string error;
       if (!write_png(frames_ + name, p, &error))
         std::fprintf(stderr, "kit: KIT_FRAMES: %s\n", error.c_str());
+      if (index_)
+        std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6);
     }
   }
 
@@ -114,6 +125,7 @@ class HeadlessBackend final : public Backend {
   Host &host_;
   std::vector<ScriptEvent> events_;
   std::string frames_;
+  FILE *index_;
   size_t next_ = 0;
   Nanos now_ = 0;
   Nanos last_at_ = 0;
@@ -129,7 +141,17 @@ std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &sc
                                                const std::string &frames_dir, std::string *error) {
   std::vector<ScriptEvent> events;
   if (!parse_script(script, source, &events, error)) return nullptr;
-  return std::make_unique<HeadlessBackend>(host, std::move(events), frames_dir);
+  FILE *index = nullptr;
+  if (!frames_dir.empty()) {
+    const std::string path = frames_dir + "/" + kFrameIndex;
+    index = std::fopen(path.c_str(), "w");
+    if (!index) {
+      *error = "KIT_FRAMES=" + frames_dir + ": cannot write " + path + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    std::fprintf(index, "# file tick ms\n");
+  }
+  return std::make_unique<HeadlessBackend>(host, std::move(events), frames_dir, index);
 }
 
 }  // namespace kit
