@@ -150,6 +150,8 @@ TEST(KeyTable, KeysGiveTheirBiosKeystrokes) {
       {"Pause", hid::kPause, 0, nothing},
       {"Menu", hid::kContextMenu, 0, nothing},
       {"Alt+Enter", hid::kEnter, kAlt, nothing},
+      {"Ctrl+Alt+S", hid::kKeyS, kCtrl | kAlt, nothing},
+      {"Ctrl+Alt+R", hid::kKeyR, kCtrl | kAlt, nothing},
       {"Alt+keypad Enter", hid::kNumpadEnter, kAlt, nothing},
       {"Ctrl+1", hid::kDigit1, kCtrl, nothing},
       {"Alt+keypad 5", hid::kNumpad5, kAlt | kNum, nothing},
@@ -160,19 +162,31 @@ TEST(KeyTable, KeysGiveTheirBiosKeystrokes) {
   }
 }
 
-TEST(KeyTable, AltEnterAloneTogglesFullscreen) {
-  struct Toggle {
+TEST(KeyTable, TheDisplaysOwnKeys) {
+  using D = DisplayKey;
+  struct Case {
     uint16_t usage;
     unsigned modifiers;
-    bool want;
+    DisplayKey want;
   } cases[] = {
-      {hid::kEnter, kAlt, true},           {hid::kNumpadEnter, kAlt, true},
-      {hid::kEnter, kAlt | kShift, true},  {hid::kEnter, 0, false},
-      {hid::kEnter, kCtrl | kShift, false}, {hid::kKeyA, kAlt, false},
+      {hid::kEnter, kAlt, D::fullscreen},
+      {hid::kNumpadEnter, kAlt, D::fullscreen},
+      {hid::kEnter, kAlt | kShift, D::fullscreen},
+      {hid::kEnter, 0, D::none},
+      {hid::kEnter, kCtrl | kShift, D::none},
+      {hid::kKeyA, kAlt, D::none},
+      {hid::kKeyS, kCtrl | kAlt, D::screenshot},
+      {hid::kKeyS, kCtrl | kAlt | kShift, D::screenshot},
+      {hid::kKeyR, kCtrl | kAlt, D::recording},
+      // With Ctrl or Alt alone, or with the host's key, the letter is not the display's.
+      {hid::kKeyS, kAlt, D::none},
+      {hid::kKeyS, kCtrl, D::none},
+      {hid::kKeyR, kAlt, D::none},
+      {hid::kKeyS, kCtrl | kAlt | kHost, D::none},
   };
-  for (const Toggle &t : cases)
-    EXPECT_EQ(is_fullscreen_toggle(t.usage, t.modifiers), t.want)
-        << "usage " << t.usage << " modifiers " << t.modifiers;
+  for (const Case &c : cases)
+    EXPECT_EQ(display_key(c.usage, c.modifiers), c.want)
+        << "usage " << c.usage << " modifiers " << c.modifiers;
 }
 
 TEST(KeyTable, BrowserCodeNamesGiveTheirUsages) {

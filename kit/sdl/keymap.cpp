@@ -36,4 +36,8 @@ bool is_fullscreen_toggle(SDL_Scancode scancode, uint16_t modifiers) {
   return kit::is_fullscreen_toggle(usage_of(scancode), key_modifiers(modifiers));
 }
 
+DisplayKey display_key(SDL_Scancode scancode, uint16_t modifiers) {
+  return kit::display_key(usage_of(scancode), key_modifiers(modifiers));
+}
+
 }  // namespace kit

@@ -27,6 +27,9 @@ std::optional<BiosKey> bios_keystroke(SDL_Scancode scancode, SDL_Keycode keycode
 // fullscreen and windowed, and the program never sees it.
 bool is_fullscreen_toggle(SDL_Scancode scancode, uint16_t modifiers);
 
+// The window's own keys (see the table's display_key).
+DisplayKey display_key(SDL_Scancode scancode, uint16_t modifiers);
+
 }  // namespace kit
 
 #endif

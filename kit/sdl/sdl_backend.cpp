@@ -664,12 +664,23 @@ class SdlBackend final : public Backend {
   void key_down(const SDL_Keysym &k, Nanos when) {
     repeat_until(when);
     modifiers_ = k.mod;
-    if (is_fullscreen_toggle(k.scancode, k.mod)) {
-      typematic_.stop();
-      fullscreen_ = !fullscreen_;
-      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
-      return;
+    switch (display_key(k.scancode, k.mod)) {
+      case DisplayKey::fullscreen:
+        typematic_.stop();
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
+        return;
+      case DisplayKey::screenshot:
+        typematic_.stop();
+        host_.save_screenshot();
+        return;
+      case DisplayKey::recording:
+        typematic_.stop();
+        host_.toggle_recording();
+        return;
+      case DisplayKey::none:
+        break;
     }
     typematic_.press(k.scancode, k.sym, when);
     type(k.scancode, k.sym);

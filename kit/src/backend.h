@@ -53,6 +53,10 @@ class Host {
   virtual void mouse_buttons(int buttons) = 0;            // bit 0 left, 1 right, 2 middle
   // A line in the trace, when a trace is kept: what the back-end did.
   virtual void trace_event(const std::string &text) = 0;
+  // The window's own keys: a PNG of the screen in the current folder, and
+  // a GIF recording started or stopped there. Each says on stderr what it wrote.
+  virtual void save_screenshot() = 0;
+  virtual void toggle_recording() = 0;
 };
 
 class Backend {

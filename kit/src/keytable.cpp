@@ -127,11 +127,23 @@ bool is_fullscreen_toggle(uint16_t usage, unsigned modifiers) {
   return (modifiers & keymod::kAlt) && (usage == hid::kEnter || usage == hid::kNumpadEnter);
 }
 
+// Ctrl+Alt with a letter: a PC BIOS gives the program no more than Alt with
+// that letter, and DOS programs left Ctrl+Alt to the hot keys of resident
+// utilities, so no program waits for these two.
+DisplayKey display_key(uint16_t usage, unsigned modifiers) {
+  if (is_fullscreen_toggle(usage, modifiers)) return DisplayKey::fullscreen;
+  if ((modifiers & keymod::kCtrl) && (modifiers & keymod::kAlt) && !(modifiers & keymod::kHost)) {
+    if (usage == hid::kKeyS) return DisplayKey::screenshot;
+    if (usage == hid::kKeyR) return DisplayKey::recording;
+  }
+  return DisplayKey::none;
+}
+
 std::optional<BiosKey> bios_keystroke(uint16_t usage, uint32_t typed, unsigned modifiers) {
   // Keys held with the host's own modifier (Super / Windows / Command)
   // belong to the host.
   if (modifiers & keymod::kHost) return std::nullopt;
-  if (is_fullscreen_toggle(usage, modifiers)) return std::nullopt;
+  if (display_key(usage, modifiers) != DisplayKey::none) return std::nullopt;
   const bool alt = modifiers & keymod::kAlt;
   const bool ctrl = modifiers & keymod::kCtrl;
   const bool shift = modifiers & keymod::kShift;

@@ -68,7 +68,7 @@ struct BiosKey {
 
 // The keystroke that pressing the key `usage` with `modifiers` (keymod bits)
 // gives, or nothing: modifiers alone, lock keys, keys the BIOS ignores, and
-// the display's own shortcut (see is_fullscreen_toggle) give nothing.
+// the display's own keys (see display_key) give nothing.
 // `typed` is the character the host's layout makes of the key (0 when none):
 // it counts only for a key the table does not know.
 std::optional<BiosKey> bios_keystroke(uint16_t usage, uint32_t typed, unsigned modifiers);
@@ -76,6 +76,15 @@ std::optional<BiosKey> bios_keystroke(uint16_t usage, uint32_t typed, unsigned m
 // Alt+Enter (either Enter key, either Alt): the display switches between
 // full screen and windowed, and the program never sees it.
 bool is_fullscreen_toggle(uint16_t usage, unsigned modifiers);
+
+// The display's own keys, which no program sees.
+enum class DisplayKey {
+  none,
+  fullscreen,  // Alt+Enter
+  screenshot,  // Ctrl+Alt+S: a PNG of the screen in the current folder
+  recording,   // Ctrl+Alt+R: starts, or stops, a GIF recording there
+};
+DisplayKey display_key(uint16_t usage, unsigned modifiers);
 
 // The usage a KeyboardEvent.code name stands for ("KeyA" is 0x04), or
 // hid::kUnknown.

@@ -58,6 +58,15 @@ bool read_settings(Settings *out, std::string *error) {
   s.input = env("KIT_INPUT");
   s.trace = env("KIT_TRACE");
   s.frames = env("KIT_FRAMES");
+  s.record = env("KIT_RECORD");
+  const std::string size = env("KIT_RECORD_SIZE");
+  if (size == "1:1") {
+    s.record_shape = record::Shape::pixels;
+  } else if (!size.empty() && size != "4:3") {
+    *error = "KIT_RECORD_SIZE=" + size +
+             " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
+    return false;
+  }
   if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
     *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
     return false;
@@ -67,7 +76,14 @@ bool read_settings(Settings *out, std::string *error) {
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter) {
+    : adapter(settings.adapter), record_shape_(settings.record_shape) {
+  if (!settings.record.empty()) {
+    recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
+    if (!recording_) {
+      *error = "KIT_RECORD=" + *error;
+      return;
+    }
+  }
   if (!settings.trace.empty()) {
     trace_ = std::fopen(settings.trace.c_str(), "w");
     if (!trace_) {
@@ -98,6 +114,7 @@ Kit::Kit(const Settings &settings, std::string *error)
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
+  finish_recordings();
   if (backend_) backend_->shutdown();
   if (trace_) {
     std::fclose(trace_);
@@ -112,6 +129,7 @@ void Kit::set_mode(int mode) {
   mouse.initialised = false;
   mouse.shown = false;
   pointer_changed();
+  record_screen();
   const bool graphics = adapter.mode().graphics;
   if (graphics)
     backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
@@ -144,10 +162,89 @@ void Kit::mouse_moved(int x, int y) {
   if (x == mouse.x && y == mouse.y) return;
   mouse.x = x;
   mouse.y = y;
-  if (mouse.shown) pointer_changed();
+  if (mouse.shown) {
+    pointer_changed();
+    record_screen();  // the pointer moves in the recording when it moves
+  }
 }
 
 void Kit::mouse_buttons(int buttons) { mouse.buttons = buttons; }
+
+void Kit::record_screen() {
+  if (!recording_ && !key_recording_) return;
+  const uint64_t version = picture_version();
+  if (version == recorded_version_) return;
+  recorded_version_ = version;
+  const Picture pic = picture();
+  const Nanos t = now();
+  if (recording_) recording_->sample(pic, t);
+  if (key_recording_) key_recording_->sample(pic, t);
+}
+
+namespace {
+
+// What a finished recording says about itself.
+std::string recording_summary(const record::GifRecorder &r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%d frames, %.2f s", r.frames_written(),
+                r.written_centiseconds() / 100.0);
+  return text;
+}
+
+}  // namespace
+
+void Kit::finish_recordings() {
+  std::string error;
+  const Nanos t = backend_ ? now() : 0;
+  if (recording_ && !recording_->finish(t, &error))
+    std::fprintf(stderr, "kit: KIT_RECORD=%s\n", error.c_str());
+  recording_.reset();
+  if (key_recording_) {
+    if (key_recording_->finish(t, &error))
+      std::fprintf(stderr, "%s: recording written to %s (%s)\n", program_name(),
+                   key_recording_->path().c_str(), recording_summary(*key_recording_).c_str());
+    else
+      std::fprintf(stderr, "%s: recording not written: %s\n", program_name(), error.c_str());
+    key_recording_.reset();
+  }
+}
+
+void Kit::save_screenshot() {
+  std::string path, error;
+  if (record::create_new_file(program_name(), ".png", &path, &error) &&
+      record::write_screenshot(path, picture(), record_shape_, &error)) {
+    std::fprintf(stderr, "%s: screenshot written to %s\n", program_name(), path.c_str());
+    trace_event("screenshot " + path);
+    return;
+  }
+  std::fprintf(stderr, "%s: no screenshot written: %s\n", program_name(), error.c_str());
+}
+
+void Kit::toggle_recording() {
+  std::string error;
+  if (key_recording_) {
+    const std::string path = key_recording_->path();
+    if (key_recording_->finish(now(), &error)) {
+      std::fprintf(stderr, "%s: recording written to %s (%s)\n", program_name(), path.c_str(),
+                   recording_summary(*key_recording_).c_str());
+      trace_event("recording written to " + path);
+    } else {
+      std::fprintf(stderr, "%s: recording not written: %s\n", program_name(), error.c_str());
+    }
+    key_recording_.reset();
+    return;
+  }
+  std::string path;
+  if (record::create_new_file(program_name(), ".gif", &path, &error))
+    key_recording_ = record::GifRecorder::create(path, record_shape_, &error);
+  if (!key_recording_) {
+    std::fprintf(stderr, "%s: cannot record: %s\n", program_name(), error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s: recording to %s\n", program_name(), path.c_str());
+  trace_event("recording to " + path);
+  key_recording_->sample(picture(), now());
+}
 
 void Kit::trace_raw(const std::string &line) {
   if (trace_) std::fprintf(trace_, "%s\n", line.c_str());

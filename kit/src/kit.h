@@ -13,6 +13,7 @@
 #include "adapter.h"
 #include "backend.h"
 #include "keyboard.h"
+#include "record.h"
 
 namespace kit {
 
@@ -25,6 +26,8 @@ struct Settings {
   std::string input_text;                 // or the script itself (tests)
   std::string trace;                      // KIT_TRACE: the trace file's path
   std::string frames;                     // KIT_FRAMES: a folder for every presented frame
+  std::string record;                     // KIT_RECORD: a GIF file of the whole run
+  record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
 };
 
 // Reads the settings; on a value it cannot take, says why and returns false.
@@ -58,6 +61,7 @@ class Kit final : public Host {
   Nanos now() { return backend_->now(); }
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
+    record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     backend_->wait_until(deadline, wake_on_input);
@@ -74,6 +78,8 @@ class Kit final : public Host {
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
   void pointer_changed() { ++pointer_version_; }
+  void save_screenshot() override;
+  void toggle_recording() override;
 
   // Tracing: one line a kit call, "<tick> fg_name(args) = result", and
   // "<tick> # what happened" for what the back-end did.
@@ -83,9 +89,17 @@ class Kit final : public Host {
   void shutdown();
 
  private:
+  // Shows the recordings the screen as it is now, if it changed.
+  void record_screen();
+  void finish_recordings();
+
   std::unique_ptr<Backend> backend_;
   FILE *trace_ = nullptr;
   uint64_t pointer_version_ = 0;
+  record::Shape record_shape_ = record::Shape::screen;
+  std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
+  std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
+  uint64_t recorded_version_ = ~uint64_t{0};
 };
 
 // The instance, set up on first use. A setting it cannot take ends the

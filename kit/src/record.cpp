@@ -1,0 +1,352 @@
+#include "record.h"
+
+#include <gif_lib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "png_write.h"
+
+namespace kit::record {
+
+namespace {
+
+constexpr Nanos kCentisecond = 10'000'000;
+
+// Viewers, web browsers among them, show a frame that lasts 0 or 1
+// hundredths of a second for a tenth, which would slow a fast scroll down
+// tenfold. So every frame lasts at least 2; changes closer together than
+// that show as the latest of them, and the time is kept exactly.
+constexpr int64_t kShortestFrame = 2;
+
+// A GIF frame's delay is 16 bits of hundredths.
+constexpr int64_t kLongestDelay = 65535;
+
+// Times on the recording's grid of hundredths, rounded to the nearest.
+int64_t centiseconds(Nanos t) { return (std::max<Nanos>(t, 0) + kCentisecond / 2) / kCentisecond; }
+
+int put_bytes(GifFileType *gif, const GifByteType *bytes, int count) {
+  FILE *file = static_cast<FILE *>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(count), file));
+}
+
+// A giflib colour map of the table, padded with black to a power of two.
+ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
+  int size = 2;
+  while (size < static_cast<int>(colours.size())) size *= 2;
+  std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
+  for (size_t i = 0; i < colours.size(); ++i)
+    entries[i] = {colours[i].r, colours[i].g, colours[i].b};
+  return GifMakeMapObject(size, entries.data());
+}
+
+}  // namespace
+
+layout::Rect picture_size(Shape shape, int mode_width, int mode_height) {
+  if (shape == Shape::pixels) return {0, 0, mode_width, mode_height};
+  return {0, 0, 2 * mode_width, 2 * layout::display_height(mode_width)};
+}
+
+// --- the screen ------------------------------------------------------------------
+
+uint8_t Screen::index_of(Rgb c) {
+  int best = 0, best_distance = 1 << 30;
+  for (size_t i = 0; i < colours_.size(); ++i) {
+    const int dr = colours_[i].r - c.r, dg = colours_[i].g - c.g, db = colours_[i].b - c.b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) {
+      best = static_cast<int>(i);
+      best_distance = d;
+      if (d == 0) break;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+bool Screen::update(const Picture &pic) {
+  if (width_ == 0) {
+    const layout::Rect size = picture_size(shape_, pic.width, pic.height);
+    width_ = size.w;
+    height_ = size.h;
+    pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  }
+  bool all = false;
+  if (pic.width != mode_w_ || pic.height != mode_h_) {
+    mode_w_ = pic.width;
+    mode_h_ = pic.height;
+    dest_ = shape_ == Shape::screen
+                ? layout::fit_picture(mode_w_, width_, height_).dest
+                : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
+    columns_.resize(dest_.w);
+    for (int x = 0; x < dest_.w; ++x)
+      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / dest_.w);
+    all = true;
+  }
+
+  // The mode's palette, and the pointer's two colours where it lacks them.
+  std::vector<Rgb> colours(pic.palette, pic.palette + std::clamp(pic.colours, 0, 256));
+  for (const Rgb c : {Rgb{0, 0, 0}, Rgb{255, 255, 255}})
+    if (colours.size() < 256 && std::find(colours.begin(), colours.end(), c) == colours.end())
+      colours.push_back(c);
+  if (colours.empty()) colours.push_back(Rgb{0, 0, 0});
+  if (colours != colours_) {
+    colours_ = std::move(colours);
+    all = true;
+  }
+
+  const frame::Rows rows = frame_.update(
+      pic, mode_w_, mode_h_, [this](Rgb c) { return uint32_t{index_of(c)}; }, all);
+
+  // The output rows that show mode rows rows.first..rows.last.
+  int y0 = 0, y1 = height_;
+  if (all) {
+    std::fill(pixels_.begin(), pixels_.end(), index_of(Rgb{0, 0, 0}));
+  } else {
+    if (rows.empty()) {
+      changed_ = {0, -1};
+      return false;
+    }
+    auto first_out = [&](int row) {
+      return static_cast<int>((static_cast<long long>(row) * dest_.h + mode_h_ - 1) / mode_h_);
+    };
+    y0 = dest_.y + first_out(rows.first);
+    y1 = dest_.y + std::min(first_out(rows.last + 1), dest_.h);
+  }
+  changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
+  std::vector<uint8_t> line(dest_.w);
+  const std::vector<uint32_t> &composed = frame_.pixels();
+  for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
+    const uint32_t *in =
+        composed.data() + static_cast<size_t>(layout::source_row(y - dest_.y, dest_.h, mode_h_)) * mode_w_;
+    for (int x = 0; x < dest_.w; ++x) line[x] = static_cast<uint8_t>(in[columns_[x]]);
+    uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
+    if (std::memcmp(out, line.data(), line.size()) == 0) continue;
+    std::memcpy(out, line.data(), line.size());
+    changed_.first = std::min(changed_.first, y);
+    changed_.last = std::max(changed_.last, y);
+  }
+  return !changed_.empty();
+}
+
+// --- the recorder ----------------------------------------------------------------
+
+std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
+                                                 std::string *error) {
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    *error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<GifRecorder>(new GifRecorder(path, file, shape));
+}
+
+GifRecorder::GifRecorder(std::string path, FILE *file, Shape shape)
+    : path_(std::move(path)), file_(file), screen_shape_(shape), screen_(shape) {
+  int err = 0;
+  gif_ = EGifOpen(file_, put_bytes, &err);
+  if (!gif_) fail(GifErrorString(err));
+}
+
+GifRecorder::~GifRecorder() {
+  std::string ignored;
+  if (file_) finish(0, &ignored);
+}
+
+void GifRecorder::fail(const std::string &what) {
+  if (error_.empty()) error_ = path_ + ": " + what;
+}
+
+void GifRecorder::start() {
+  started_ = true;
+  auto *gif = static_cast<GifFileType *>(gif_);
+  if (!gif) return;
+  EGifSetGifVersion(gif, true);
+  global_colours_ = screen_.colours();
+  ColorMapObject *map = colour_map(global_colours_);
+  const bool ok = map && EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
+  GifFreeMapObject(map);
+  // The looping extension: the picture plays over and over, as a screen
+  // left running would.
+  static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kLoopForever[] = {1, 0, 0};
+  if (!ok || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+      EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
+      EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
+      EGifPutExtensionTrailer(gif) != GIF_OK)
+    fail(GifErrorString(gif->Error));
+  shown_.assign(screen_.pixels().size(), 0);
+}
+
+void GifRecorder::sample(const Picture &pic, Nanos t) {
+  if (!error_.empty() || !file_) return;
+  const int64_t now = centiseconds(t);
+  if (!pic.pixels || pic.width < 1 || pic.height < 1) {
+    // No graphics mode: the frame on screen ends here.
+    if (held_) write_held(now);
+    held_ = false;
+    return;
+  }
+  const bool changed = screen_.update(pic);
+  if (!started_) start();
+  if (!held_) {  // the first picture, or the first after a text mode
+    held_ = true;
+    held_from_ = now;
+    held_pixels_ = screen_.pixels();
+    held_colours_ = screen_.colours();
+    dirty_first_ = 0;
+    dirty_last_ = screen_.height() - 1;
+    return;
+  }
+  if (!changed) return;
+  // A change at least the shortest frame after the held one began ends it;
+  // one sooner replaces what it shows.
+  if (now - held_from_ >= kShortestFrame) {
+    write_held(now);
+    held_from_ = now;
+  }
+  const frame::Rows rows = screen_.changed_rows();
+  const size_t w = static_cast<size_t>(screen_.width());
+  std::memcpy(&held_pixels_[rows.first * w], &screen_.pixels()[rows.first * w],
+              (rows.last - rows.first + 1) * w);
+  held_colours_ = screen_.colours();
+  if (dirty_first_ > dirty_last_) {
+    dirty_first_ = rows.first;
+    dirty_last_ = rows.last;
+  } else {
+    dirty_first_ = std::min(dirty_first_, rows.first);
+    dirty_last_ = std::max(dirty_last_, rows.last);
+  }
+}
+
+void GifRecorder::write_held(int64_t until_cs) {
+  int64_t delay = std::max(until_cs - held_from_, kShortestFrame);
+  written_cs_ += delay;
+  bool first = true;
+  // A frame longer than a GIF delay holds continues in frames that change nothing.
+  while (delay > 0 && error_.empty()) {
+    const int part = static_cast<int>(std::min(delay, kLongestDelay));
+    write_frame(part, first);
+    first = false;
+    delay -= part;
+  }
+}
+
+void GifRecorder::write_frame(int delay_cs, bool content) {
+  auto *gif = static_cast<GifFileType *>(gif_);
+  if (!gif || !error_.empty()) return;
+  const int w = screen_.width(), h = screen_.height();
+  // The part that differs from what the frames so far show: all of it for
+  // the first frame and after a change of colours (the same indexes stand
+  // for other colours everywhere), else the rectangle around the changes.
+  int left = 0, top = 0, right = w - 1, bottom = h - 1;
+  const bool whole = frames_written_ == 0 || held_colours_ != shown_colours_;
+  if (!whole) {
+    left = w, top = h, right = -1, bottom = -1;
+    if (content)
+      for (int y = std::max(dirty_first_, 0); y <= std::min(dirty_last_, h - 1); ++y) {
+        const uint8_t *a = &held_pixels_[static_cast<size_t>(y) * w];
+        const uint8_t *b = &shown_[static_cast<size_t>(y) * w];
+        if (std::memcmp(a, b, w) == 0) continue;
+        int x0 = 0, x1 = w - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = y;
+      }
+    if (right < 0) left = top = right = bottom = 0;  // nothing changed: one pixel as it is
+  }
+  dirty_first_ = 0;
+  dirty_last_ = -1;
+
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame builds on the one before
+  gcb.UserInputFlag = false;
+  gcb.DelayTime = delay_cs;
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  EGifGCBToExtension(&gcb, extension);
+  ColorMapObject *local = held_colours_ == global_colours_ ? nullptr : colour_map(held_colours_);
+  const int fw = right - left + 1;
+  bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+            EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
+  GifFreeMapObject(local);
+  // giflib masks the line it is given in place, so it gets a copy.
+  std::vector<GifPixelType> line(fw);
+  for (int y = top; ok && y <= bottom; ++y) {
+    const uint8_t *src = &held_pixels_[static_cast<size_t>(y) * w + left];
+    std::copy(src, src + fw, line.begin());
+    ok = EGifPutLine(gif, line.data(), fw) == GIF_OK;
+    std::memcpy(&shown_[static_cast<size_t>(y) * w + left], src, fw);
+  }
+  if (!ok) fail(gif->Error == E_GIF_ERR_WRITE_FAILED ? std::strerror(errno) : GifErrorString(gif->Error));
+  shown_colours_ = held_colours_;
+  ++frames_written_;
+}
+
+bool GifRecorder::finish(Nanos t, std::string *error) {
+  if (!file_) return error_.empty();
+  auto *gif = static_cast<GifFileType *>(gif_);
+  if (held_) write_held(centiseconds(t));
+  held_ = false;
+  if (gif && !started_ && error_.empty()) {
+    // Nothing was shown: a valid file without frames, of the usual size.
+    const layout::Rect size = picture_size(screen_shape_, 320, 200);
+    ColorMapObject *map = colour_map({Rgb{0, 0, 0}});
+    if (!map || EGifPutScreenDesc(gif, size.w, size.h, 8, 0, map) != GIF_OK)
+      fail(GifErrorString(gif->Error));
+    GifFreeMapObject(map);
+  }
+  int err = 0;
+  if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(GifErrorString(err));
+  gif_ = nullptr;
+  if (std::fclose(file_) != 0) fail(std::strerror(errno));
+  file_ = nullptr;
+  if (!error_.empty()) *error = error_;
+  return error_.empty();
+}
+
+bool create_new_file(const std::string &stem, const std::string &ext, std::string *path,
+                     std::string *error) {
+  for (int n = 1; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "-%03d", n);
+    const std::string name = stem + number + ext;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      *path = name;
+      return true;
+    }
+    if (errno != EEXIST) {
+      *error = name + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  *error = "every name from " + stem + "-001" + ext + " to " + stem + "-999" + ext + " is taken";
+  return false;
+}
+
+bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
+                      std::string *error) {
+  if (!pic.pixels) {
+    *error = "no graphics mode is in force";
+    return false;
+  }
+  Screen screen(shape);
+  screen.update(pic);
+  Picture shot;
+  shot.pixels = screen.pixels().data();
+  shot.width = screen.width();
+  shot.height = screen.height();
+  shot.palette = screen.colours().data();
+  shot.colours = static_cast<int>(screen.colours().size());
+  return write_png(path, shot, error);
+}
+
+}  // namespace kit::record

@@ -1,0 +1,129 @@
+// Recordings and screenshots of what the screen shows, for every back-end:
+// the visual page in the mode's palette with the mouse pointer over it (as
+// frame.h draws it), laid out as a 4:3 screen (layout.h) or pixel for pixel.
+//
+// A recording is an animated GIF written through giflib while the program
+// runs. Each frame lasts until the next change, in the GIF's 1/100 s units,
+// counted from the recording's start, so the rounding of one frame never adds
+// up with the next one's.
+#ifndef KIT_RECORD_H
+#define KIT_RECORD_H
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "frame.h"
+#include "layout.h"
+
+namespace kit::record {
+
+// What shape the picture takes.
+enum class Shape {
+  screen,  // the 4:3 screen a CRT showed, at twice the mode's width: 640x480 for 320x200
+  pixels,  // one pixel for each mode pixel: 320x200
+};
+
+// The size of the picture of a mode width x height in this shape.
+layout::Rect picture_size(Shape shape, int mode_width, int mode_height);
+
+// The screen as a recording or a screenshot shows it: palette indexes into
+// a colour table of at most 256 entries.
+class Screen {
+ public:
+  explicit Screen(Shape shape) : shape_(shape) {}
+
+  // Brings the image up to date with the picture (which must show a graphics
+  // mode). Its size is fixed by the first picture; a later mode of another
+  // size is fitted into it. True when anything the image shows changed.
+  bool update(const Picture &pic);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t> &pixels() const { return pixels_; }
+  // The colours the indexes stand for: the mode's palette, and the
+  // pointer's black and white where the palette has no such colour.
+  const std::vector<Rgb> &colours() const { return colours_; }
+  // Output rows the last update changed (first > last when none).
+  frame::Rows changed_rows() const { return changed_; }
+
+ private:
+  uint8_t index_of(Rgb c);
+
+  Shape shape_;
+  int width_ = 0, height_ = 0;
+  int mode_w_ = 0, mode_h_ = 0;
+  layout::Rect dest_{0, 0, 0, 0};
+  std::vector<int> columns_;  // output column -> mode column, within dest_
+  frame::Frame frame_;        // at mode resolution, palette indexes as pixel values
+  std::vector<uint8_t> pixels_;
+  std::vector<Rgb> colours_;
+  frame::Rows changed_{0, -1};
+};
+
+// An animated GIF of the screen, written as the program runs.
+class GifRecorder {
+ public:
+  // Opens the file for a recording in this shape; on failure says why and
+  // returns null.
+  static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
+                                             std::string *error);
+  ~GifRecorder();
+  GifRecorder(const GifRecorder &) = delete;
+  GifRecorder &operator=(const GifRecorder &) = delete;
+
+  // The screen at time t (the kit's clock) may have changed. A picture
+  // without a graphics mode ends the frame on screen; nothing is recorded
+  // until a graphics mode is back.
+  void sample(const Picture &pic, Nanos t);
+  // Writes the last frame, lasting until t, and completes the file.
+  bool finish(Nanos t, std::string *error);
+
+  const std::string &path() const { return path_; }
+  int frames_written() const { return frames_written_; }
+  // The length of what has been written, in hundredths of a second.
+  int64_t written_centiseconds() const { return written_cs_; }
+
+ private:
+  GifRecorder(std::string path, FILE *file, Shape shape);
+  void start();  // the header, from the first picture
+  // Writes the held frame, lasting until then (at least the shortest frame).
+  void write_held(int64_t until_cs);
+  // One GIF frame of the held picture; without content, one that changes nothing.
+  void write_frame(int delay_cs, bool content);
+  void fail(const std::string &what);
+
+  std::string path_;
+  FILE *file_;
+  void *gif_ = nullptr;  // giflib's GifFileType
+  Shape screen_shape_;
+  Screen screen_;          // the screen as it is now
+  bool started_ = false;   // the header is written
+  bool held_ = false;      // a frame waits for its length to be known
+  int64_t held_from_ = 0;  // when it began, in centiseconds
+  std::vector<uint8_t> held_pixels_;  // what it shows
+  std::vector<Rgb> held_colours_;
+  std::vector<uint8_t> shown_;       // what the written frames add up to
+  std::vector<Rgb> shown_colours_;   // the colour table of the last written frame
+  std::vector<Rgb> global_colours_;  // the file's global colour table
+  int dirty_first_ = 0, dirty_last_ = -1;  // rows changed since the last write
+  int frames_written_ = 0;
+  int64_t written_cs_ = 0;
+  std::string error_;
+};
+
+// A file name in the current folder that nothing has yet: stem-001.ext,
+// stem-002.ext and on. The file is created empty, so no one else takes it.
+bool create_new_file(const std::string &stem, const std::string &ext, std::string *path,
+                     std::string *error);
+
+// A screenshot: the screen in this shape as an indexed PNG.
+bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
+                      std::string *error);
+
+}  // namespace kit::record
+
+#endif
