@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_window_x11 as xw  # noqa: E402
+import gif_file  # noqa: E402
 
 SKIP = 77
 TICK = 65536 / 1193182  # seconds in a BIOS clock tick
@@ -36,8 +37,8 @@ def check(ok, message):
         raise Failure(message)
 
 
-def start_ticker(args, x, **env):
-    return subprocess.Popen([os.path.join(args.bin, "ticker")], env=x.env(**env),
+def start_ticker(args, x, cwd=None, **env):
+    return subprocess.Popen([os.path.join(args.bin, "ticker")], env=x.env(**env), cwd=cwd,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
@@ -163,19 +164,27 @@ def case_picture(args):
 
 
 def case_keys(args):
-    """Once the text has passed the ticker ends on any keystroke; Alt+Enter
-    (the window's fullscreen switch) and the modifiers alone are none."""
+    """Once the text has passed the ticker ends on any keystroke; the
+    window's own keys are none: Alt+Enter (full screen), Ctrl+Alt+S (a
+    screenshot), Ctrl+Alt+R (a recording, started and stopped), and the
+    modifiers alone. Screenshots and recordings land in the current folder,
+    each under a name not yet taken, and standard error says what was
+    written."""
     xw.need_xdotool()
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
+        frame = headless_final_frame(args, work)
+        run_dir = os.path.join(work, "run")
+        os.mkdir(run_dir)
         trace = os.path.join(work, "trace.txt")
         started = time.monotonic()
-        proc = start_ticker(args, x, KIT_TRACE=trace)
+        proc = start_ticker(args, x, cwd=run_dir, KIT_TRACE=trace)
         try:
             window = xw.find_window(x.display, "ticker")
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             time.sleep(max(0.0, started + 6.5 - time.monotonic()))
             for keys in (["alt+Return"], ["shift"], ["ctrl"], ["alt"], ["Caps_Lock"],
-                         ["alt+Return"]):
+                         ["alt+Return"], ["ctrl+alt+s"], ["ctrl+alt+r"], ["ctrl+alt+s"],
+                         ["ctrl+alt+r"]):
                 xw.xdotool(x.display, "key", *keys)
                 time.sleep(0.3)
                 check(proc.poll() is None, f"{'+'.join(keys)} ended the ticker")
@@ -189,6 +198,21 @@ def case_keys(args):
             switches = re.findall(r"# (fullscreen|windowed)$", f.read(), re.M)
         check(switches == ["fullscreen", "windowed"],
               f"Alt+Enter twice should switch to fullscreen and back, the trace shows {switches}")
+        files = sorted(os.listdir(run_dir))
+        check(files == ["ticker-001.gif", "ticker-001.png", "ticker-002.png"],
+              f"the keys should have written two screenshots and a recording, not {files}")
+        for said in ("screenshot written to ticker-001.png", "recording to ticker-001.gif",
+                     "screenshot written to ticker-002.png",
+                     "recording written to ticker-001.gif"):
+            check(f"ticker: {said}" in err, f"stderr should say '{said}': {err!r}")
+        # The screenshot is the 4:3 picture at 640x480, as a window of that size shows it.
+        problem = compare(xw.read_png(os.path.join(run_dir, "ticker-001.png")),
+                          xw.as_window_shows(frame, 640, 480), args.out, "screenshot")
+        check(problem is None, problem)
+        recording = gif_file.read(os.path.join(run_dir, "ticker-001.gif"))
+        check(recording.complete and recording.delays and 0.3 <= recording.seconds <= 3,
+              f"the recording should be whole and last about 0.6 s: {recording.problem}, "
+              f"{len(recording.delays)} frames, {recording.seconds} s")
 
 
 def case_size(args):

@@ -10,3 +10,14 @@ add_test(NAME docs_pictures
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/docs_pictures_test.py
                  --bin ${PROGRAM_DIR} --source ${PROJECT_SOURCE_DIR}
                  --out ${CMAKE_CURRENT_BINARY_DIR}/docs_pictures)
+
+# Recording in the window ends cleanly on every way a program ends: one
+# test a row of the table of endings, each on its own Xvfb server.
+if(KIT_WITH_SDL)
+  foreach(ending key esc close_scrolling close_waiting sigint sigterm key_recording_close)
+    add_test(NAME e2e_record_window_${ending}
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_record_window_test.py
+                     --bin ${PROGRAM_DIR} ${ending})
+    set_tests_properties(e2e_record_window_${ending} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  endforeach()
+endif()
