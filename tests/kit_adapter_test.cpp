@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "adapter.h"
 #include "fg.h"
@@ -186,6 +188,62 @@ TEST(Colour, DrawingUsesTheModesLowBits) {
   fg_setcolor(0x1FE);
   fg_rect(0, 0, 0, 0);
   EXPECT_EQ(kit::testing::pixel(0, 0, 0), 0xFE);
+}
+
+// Presenting looks only at the rows an operation wrote, so each must mark
+// exactly those, on the page it drew on, and nothing for what fell off it.
+TEST(RowStamps, EachOperationMarksTheRowsItWrote) {
+  const unsigned char map3[3] = {0xFF, 0xFF, 0xFF};
+  struct Case {
+    const char *what;
+    std::function<void(kit::Adapter &)> draw;
+    int page, first, last;  // first > last: no row
+  } cases[] = {
+      {"fill", [](kit::Adapter &a) { a.fill(10, 20, 30, 40); }, 0, 30, 40},
+      {"fill past the bottom", [](kit::Adapter &a) { a.fill(0, 319, 190, 250); }, 0, 190, 199},
+      {"fill left of the page", [](kit::Adapter &a) { a.fill(-50, -10, 0, 10); }, 0, 1, 0},
+      {"fill on the active page",
+       [](kit::Adapter &a) { a.set_active(2); a.fill(0, 5, 7, 7); }, 2, 7, 7},
+      {"outline", [](kit::Adapter &a) { a.outline(5, 50, 20, 60); }, 0, 20, 60},
+      {"map", [&](kit::Adapter &a) { a.move(0, 2); a.draw_map(map3, 1, 3); }, 0, 0, 2},
+      {"map over the top", [&](kit::Adapter &a) { a.move(0, 1); a.draw_map(map3, 1, 3); }, 0, 0, 1},
+      {"text", [](kit::Adapter &a) { a.locate(2, 3); a.draw_text("Hi", 2); }, 0, 16, 23},
+      {"no text", [](kit::Adapter &a) { a.locate(2, 3); a.draw_text("", 0); }, 0, 1, 0},
+      {"copy", [](kit::Adapter &a) { a.transfer(0, 15, 10, 19, 100, 150, 0, 3); }, 3, 141, 150},
+      {"copy above the page", [](kit::Adapter &a) { a.transfer(0, 15, 10, 19, 0, -5, 0, 3); },
+       3, 1, 0},
+  };
+  for (const Case &c : cases) {
+    kit::Adapter a;
+    ASSERT_TRUE(a.set_mode(13));
+    std::vector<std::vector<uint64_t>> before;
+    for (int p = 0; p < a.page_count(); ++p)
+      before.emplace_back(a.row_stamps(p), a.row_stamps(p) + 200);
+    c.draw(a);
+    for (int p = 0; p < a.page_count(); ++p)
+      for (int y = 0; y < 200; ++y) {
+        const bool expect = p == c.page && y >= c.first && y <= c.last;
+        EXPECT_EQ(a.row_stamps(p)[y] > before[p][y], expect)
+            << c.what << ": page " << p << ", row " << y;
+        EXPECT_GE(a.row_stamps(p)[y], before[p][y]) << c.what;
+      }
+  }
+}
+
+TEST(RowStamps, AModeSetRenewsEveryRowAndNoStampGoesBack) {
+  kit::Adapter a;
+  ASSERT_TRUE(a.set_mode(13));
+  a.fill(0, 319, 0, 199);
+  const uint64_t drawn = a.row_stamps(0)[0];
+  ASSERT_TRUE(a.set_mode(19));
+  EXPECT_GT(a.row_stamps(0)[199], drawn);
+  // Nor with a new adapter: a reader that outlives one keeps its numbers.
+  kit::Adapter b;
+  ASSERT_TRUE(b.set_mode(13));
+  EXPECT_GT(b.row_stamps(7)[0], a.row_stamps(0)[199]);
+  EXPECT_EQ(b.row_stamps(8), nullptr);
+  ASSERT_TRUE(b.set_mode(3));
+  EXPECT_EQ(b.row_stamps(0), nullptr) << "a text mode has no pixel rows";
 }
 
 }  // namespace

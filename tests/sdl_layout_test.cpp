@@ -117,12 +117,14 @@ class SdlFrame : public ::testing::Test {
     p.pointer_shown = shown;
     p.pointer_x = px;
     p.pointer_y = py;
+    p.row_stamps = stamps.empty() ? nullptr : stamps.data();
     return p;
   }
   frame::Rows update(bool all = false) { return f.update(picture(), W, H, map, all); }
   uint32_t at(int x, int y) const { return f.pixels()[y * W + x]; }
 
   std::vector<uint8_t> page;
+  std::vector<uint64_t> stamps;  // empty: the picture has none
   bool shown = false;
   int px = 0, py = 0;
   frame::Frame f;
@@ -197,6 +199,27 @@ TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
   p.palette = other;
   EXPECT_EQ(f.update(p, W, H, map, false), (frame::Rows{0, H - 1}));
   EXPECT_EQ(at(0, 0), 3u);
+}
+
+TEST_F(SdlFrame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
+  stamps.assign(H, 1);
+  EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
+  // A change the stamps do not tell of is not looked for...
+  page[57 * W + 300] = 2;
+  EXPECT_TRUE(update().empty());
+  // ...one they do is, and a row written over with what it held is no change.
+  stamps[57] = 2;
+  stamps[80] = 2;
+  EXPECT_EQ(update(), (frame::Rows{57, 57}));
+  EXPECT_EQ(at(300, 57), 3u);
+  EXPECT_TRUE(update().empty()) << "rows seen once are not seen again";
+  // Another page, even with old stamps, is compared row by row.
+  std::vector<uint8_t> other = page;
+  other[120 * W + 5] = 3;
+  Picture p = picture();
+  p.pixels = other.data();
+  EXPECT_EQ(f.update(p, W, H, map, false), (frame::Rows{120, 120}));
+  EXPECT_EQ(at(5, 120), 4u);
 }
 
 }  // namespace

@@ -178,10 +178,8 @@ class SurfacePresenter final : public Presenter {
     if (first > last) return;
     const layout::Rect &d = fit.dest;
     // The output rows showing mode rows first..last (see layout::source_row).
-    auto first_out = [&](int row) {
-      return static_cast<int>((static_cast<long long>(row) * d.h + mode_h_ - 1) / mode_h_);
-    };
-    const int y0 = first_out(first), y1 = std::min(first_out(last + 1), d.h);
+    const int y0 = layout::first_row_showing(first, d.h, mode_h_);
+    const int y1 = std::min(layout::first_row_showing(last + 1, d.h, mode_h_), d.h);
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     if (full) SDL_FillRect(surface_, nullptr, pixel(Rgb{0, 0, 0}));
     auto *base = static_cast<uint8_t *>(surface_->pixels);
@@ -195,7 +193,7 @@ class SurfacePresenter final : public Presenter {
         continue;
       }
       const uint32_t *in = frame.data() + static_cast<size_t>(src) * mode_w_;
-      for (int x = 0; x < d.w; ++x) out[x] = in[columns_[x]];
+      widen(in, out);
       made = out;
       made_from = src;
     }
@@ -211,6 +209,30 @@ class SurfacePresenter final : public Presenter {
   std::string name() const override { return "the window surface"; }
 
  private:
+  // One mode row across the picture's width: at a whole scale each pixel
+  // becomes `scale` equal ones (a fixed count the compiler unrolls), and
+  // only a window too small for 1x takes the column table.
+  void widen(const uint32_t *in, uint32_t *out) const {
+    const int scale = fit.scale;
+    if (scale >= 1 && fit.dest.w == mode_w_ * scale) {
+      switch (scale) {
+        case 1: std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out); return;
+        case 2: widen_by<2>(in, out); return;
+        case 3: widen_by<3>(in, out); return;
+        case 4: widen_by<4>(in, out); return;
+        default:
+          for (int x = 0; x < mode_w_; ++x, out += scale) std::fill_n(out, scale, in[x]);
+          return;
+      }
+    }
+    for (int x = 0; x < fit.dest.w; ++x) out[x] = in[columns_[x]];
+  }
+  template <int N>
+  void widen_by(const uint32_t *in, uint32_t *out) const {
+    for (int x = 0; x < mode_w_; ++x, out += N)
+      for (int k = 0; k < N; ++k) out[k] = in[x];
+  }
+
   SDL_Window *window_;
   SDL_Surface *surface_ = nullptr;
   int mode_w_ = 1, mode_h_ = 1;
@@ -221,7 +243,9 @@ class SurfacePresenter final : public Presenter {
 // drawable size on HiDPI displays. The texture holds the rows already spread
 // to the final height, so the renderer only ever widens pixels by a whole
 // factor, which no renderer blurs or rounds differently; below 1x it shrinks
-// the 1x picture.
+// the 1x picture. Only the texture rows that show changed mode rows are
+// written; the renderer then draws the whole picture again, as a renderer's
+// back buffer holds nothing from one present to the next.
 class RendererPresenter final : public Presenter {
  public:
   explicit RendererPresenter(SDL_Window *window) {
@@ -249,23 +273,33 @@ class RendererPresenter final : public Presenter {
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     rows_ = rows;
+    filled_ = false;
     return true;
   }
 
   uint32_t pixel(Rgb c) const override { return xrgb(c); }
 
-  void show(const std::vector<uint32_t> &frame, int, int, bool) override {
+  void show(const std::vector<uint32_t> &frame, int first, int last, bool full) override {
     if (!texture_) return;
+    if (full || !filled_) {
+      first = 0;
+      last = mode_h_ - 1;
+    }
+    const int y0 = layout::first_row_showing(std::max(first, 0), rows_, mode_h_);
+    const int y1 = std::min(layout::first_row_showing(last + 1, rows_, mode_h_), rows_);
     void *pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    // A locked rectangle is written whole: what it held before is not kept.
+    const SDL_Rect rect{0, y0, mode_w_, y1 - y0};
+    if (y0 < y1 && SDL_LockTexture(texture_, &rect, &pixels, &pitch) == 0) {
       const size_t row_bytes = static_cast<size_t>(mode_w_) * sizeof(uint32_t);
-      for (int row = 0; row < rows_; ++row) {
+      for (int row = y0; row < y1; ++row) {
         const int src = layout::source_row(row, rows_, mode_h_);
-        std::memcpy(static_cast<uint8_t *>(pixels) + static_cast<size_t>(row) * pitch,
+        std::memcpy(static_cast<uint8_t *>(pixels) + static_cast<size_t>(row - y0) * pitch,
                     frame.data() + static_cast<size_t>(src) * mode_w_, row_bytes);
       }
       SDL_UnlockTexture(texture_);
+      filled_ = filled_ || (y0 == 0 && y1 == rows_);
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -285,6 +319,7 @@ class RendererPresenter final : public Presenter {
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;
   int mode_w_ = 1, mode_h_ = 1, rows_ = 0;
+  bool filled_ = false;  // the texture has been written whole since it was made
 };
 
 class SdlBackend final : public Backend {

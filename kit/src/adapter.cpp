@@ -21,6 +21,10 @@ constexpr ModeInfo kModes[] = {
 
 constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 
+// The row stamps' count, shared by every adapter of the process so that a
+// reader never sees one go back, even across a new adapter.
+uint64_t g_stamp = 0;
+
 }  // namespace
 
 const ModeInfo *find_mode(int number) {
@@ -51,10 +55,21 @@ Adapter::Adapter(AdapterKind kind) : kind_(kind), mode_(find_mode(3)) {
 bool Adapter::set_mode(int number) {
   int count = pages_for(kind_, number);
   if (count == 0) return false;
-  mode_ = find_mode(number);
-  pages_.clear();
-  if (mode_->graphics)
-    pages_.assign(count, std::vector<uint8_t>(mode_->width * mode_->height, 0));
+  const ModeInfo *m = find_mode(number);
+  if (m->graphics) {
+    const size_t size = static_cast<size_t>(m->width) * m->height;
+    uint8_t *memory = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(count), size));
+    if (!memory) return false;
+    memory_.reset(memory);
+    page_size_ = size;
+    // Every row of every page is new.
+    row_stamps_.assign(static_cast<size_t>(count) * m->height, ++g_stamp);
+  } else {
+    memory_.reset();
+    page_size_ = 0;
+    row_stamps_.clear();
+  }
+  mode_ = m;
   page_count_ = count;
   text_.fill(kBlankCell);
   active_ = visual_ = hidden_ = 0;
@@ -88,10 +103,29 @@ const Rgb *Adapter::palette() const { return mode_->colours == 256 ? kPalette256
 uint8_t Adapter::pixel(int page, int x, int y) const {
   if (!mode_->graphics || !valid_page(page) || x < 0 || y < 0 || x > max_x() || y > max_y())
     return 0;
-  return pages_[page][y * mode_->width + x];
+  return page_data(page)[y * mode_->width + x];
 }
 
-void Adapter::plot(std::vector<uint8_t> &page, long long x, long long y, uint8_t value) {
+const uint8_t *Adapter::page_data(int page) const {
+  if (!mode_->graphics || !valid_page(page)) return nullptr;
+  return memory_.get() + static_cast<size_t>(page) * page_size_;
+}
+
+const uint64_t *Adapter::row_stamps(int page) const {
+  if (!mode_->graphics || !valid_page(page)) return nullptr;
+  return row_stamps_.data() + static_cast<size_t>(page) * mode_->height;
+}
+
+void Adapter::wrote(int page, long long y0, long long y1) {
+  y0 = std::max<long long>(y0, 0);
+  y1 = std::min<long long>(y1, max_y());
+  if (y0 > y1) return;
+  ++g_stamp;
+  uint64_t *rows = row_stamps_.data() + static_cast<size_t>(page) * mode_->height;
+  std::fill(rows + y0, rows + y1 + 1, g_stamp);
+}
+
+void Adapter::plot(uint8_t *page, long long x, long long y, uint8_t value) {
   if (x < 0 || y < 0 || x > max_x() || y > max_y()) return;
   page[y * mode_->width + x] = value;
 }
@@ -104,9 +138,10 @@ void Adapter::fill_clipped(int minx, int maxx, int miny, int maxy, int cminx, in
   miny = std::max(miny, cminy);
   maxy = std::min(maxy, cmaxy);
   if (minx > maxx || miny > maxy) return;
-  std::vector<uint8_t> &page = pages_[active_];
+  uint8_t *p = page(active_);
   for (int y = miny; y <= maxy; ++y)
-    std::memset(&page[y * mode_->width + minx], ink(), maxx - minx + 1);
+    std::memset(&p[y * mode_->width + minx], ink(), maxx - minx + 1);
+  wrote(active_, miny, maxy);
   drew_on(active_);
 }
 
@@ -130,15 +165,16 @@ void Adapter::outline(int minx, int maxx, int miny, int maxy) {
 
 void Adapter::draw_map(const unsigned char *map, int width, int height) {
   if (!mode_->graphics || !map || width <= 0 || height <= 0) return;
-  std::vector<uint8_t> &page = pages_[active_];
+  uint8_t *p = page(active_);
   for (int row = 0; row < height; ++row) {
     const long long y = static_cast<long long>(cursor_y_) - row;  // first row on the cursor, the rest above
     for (int b = 0; b < width; ++b) {
       const unsigned bits = map[static_cast<size_t>(row) * width + b];
       for (int bit = 0; bit < 8; ++bit)
-        if (bits & (0x80u >> bit)) plot(page, cursor_x_ + 8LL * b + bit, y, ink());
+        if (bits & (0x80u >> bit)) plot(p, cursor_x_ + 8LL * b + bit, y, ink());
     }
   }
+  wrote(active_, static_cast<long long>(cursor_y_) - (height - 1), cursor_y_);
   drew_on(active_);
 }
 
@@ -153,15 +189,17 @@ void Adapter::draw_text(const char *text, int length) {
     for (int i = 0; i < length && text[i] != '\0'; ++i) advance();
     return;
   }
-  std::vector<uint8_t> &page = pages_[active_];
-  for (int i = 0; i < length && text[i] != '\0'; ++i) {
+  uint8_t *p = page(active_);
+  int drawn = 0;
+  for (int i = 0; i < length && text[i] != '\0'; ++i, ++drawn) {
     const uint8_t *glyph = kFont8x8[static_cast<unsigned char>(text[i])];
     const long long x0 = text_column_ * 8LL, y0 = text_row_ * 8LL;
     for (int row = 0; row < 8; ++row)
       for (int bit = 0; bit < 8; ++bit)
-        if (glyph[row] & (0x80u >> bit)) plot(page, x0 + bit, y0 + row, ink());
+        if (glyph[row] & (0x80u >> bit)) plot(p, x0 + bit, y0 + row, ink());
     advance();
   }
+  if (drawn > 0) wrote(active_, text_row_ * 8LL, text_row_ * 8LL + 7);
   drew_on(active_);
 }
 
@@ -189,9 +227,10 @@ void Adapter::transfer(int minx, int maxx, int miny, int maxy, int newx, int new
   const long long sy0 = std::max<long long>({miny, 0, -dy_off});
   const long long sy1 = std::min<long long>({maxy, max_y(), max_y() - dy_off});
   for (long long sy = sy0; sy <= sy1; ++sy) {
-    std::memmove(&pages_[dest][(sy + dy_off) * w + sx0 + dx_off], &pages_[source][sy * w + sx0],
+    std::memmove(&page(dest)[(sy + dy_off) * w + sx0 + dx_off], &page(source)[sy * w + sx0],
                  sx1 - sx0 + 1);
   }
+  wrote(dest, sy0 + dy_off, sy1 + dy_off);
   drew_on(dest);
 }
 

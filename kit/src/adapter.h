@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "backend.h"
@@ -88,24 +90,42 @@ class Adapter {
   void clear_text();
 
   uint8_t pixel(int page, int x, int y) const;
-  const uint8_t *page_data(int page) const { return pages_.at(page).data(); }
+  const uint8_t *page_data(int page) const;
   const Rgb *palette() const;
 
   // Grows on every change to what the visual page shows.
   uint64_t version() const { return version_; }
 
+  // When each row of a page was last written: one number a row, taken from
+  // a count that grows with every drawing operation and every mode set and
+  // never goes back, so a row whose number is above the highest one a
+  // reader saw has been written since (see Picture::row_stamps).
+  const uint64_t *row_stamps(int page) const;
+
   // The text screen: (character, attribute) a cell.
   uint16_t text_cell(int row, int column) const { return text_[row * 80 + column]; }
 
  private:
-  void plot(std::vector<uint8_t> &page, long long x, long long y, uint8_t value);
+  uint8_t *page(int p) { return memory_.get() + static_cast<size_t>(p) * page_size_; }
+  void plot(uint8_t *page, long long x, long long y, uint8_t value);
   void fill_clipped(int minx, int maxx, int miny, int maxy, int cminx, int cmaxx, int cminy,
                     int cmaxy);
+  // Rows y0..y1 of a page were written (clipped to the page here).
+  void wrote(int page, long long y0, long long y1);
+  // An operation drew on a page, whether or not any pixel landed on it.
   void drew_on(int page) { if (page == visual_) ++version_; }
+
+  struct Free {
+    void operator()(uint8_t *p) const { std::free(p); }
+  };
 
   AdapterKind kind_;
   const ModeInfo *mode_;
-  std::vector<std::vector<uint8_t>> pages_;  // graphics modes only
+  // Every page of a graphics mode, one after the other. Taken zeroed from
+  // the system, so a page the program never draws on costs no memory.
+  std::unique_ptr<uint8_t[], Free> memory_;
+  size_t page_size_ = 0;
+  std::vector<uint64_t> row_stamps_;  // page_count * height
   int page_count_ = 8;
   std::array<uint16_t, 80 * 25> text_{};
   int active_ = 0, visual_ = 0, hidden_ = 0;

@@ -33,6 +33,12 @@ struct Picture {
   int height = 0;
   const Rgb *palette = nullptr;  // `colours` entries
   int colours = 0;
+  // When each row of `pixels` was last written, one number a row, or nullptr
+  // when not known. The numbers only grow, and the same number never stands
+  // for two different contents of the row under the same `pixels` pointer,
+  // so a reader that keeps the highest number it has seen can tell which
+  // rows were written since, without comparing them (frame::Frame does).
+  const uint64_t *row_stamps = nullptr;
   bool pointer_shown = false;
   int pointer_x = 0;
   int pointer_y = 0;

@@ -5,6 +5,9 @@
 // Between two presents a program usually changes a few rows (the ticker's
 // scroll: 9 of 200), so the frame is brought up to date row by row and says
 // which rows changed, and only those are converted and sent to the screen.
+// Which rows to look at, the picture's row stamps say (only those written
+// since the last update); a picture without them, or from another page than
+// the last, is compared row by row.
 #ifndef KIT_FRAME_H
 #define KIT_FRAME_H
 
@@ -90,14 +93,21 @@ class Frame {
       first = std::min(first, y);
       last = std::max(last, y);
     };
-    std::vector<bool> redo(height, all);
-    for (int y = 0; y < ph && !all; ++y) {
+    std::vector<bool> &redo = redo_;
+    redo.assign(height, all);
+    const bool stamped = pic.row_stamps && pic.pixels == source_;
+    uint64_t newest = 0;
+    for (int y = 0; y < ph; ++y) {
+      if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
+      if (all || (stamped && pic.row_stamps[y] <= seen_)) continue;  // not written since
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
       if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
         redo[y] = true;
         take(y);
       }
     }
+    source_ = pic.pixels;
+    seen_ = newest;
     const bool moved = pointer != pointer_shown_ || pic.pointer_x != pointer_x_ ||
                        pic.pointer_y != pointer_y_;
     auto pointer_rows = [&](bool shown, int py) {
@@ -141,6 +151,9 @@ class Frame {
  private:
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> page_;  // the page as last composed
+  std::vector<bool> redo_;     // update's rows to compose, kept to spare an allocation
+  const uint8_t *source_ = nullptr;  // the pixels last composed from
+  uint64_t seen_ = 0;                // the highest row stamp among them
   int width_ = 0, height_ = 0, page_w_ = -1, page_h_ = -1;
   std::array<Rgb, 256> palette_{};
   std::array<uint32_t, 256> colours_{};

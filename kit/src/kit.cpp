@@ -142,6 +142,7 @@ Picture Kit::picture() const {
   const ModeInfo &m = adapter.mode();
   if (!m.graphics) return p;
   p.pixels = adapter.page_data(adapter.visual());
+  p.row_stamps = adapter.row_stamps(adapter.visual());
   p.width = m.width;
   p.height = m.height;
   p.palette = adapter.palette();

@@ -58,6 +58,13 @@ constexpr int source_row(int row, int rows, int mode_height) {
   return static_cast<int>(static_cast<long long>(row) * mode_height / rows);
 }
 
+// The first row of a picture `rows` tall that shows mode row `row` (or,
+// for row == mode_height, the picture's height): rows r .. r+1 of the mode
+// show on picture rows first_row_showing(r) up to first_row_showing(r+1).
+constexpr int first_row_showing(int row, int rows, int mode_height) {
+  return static_cast<int>((static_cast<long long>(row) * rows + mode_height - 1) / mode_height);
+}
+
 // The mode pixel under a drawable pixel, clamped to the screen.
 constexpr Point to_mode(const Rect &dest, int mode_width, int mode_height, int dx, int dy) {
   auto axis = [](int d, int origin, int span, int pixels) {
