@@ -3,3 +3,8 @@ kit_test(kit_adapter_test kit_adapter_test.cpp)
 kit_test(kit_input_test kit_input_test.cpp)
 kit_test(kit_script_test kit_script_test.cpp)
 kit_test(kit_keytable_test kit_keytable_test.cpp)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME kit_settings_test
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/kit_settings_test.py
+                 ${PROGRAM_DIR} -v)

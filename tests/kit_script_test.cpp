@@ -11,7 +11,7 @@ namespace {
 using Kind = kit::ScriptEvent::Kind;
 
 TEST(Script, ReadsEveryKindOfEvent) {
-  std::vector<kit::ScriptEvent> events;
+  kit::Script script;
   std::string error;
   ASSERT_TRUE(kit::parse_script("# a comment\n\n"
                                 "12 key a\n"
@@ -21,9 +21,10 @@ TEST(Script, ReadsEveryKindOfEvent) {
                                 "5 mouse 10 20\n"
                                 "6 mouse 1 2 3\r\n"
                                 "7 shot out.png\n"
-                                "0 key space\n",
-                                "s", &events, &error))
+                                "0 key space",
+                                "s", &script, &error))
       << error;
+  const std::vector<kit::ScriptEvent> &events = script.events;
   ASSERT_EQ(events.size(), 8u);
   // In time order, lines of the same tick as written.
   EXPECT_EQ(events[0].line, 10);
@@ -37,9 +38,24 @@ TEST(Script, ReadsEveryKindOfEvent) {
   EXPECT_EQ(events[4].y, 20);
   EXPECT_EQ(events[5].buttons, 3);
   EXPECT_EQ(events[6].kind, Kind::shot);
-  EXPECT_EQ(events[6].file, "out.png");
+  EXPECT_STREQ(script.file(events[6]), "out.png");
   EXPECT_EQ(events[7].key, 'a');
   EXPECT_EQ(events[7].at, kit::clock::start_of_tick(12));
+}
+
+// Many lines of one tick out of order with others: each tick's lines keep
+// the order they were written in.
+TEST(Script, SortsByTickKeepingTheWrittenOrderWithinATick) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += std::to_string(i % 3 == 0 ? 9 : 2) + " raw " + std::to_string(i % 256) + " 0\n";
+  kit::Script script;
+  std::string error;
+  ASSERT_TRUE(kit::parse_script(text, "s", &script, &error)) << error;
+  ASSERT_EQ(script.events.size(), 300u);
+  for (size_t i = 1; i < script.events.size(); ++i) {
+    const kit::ScriptEvent &a = script.events[i - 1], &b = script.events[i];
+    EXPECT_TRUE(a.at < b.at || (a.at == b.at && a.line < b.line)) << i;
+  }
 }
 
 TEST(Script, KeyNamesGiveThePcsCodes) {
@@ -59,19 +75,72 @@ TEST(Script, KeyNamesGiveThePcsCodes) {
   }
 }
 
-TEST(Script, RefusesAMalformedLineByItsNumber) {
-  const char *bad[] = {
-      "key a",           "x key a",    "-1 key a",     "1 key",      "1 key Foo",
-      "1 key ab",        "1 raw 1",    "1 raw 256 0",  "1 raw a b",  "1 mouse 1",
-      "1 mouse 1 2 9",   "1 shot",     "1 shot a b",   "1 jump 3",   "1e400 key a",
-      "nan key a",
+// Decimal with any leading zeros, or 0x hexadecimal; never octal.
+TEST(Script, NumbersAreDecimalOrHexadecimal) {
+  struct Case {
+    const char *line;
+    int key, aux, x, y;
+    double tick;
+  } cases[] = {
+      {"1 raw 010 0", 10, 0, 0, 0, 1},      {"1 raw 08 09", 8, 9, 0, 0, 1},
+      {"1 raw 0x10 0XfF", 16, 255, 0, 0, 1}, {"1 mouse 0100 050", 0, 0, 100, 50, 1},
+      {"1 mouse -010 -0x10", 0, 0, -10, -16, 1}, {"010 key a", 'a', 0, 0, 0, 10},
+      {"0010.50 key a", 'a', 0, 0, 0, 10.5},  {"1573039.999 key a", 'a', 0, 0, 0, 1573039.999},
   };
-  for (const char *line : bad) {
-    std::vector<kit::ScriptEvent> events;
+  for (const Case &c : cases) {
+    kit::Script script;
     std::string error;
-    EXPECT_FALSE(kit::parse_script(std::string("1 key a\n") + line + "\n", "in.txt", &events, &error))
+    ASSERT_TRUE(kit::parse_script(c.line, "s", &script, &error)) << c.line << ": " << error;
+    ASSERT_EQ(script.events.size(), 1u);
+    const kit::ScriptEvent &e = script.events[0];
+    EXPECT_EQ(e.key, c.key) << c.line;
+    EXPECT_EQ(e.aux, c.aux) << c.line;
+    EXPECT_EQ(e.x, c.x) << c.line;
+    EXPECT_EQ(e.y, c.y) << c.line;
+    EXPECT_NEAR(kit::clock::ticks_real(e.at), c.tick, 1e-6) << c.line;
+  }
+}
+
+TEST(Script, RefusesAMalformedLineByItsNumber) {
+  const std::string bad[] = {
+      "key a",           "x key a",       "-1 key a",        "1 key",          "1 key Foo",
+      "1 key ab",        "1 raw 1",       "1 raw 256 0",     "1 raw a b",      "1 mouse 1",
+      "1 mouse 1 2 9",   "1 shot",        "1 shot a b",      "1 jump 3",       "1e400 key a",
+      "nan key a",       "1e3 key a",     "0x10 key a",      "12. key a",      ".5 key a",
+      "1573040 key a",   "99999999999999999999 key a",       "1 raw 0x 0",     "1 raw - 0",
+      "1 raw -1 0",      "1 mouse 32768 0", "1 mouse 1 2 -0", "1 raw 1 2 3 4 5 6",
+      // A NUL byte cuts no word short, wherever it is.
+      std::string("80\0junk key Enter", 17), std::string("40 shot a.png\0/x", 16),
+      std::string("# a comment\0", 12), std::string("1 key a\0", 8),
+      "1 shot a\x1b[2J.png", "1 key a\x7f",
+  };
+  for (const std::string &line : bad) {
+    kit::Script script;
+    std::string error;
+    EXPECT_FALSE(kit::parse_script("1 key a\n" + line + "\n", "in.txt", &script, &error))
         << line;
     EXPECT_EQ(error.rfind("in.txt:2: ", 0), 0u) << error;
+  }
+}
+
+// A message quotes the line, cut to a readable length, with no byte that a
+// terminal would take as a command.
+TEST(Script, MessagesAreShortAndPrintable) {
+  const std::string lines[] = {
+      "1 key " + std::string(50 << 20, 'x'),
+      "1 shot \x1b]0;title\x07\x1b[2J" + std::string(1000, '\x1b'),
+      std::string("1 key \0\x9b\xff", 9),
+  };
+  for (const std::string &line : lines) {
+    kit::Script script;
+    std::string error;
+    ASSERT_FALSE(kit::parse_script(line, "in\x1b.txt", &script, &error));
+    EXPECT_LT(error.size(), 600u);
+    EXPECT_EQ(error.rfind("in\\x1b.txt:1: ", 0), 0u) << error;
+    for (const char c : error) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in " << error;
+    }
   }
 }
 

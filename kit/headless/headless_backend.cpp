@@ -1,6 +1,9 @@
 // The headless back-end: a virtual clock that moves only while the program
 // waits, input from a script, pictures written to files. A whole run takes
 // milliseconds and gives the same frames every time.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include "backend.h"
 #include "clock.h"
 #include "png_write.h"
+#include "printable.h"
 #include "script.h"
 
 namespace kit {
@@ -28,8 +32,13 @@ constexpr const char *kFrameIndex = "index.txt";
 
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(Host &host, std::vector<ScriptEvent> events, std::string frames, FILE *index)
-      : host_(host), events_(std::move(events)), frames_(std::move(frames)), index_(index) {
+  HeadlessBackend(Host &host, Script script, std::string source, std::string frames, FILE *index)
+      : host_(host),
+        script_(std::move(script)),
+        events_(script_.events),
+        source_(printable(source)),
+        frames_(std::move(frames)),
+        index_(index) {
     if (!events_.empty()) last_at_ = events_.back().at;
   }
   ~HeadlessBackend() override { shutdown(); }
@@ -40,10 +49,31 @@ class HeadlessBackend final : public Backend {
   void leave_graphics() override {}
   Nanos now() override { return now_; }
   void pointer_moved_by_program(int, int) override {}
+  // Shots the program ended before are named, so that a missing picture is
+  // never a surprise.
   void shutdown() override {
-    if (index_ && std::fclose(index_) != 0)
-      std::fprintf(stderr, "kit: KIT_FRAMES: %s: %s\n", kFrameIndex, std::strerror(errno));
+    if (index_ && std::fclose(index_) != 0 && !failed_) {
+      failed_ = true;
+      output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+                    std::strerror(errno));
+    }
     index_ = nullptr;
+    if (failed_) return;  // the failure was the one message
+    int unused = 0;
+    for (size_t i = next_; i < events_.size(); ++i) {
+      const ScriptEvent &e = events_[i];
+      if (e.kind != ScriptEvent::Kind::shot) continue;
+      if (++unused <= kUnusedShotsNamed)
+        std::fprintf(stderr,
+                     "kit: %s:%d: shot %s not written: the program ended at tick %.3f, before "
+                     "it\n",
+                     source_.c_str(), e.line, printable(script_.file(e)).c_str(),
+                     clock::ticks_real(now_));
+    }
+    if (unused > kUnusedShotsNamed)
+      std::fprintf(stderr, "kit: %s: and %d more shots not written\n", source_.c_str(),
+                   unused - kUnusedShotsNamed);
+    next_ = events_.size();
   }
 
   void wait_until(Nanos deadline, bool wake_on_input) override {
@@ -85,10 +115,16 @@ class HeadlessBackend final : public Backend {
         return true;
       case ScriptEvent::Kind::shot: {
         std::string error;
-        if (write_png(e.file, host_.picture(), &error))
-          host_.trace_event("shot " + e.file);
-        else
-          std::fprintf(stderr, "kit: input line %d: no shot written: %s\n", e.line, error.c_str());
+        const char *file = script_.file(e);
+        if (!write_png(file, host_.picture(), &error)) {
+          failed_ = true;
+          output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
+                        ": " + error);
+          return false;
+        }
+        std::string line = "shot ";
+        escape_into(line, file);
+        host_.trace_event(line);
         return false;
       }
     }
@@ -107,10 +143,17 @@ class HeadlessBackend final : public Backend {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", frames_presented_);
       std::string error;
-      if (!write_png(frames_ + name, p, &error))
-        std::fprintf(stderr, "kit: KIT_FRAMES: %s\n", error.c_str());
-      if (index_)
-        std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6);
+      if (!write_png(frames_ + name, p, &error)) {
+        failed_ = true;
+        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
+        return;
+      }
+      if (index_ &&
+          std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6) < 0) {
+        failed_ = true;
+        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+                      std::strerror(errno));
+      }
     }
   }
 
@@ -122,8 +165,12 @@ class HeadlessBackend final : public Backend {
     std::exit(kExitScriptEnded);
   }
 
+  static constexpr int kUnusedShotsNamed = 5;
+
   Host &host_;
-  std::vector<ScriptEvent> events_;
+  Script script_;
+  const std::vector<ScriptEvent> &events_;
+  std::string source_;  // printable
   std::string frames_;
   FILE *index_;
   size_t next_ = 0;
@@ -132,26 +179,77 @@ class HeadlessBackend final : public Backend {
   uint64_t presented_ = 0;
   int frames_presented_ = 0;
   int spins_ = 0;
+  bool failed_ = false;  // a frame or shot could not be written
 };
+
+// A folder files are written into: it must exist and take new files.
+bool check_folder(const std::string &folder, std::string *why) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) {
+    *why = errno == ENOENT ? "no such folder" : std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *why = "not a folder";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    *why = std::string("cannot write in it: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// What can be known before the run about a shot's file: its folder takes
+// files and the name is not a folder's.
+bool check_shot(const char *file, std::string *last_folder, std::string *why) {
+  struct stat st;
+  if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) {
+    *why = "is a directory";
+    return false;
+  }
+  const char *slash = std::strrchr(file, '/');
+  std::string folder = slash ? std::string(file, slash == file ? 1 : slash - file) : ".";
+  if (folder == *last_folder) return true;
+  std::string about;
+  if (!check_folder(folder, &about)) {
+    *why = "its folder " + printable(folder) + ": " + about;
+    return false;
+  }
+  *last_folder = std::move(folder);
+  return true;
+}
 
 }  // namespace
 
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
                                                const std::string &frames_dir, std::string *error) {
-  std::vector<ScriptEvent> events;
-  if (!parse_script(script, source, &events, error)) return nullptr;
+  Script parsed;
+  if (!parse_script(script, source, &parsed, error)) return nullptr;
+  std::string folder, why;
+  for (const ScriptEvent &e : parsed.events)
+    if (e.kind == ScriptEvent::Kind::shot && !check_shot(parsed.file(e), &folder, &why)) {
+      *error = printable(source) + ":" + std::to_string(e.line) + ": shot " +
+               printable(parsed.file(e)) + ": " + why;
+      return nullptr;
+    }
   FILE *index = nullptr;
   if (!frames_dir.empty()) {
+    if (!check_folder(frames_dir, &why)) {
+      *error = "KIT_FRAMES=" + printable(frames_dir) + ": " + why;
+      return nullptr;
+    }
     const std::string path = frames_dir + "/" + kFrameIndex;
     index = std::fopen(path.c_str(), "w");
     if (!index) {
-      *error = "KIT_FRAMES=" + frames_dir + ": cannot write " + path + ": " + std::strerror(errno);
+      *error = "KIT_FRAMES=" + printable(frames_dir) + ": cannot write " + printable(path) + ": " +
+               std::strerror(errno);
       return nullptr;
     }
     std::fprintf(index, "# file tick ms\n");
   }
-  return std::make_unique<HeadlessBackend>(host, std::move(events), frames_dir, index);
+  return std::make_unique<HeadlessBackend>(host, std::move(parsed), source, frames_dir, index);
 }
 
 }  // namespace kit

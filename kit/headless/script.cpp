@@ -1,12 +1,12 @@
 #include "script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 #include "clock.h"
+#include "printable.h"
 
 namespace kit {
 
@@ -29,43 +29,106 @@ constexpr Named kNamedKeys[] = {
     {"f10", 0, 68},   {"f11", 0, 133},  {"f12", 0, 134},
 };
 
-std::string lower(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+constexpr int kMaxWords = 5;  // a tick, a verb and at most three arguments
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-bool parse_int(const std::string &word, long min, long max, long *out) {
+bool same_letters(std::string_view a, const char *b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// A number in decimal, or in hexadecimal after 0x; a leading 0 is just a
+// digit, never the mark of octal. Negative only when min allows it.
+bool parse_int(std::string_view word, long min, long max, long *out) {
+  bool negative = false;
+  if (!word.empty() && word[0] == '-' && min < 0) {
+    negative = true;
+    word.remove_prefix(1);
+  }
+  int base = 10;
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    base = 16;
+    word.remove_prefix(2);
+  }
   if (word.empty()) return false;
-  char *end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 0);
-  if (*end != '\0' || v < min || v > max) return false;
+  long v = 0;
+  for (const char c : word) {
+    const int d = base == 16 ? hex_value(c) : (digit(c) ? c - '0' : -1);
+    if (d < 0) return false;
+    v = v * base + d;
+    if (v > max && v > -min) return false;  // out of range whatever the sign
+  }
+  if (negative) v = -v;
+  if (v < min || v > max) return false;
   *out = v;
   return true;
 }
 
-// A tick such as 12 or 12.5: whole ticks fall exactly on their boundary.
-bool parse_tick(const std::string &word, Nanos *at) {
-  if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])))) return false;
-  char *end = nullptr;
-  const double t = std::strtod(word.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(t) || t < 0 || t > 1e9) return false;
-  const double whole = std::floor(t);
-  *at = clock::start_of_tick(static_cast<int64_t>(whole)) +
-        static_cast<Nanos>(std::llround((t - whole) * clock::kTickNs));
+// A tick such as 12 or 12.5, decimal, below kMaxTick: whole ticks fall
+// exactly on their boundary.
+bool parse_tick(std::string_view word, Nanos *at) {
+  size_t i = 0;
+  int64_t whole = 0;
+  while (i < word.size() && digit(word[i])) {
+    whole = whole * 10 + (word[i] - '0');
+    if (whole >= kMaxTick) return false;
+    ++i;
+  }
+  if (i == 0) return false;
+  double fraction = 0;
+  if (i < word.size()) {
+    if (word[i] != '.' || i + 1 == word.size()) return false;
+    double scale = 0.1;
+    for (++i; i < word.size(); ++i, scale /= 10) {
+      if (!digit(word[i])) return false;
+      fraction += (word[i] - '0') * scale;
+    }
+  }
+  *at = clock::start_of_tick(whole) + static_cast<Nanos>(std::llround(fraction * clock::kTickNs));
   return true;
+}
+
+// The lines that can hold an event: an upper bound of the events, so that
+// they take one allocation of the size they need.
+size_t count_event_lines(std::string_view text) {
+  size_t n = 0;
+  bool start = true, counted = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      start = true;
+      counted = false;
+    } else if (start && !blank(c)) {
+      start = false;
+      if (c != '#' && !counted) ++n, counted = true;
+    }
+  }
+  return n;
 }
 
 }  // namespace
 
-bool key_from_name(const std::string &name, uint8_t *key, uint8_t *aux) {
+bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux) {
   if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7f) {
     *key = static_cast<uint8_t>(name[0]);
     *aux = 0;
     return true;
   }
-  const std::string n = lower(name);
   for (const Named &k : kNamedKeys)
-    if (n == k.name) {
+    if (same_letters(name, k.name)) {
       *key = k.key;
       *aux = k.aux;
       return true;
@@ -73,60 +136,86 @@ bool key_from_name(const std::string &name, uint8_t *key, uint8_t *aux) {
   return false;
 }
 
-bool parse_script(const std::string &text, const std::string &source,
-                  std::vector<ScriptEvent> *events, std::string *error) {
-  std::istringstream in(text);
-  std::string raw;
+bool parse_script(std::string_view text, const std::string &source, Script *script,
+                  std::string *error) {
+  Script out;
+  out.events.reserve(count_event_lines(text));
   int number = 0;
-  std::vector<ScriptEvent> out;
-  while (std::getline(in, raw)) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::istringstream words(raw);
-    std::string tick, verb;
-    words >> tick;
-    if (tick.empty() || tick[0] == '#') continue;
-    auto refuse = [&](const std::string &why) {
-      *error = source + ":" + std::to_string(number) + ": " + why + ": " + raw;
+    auto refuse = [&](const char *why) {
+      *error = printable(source) + ":" + std::to_string(number) + ": " + why + ": \"" +
+               printable(line) + "\"";
       return false;
     };
+    if (line.find('\0') != std::string_view::npos) return refuse("a NUL byte in the line");
+    std::string_view words[kMaxWords];
+    int count = 0;
+    bool too_many = false;
+    for (size_t i = 0; i < line.size();) {
+      if (blank(line[i])) {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      while (i < line.size() && !blank(line[i])) ++i;
+      if (count == kMaxWords) {
+        too_many = true;
+        break;
+      }
+      words[count++] = line.substr(start, i - start);
+    }
+    if (count == 0 || words[0][0] == '#') continue;
+    for (const char c : line)
+      if ((static_cast<unsigned char>(c) < 0x20 && !blank(c)) || c == 0x7f)
+        return refuse("a control byte in the line");
     ScriptEvent e;
     e.line = number;
-    if (!parse_tick(tick, &e.at)) return refuse("a line starts with its tick, such as 12 or 12.5");
-    words >> verb;
-    std::vector<std::string> rest;
-    for (std::string w; words >> w;) rest.push_back(w);
+    if (!parse_tick(words[0], &e.at))
+      return refuse("a line starts with its tick, such as 12 or 12.5, below 1573040");
+    const std::string_view verb = count > 1 ? words[1] : std::string_view();
+    const std::string_view *rest = words + 2;
+    const int args = too_many ? kMaxWords : std::max(count - 2, 0);
     if (verb == "key") {
-      if (rest.size() != 1 || !key_from_name(rest[0], &e.key, &e.aux))
+      if (args != 1 || !key_from_name(rest[0], &e.key, &e.aux))
         return refuse("key takes one printable character or a key name such as Esc or F1");
     } else if (verb == "raw") {
       long k = 0, a = 0;
-      if (rest.size() != 2 || !parse_int(rest[0], 0, 255, &k) || !parse_int(rest[1], 0, 255, &a))
-        return refuse("raw takes two codes from 0 to 255");
+      if (args != 2 || !parse_int(rest[0], 0, 255, &k) || !parse_int(rest[1], 0, 255, &a))
+        return refuse("raw takes two codes from 0 to 255, decimal or 0x hexadecimal");
       e.key = static_cast<uint8_t>(k);
       e.aux = static_cast<uint8_t>(a);
     } else if (verb == "mouse") {
       long x = 0, y = 0, b = 0;
-      if (rest.size() < 2 || rest.size() > 3 || !parse_int(rest[0], -32768, 32767, &x) ||
-          !parse_int(rest[1], -32768, 32767, &y) ||
-          (rest.size() == 3 && !parse_int(rest[2], 0, 7, &b)))
+      if (args < 2 || args > 3 || !parse_int(rest[0], -32768, 32767, &x) ||
+          !parse_int(rest[1], -32768, 32767, &y) || (args == 3 && !parse_int(rest[2], 0, 7, &b)))
         return refuse("mouse takes X Y and, if any, a button mask from 0 to 7");
       e.kind = ScriptEvent::Kind::mouse;
-      e.x = static_cast<int>(x);
-      e.y = static_cast<int>(y);
-      e.buttons = static_cast<int>(b);
+      e.x = static_cast<int16_t>(x);
+      e.y = static_cast<int16_t>(y);
+      e.buttons = static_cast<uint8_t>(b);
     } else if (verb == "shot") {
-      if (rest.size() != 1) return refuse("shot takes one file name, without blanks");
+      if (args != 1) return refuse("shot takes one file name, without blanks");
       e.kind = ScriptEvent::Kind::shot;
-      e.file = rest[0];
+      e.name = static_cast<uint32_t>(out.names.size());
+      out.names.append(rest[0]);
+      out.names += '\0';
     } else {
       return refuse("the event is key, raw, mouse or shot");
     }
-    out.push_back(e);
+    out.events.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ScriptEvent &a, const ScriptEvent &b) { return a.at < b.at; });
-  *events = std::move(out);
+  // Ordered by time, then by line: the lines of one tick as written. Sorting
+  // on both keeps that order without the buffer a stable sort takes.
+  auto before = [](const ScriptEvent &a, const ScriptEvent &b) {
+    return a.at != b.at ? a.at < b.at : a.line < b.line;
+  };
+  if (!std::is_sorted(out.events.begin(), out.events.end(), before))
+    std::sort(out.events.begin(), out.events.end(), before);
+  *script = std::move(out);
   return true;
 }
 

@@ -8,36 +8,57 @@
 //   TICK mouse X Y [BUTTONS]  the pointer moves to (X, Y); buttons as a bit mask
 //   TICK shot FILE.png     the visual page as it stands, written as PNG
 //
-// Blank lines and lines that start with # are skipped.
+// Blank lines and lines that start with # are skipped. TICK is decimal, with
+// or without a fraction, and below kMaxTick. Numbers are decimal (a leading 0
+// changes nothing) or 0x hexadecimal. A NUL byte anywhere, or another control
+// byte in an event's line, refuses the script.
 #ifndef KIT_HEADLESS_SCRIPT_H
 #define KIT_HEADLESS_SCRIPT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend.h"
 
 namespace kit {
 
+// The BIOS tick count rolls over at midnight after 0x1800B0 ticks, one day;
+// the kit does not model that roll-over, so a script's events stay within
+// the first day. It also bounds a run: a virtual day costs at most a few
+// hundred milliseconds and its trace a few hundred megabytes.
+inline constexpr int64_t kMaxTick = 0x1800B0;  // 1573040
+
+// One event, kept small: a script of many short lines must not cost many
+// times its own size.
 struct ScriptEvent {
-  enum class Kind { key, mouse, shot };
-  Kind kind = Kind::key;
+  enum class Kind : uint8_t { key, mouse, shot };
   Nanos at = 0;
-  int line = 0;
+  int32_t line = 0;
+  Kind kind = Kind::key;
   uint8_t key = 0, aux = 0;
-  int x = 0, y = 0, buttons = 0;
-  std::string file;
+  uint8_t buttons = 0;
+  int16_t x = 0, y = 0;
+  uint32_t name = 0;  // a shot's file name: its offset in Script::names
 };
 
-// Parses a script; the events come back in time order (lines with the same
-// tick in the order they were written). On a malformed line returns false
-// with an error that names the source and the line.
-bool parse_script(const std::string &text, const std::string &source,
-                  std::vector<ScriptEvent> *events, std::string *error);
+struct Script {
+  std::vector<ScriptEvent> events;  // in time order; one tick's lines as written
+  std::string names;                // the shots' file names, each ended by a NUL
+  const char *file(const ScriptEvent &e) const { return names.c_str() + e.name; }
+};
+
+// Parses a script. On a malformed line returns false with an error that
+// names the source and the line and quotes the line, cut to a readable
+// length with control bytes escaped. Can throw std::bad_alloc.
+bool parse_script(std::string_view text, const std::string &source, Script *out,
+                  std::string *error);
 
 // The keystroke a key name gives, as a PC keyboard gives it; false for a
 // name it does not know.
-bool key_from_name(const std::string &name, uint8_t *key, uint8_t *aux);
+bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux);
 
 }  // namespace kit
 

@@ -97,6 +97,18 @@ class Backend {
 // Exit statuses of the kit's own, beside the programs' 0 and 1.
 inline constexpr int kExitBadSetting = 2;   // a KIT_ setting or input script was refused
 inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for input that never comes
+inline constexpr int kExitOutputFailed = 5;  // the trace, a frame or a shot could not be written
+
+// A file the run writes could not be written (what: the setting or script
+// line, the file, why): says so on stderr and ends the program with
+// kExitOutputFailed. While the program is already ending it returns, and the
+// kit ends it with that status once it has released the display.
+void output_failed(const std::string &what);
+
+// The largest input script the kit reads. Parsing one holds at most about
+// five times its size (the text, the events at 24 bytes for a line of 8
+// bytes or more, the shots' names).
+inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
 
 // The headless back-end, on an input script's text (source names it in
 // messages); frames_dir, when not empty, receives every presented frame.

@@ -56,7 +56,7 @@ void fg_locate(int row, int column) {
 void fg_text(const char *text, int length) {
   kit::Kit &k = kit::instance();
   Call c(k, "fg_text");
-  c.args(text, length);
+  c.args(kit::Text{text, length}, length);
   k.adapter.draw_text(text, length);
 }
 

@@ -1,13 +1,17 @@
 #include "kit.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <new>
 
 #include "clock.h"
+#include "printable.h"
 
 namespace kit {
 
@@ -21,12 +25,34 @@ const char *env(const char *name) {
   return v ? v : "";
 }
 
+bool g_exiting = false;     // the exit hook runs
+std::string g_late_failure;  // what could not be written while it ran
+
 void exit_hook() {
+  g_exiting = true;
   Call::flush_open_call();
   if (g_kit) g_kit->shutdown();
+  if (!g_late_failure.empty()) {
+    // The program has already chosen its status; the kit's failure replaces
+    // it, and exit() may not be called again from here.
+    std::fprintf(stderr, "kit: %s; ending the program with status %d\n", g_late_failure.c_str(),
+                 kExitOutputFailed);
+    std::fflush(nullptr);
+    std::_Exit(kExitOutputFailed);
+  }
 }
 
 }  // namespace
+
+void output_failed(const std::string &what) {
+  if (g_exiting) {
+    if (g_late_failure.empty()) g_late_failure = what;
+    return;
+  }
+  std::fprintf(stderr, "kit: %s; ending the program with status %d\n", what.c_str(),
+               kExitOutputFailed);
+  std::exit(kExitOutputFailed);
+}
 
 bool read_settings(Settings *out, std::string *error) {
   Settings s;
@@ -34,7 +60,7 @@ bool read_settings(Settings *out, std::string *error) {
   if (video == "headless") {
     s.headless = true;
   } else if (!video.empty() && video != "window") {
-    *error = "KIT_VIDEO=" + video + " is not a back-end: use headless or window";
+    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use headless or window";
     return false;
   }
   const std::string adapter = env("KIT_ADAPTER");
@@ -45,14 +71,14 @@ bool read_settings(Settings *out, std::string *error) {
   } else if (adapter == "cga") {
     s.adapter = AdapterKind::cga;
   } else {
-    *error = "KIT_ADAPTER=" + adapter + " is not an adapter: use vga, ega or cga";
+    *error = "KIT_ADAPTER=" + printable(adapter) + " is not an adapter: use vga, ega or cga";
     return false;
   }
   const std::string mouse = env("KIT_MOUSE");
   if (mouse == "none") {
     s.mouse = false;
   } else if (!mouse.empty()) {
-    *error = "KIT_MOUSE=" + mouse + " is not understood: use none, or leave it unset";
+    *error = "KIT_MOUSE=" + printable(mouse) + " is not understood: use none, or leave it unset";
     return false;
   }
   s.input = env("KIT_INPUT");
@@ -75,8 +101,86 @@ bool read_settings(Settings *out, std::string *error) {
   return true;
 }
 
+namespace {
+
+// Reads the input script whole, refusing a folder and anything longer than
+// kMaxScriptBytes (a device such as /dev/zero included) before it can fill
+// the memory.
+bool read_script(const std::string &path, std::string *text, std::string *error) {
+  const std::string name = "KIT_INPUT=" + printable(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = name + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    *error = name + ": " + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    *error = name + ": is a directory, not an input script";
+    ok = false;
+  }
+  const std::string too_long = name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                               " MB, the most an input script may hold";
+  if (ok && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
+    *error = too_long;
+    ok = false;
+  }
+  if (ok) {
+    text->clear();
+    if (S_ISREG(st.st_mode)) text->reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = name + ": " + std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+        *error = too_long;
+        ok = false;
+        break;
+      }
+      text->append(chunk, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Whether two paths name one file (a link or another spelling included).
+bool same_file(const std::string &a, const std::string &b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), record_shape_(settings.record_shape) {
+    : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape) {
+  // Everything is read and checked before the trace is opened, so that a
+  // refused setting or script leaves an existing trace file as it was.
+  std::unique_ptr<Backend> backend;
+  if (settings.headless) {
+    try {
+      std::string script = settings.input_text, source = "input script";
+      if (!settings.input.empty()) {
+        if (!read_script(settings.input, &script, error)) return;
+        source = settings.input;
+      }
+      backend = make_headless_backend(*this, script, source, settings.frames, error);
+    } catch (const std::bad_alloc &) {
+      *error = "not enough memory to read the input script";
+      return;
+    }
+    if (!backend) return;
+  }
   if (!settings.record.empty()) {
     recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
     if (!recording_) {
@@ -85,29 +189,18 @@ Kit::Kit(const Settings &settings, std::string *error)
     }
   }
   if (!settings.trace.empty()) {
+    if (!settings.input.empty() && same_file(settings.trace, settings.input)) {
+      *error = "KIT_TRACE=" + printable(settings.trace) +
+               " is the input script; the trace would overwrite it";
+      return;
+    }
     trace_ = std::fopen(settings.trace.c_str(), "w");
     if (!trace_) {
-      *error = "cannot write the trace " + settings.trace + ": " + std::strerror(errno);
+      *error = "KIT_TRACE=" + printable(settings.trace) + ": " + std::strerror(errno);
       return;
     }
   }
-  if (settings.headless) {
-    std::string script = settings.input_text, source = "input script";
-    if (!settings.input.empty()) {
-      std::ifstream in(settings.input, std::ios::binary);
-      if (!in) {
-        *error = "KIT_INPUT=" + settings.input + ": " + std::strerror(errno);
-        return;
-      }
-      std::ostringstream all;
-      all << in.rdbuf();
-      script = all.str();
-      source = settings.input;
-    }
-    backend_ = make_headless_backend(*this, script, source, settings.frames, error);
-  } else {
-    backend_ = make_window_backend(*this);
-  }
+  backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
 
@@ -117,9 +210,19 @@ void Kit::shutdown() {
   finish_recordings();
   if (backend_) backend_->shutdown();
   if (trace_) {
-    std::fclose(trace_);
+    const bool written = std::fclose(trace_) == 0;
     trace_ = nullptr;
+    if (!written) output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(errno));
   }
+}
+
+// A failed write leaves the trace cut short: it is closed without another
+// word and the run ends, since what follows could not be traced either.
+void Kit::trace_failed() {
+  const int failure = errno;
+  std::fclose(trace_);
+  trace_ = nullptr;
+  output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(failure));
 }
 
 void Kit::set_mode(int mode) {
@@ -248,12 +351,14 @@ void Kit::toggle_recording() {
 }
 
 void Kit::trace_raw(const std::string &line) {
-  if (trace_) std::fprintf(trace_, "%s\n", line.c_str());
+  if (!trace_) return;
+  if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) trace_failed();
 }
 
 void Kit::trace_event(const std::string &text) {
   if (!trace_) return;
-  std::fprintf(trace_, "%.3f # %s\n", clock::ticks_real(now()), text.c_str());
+  if (std::fprintf(trace_, "%.3f # %s\n", clock::ticks_real(now()), text.c_str()) < 0)
+    trace_failed();
 }
 
 Kit &instance() {
@@ -317,19 +422,21 @@ void Call::put(const char *s) {
     return;
   }
   text_ += '"';
-  for (; *s; ++s) {
-    const unsigned char c = static_cast<unsigned char>(*s);
-    if (c == '"' || c == '\\') {
-      text_ += '\\';
-      text_ += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      text_ += hex;
-    } else {
-      text_ += static_cast<char>(c);
-    }
+  escape_into(text_, s, true);
+  text_ += '"';
+}
+
+void Call::put(Text t) {
+  if (!t.data) {
+    text_ += "NULL";
+    return;
   }
+  // The characters the call draws: up to its length or a NUL, whichever
+  // comes first; the text need not be NUL-terminated.
+  size_t n = 0;
+  while (static_cast<long long>(n) < t.length && t.data[n] != '\0') ++n;
+  text_ += '"';
+  escape_into(text_, std::string_view(t.data, n), true);
   text_ += '"';
 }
 

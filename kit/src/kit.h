@@ -82,7 +82,8 @@ class Kit final : public Host {
   void toggle_recording() override;
 
   // Tracing: one line a kit call, "<tick> fg_name(args) = result", and
-  // "<tick> # what happened" for what the back-end did.
+  // "<tick> # what happened" for what the back-end did. A write that fails
+  // ends the run (output_failed).
   bool tracing() const { return trace_ != nullptr; }
   void trace_raw(const std::string &line);
   void trace_event(const std::string &text) override;
@@ -92,8 +93,10 @@ class Kit final : public Host {
   // Shows the recordings the screen as it is now, if it changed.
   void record_screen();
   void finish_recordings();
+  void trace_failed();
 
   std::unique_ptr<Backend> backend_;
+  std::string trace_path_;
   FILE *trace_ = nullptr;
   uint64_t pointer_version_ = 0;
   record::Shape record_shape_ = record::Shape::screen;
@@ -113,6 +116,13 @@ void install(std::unique_ptr<Kit> k);
 struct Bytes {
   const unsigned char *data;
   size_t size;
+};
+
+// A text argument of a given length, traced as the characters it holds
+// before the length or a NUL.
+struct Text {
+  const char *data;
+  int length;
 };
 
 // The trace line of one kit call, written when the call returns.
@@ -157,6 +167,7 @@ class Call {
   void put(long long v) { text_ += std::to_string(v); }
   void put(const char *s);
   void put(Bytes b);
+  void put(Text t);
   template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
   void put(T v) { put(static_cast<long long>(v)); }
 

@@ -9,7 +9,8 @@
 namespace kit {
 
 // Writes the picture's pixels as an 8-bit indexed PNG in its palette, so a
-// pixel's value in the file is its palette index on the page.
+// pixel's value in the file is its palette index on the page. On failure
+// no file is left behind and *error says why (without the path).
 bool write_png(const std::string &path, const Picture &picture, std::string *error);
 
 }  // namespace kit

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The kit's settings and input script as the real executables take them:
+what it refuses before the program starts (status 2, one line that names
+what it refused), and the files a run writes, whose failures end it with
+status 5 and leave no cut file behind.
+
+Usage: kit_settings_test.py BIN-DIR [unittest arguments]
+"""
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BIN = None
+OLD_TRACE = "an old trace\n"
+MB = 1 << 20
+
+
+def printable(text):
+    return all(0x20 <= ord(c) < 0x7F for c in text)
+
+
+class Kit(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        self.input = os.path.join(self.dir, "in")
+        self.trace = os.path.join(self.dir, "trace")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_program(self, script, settings=None, program="ticker", limit=None):
+        """Runs a program headless on a script (bytes), with a trace unless
+        the settings say otherwise; limit caps the size of a file it writes."""
+        with open(self.input, "wb") as f:
+            f.write(script)
+        env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=self.input, KIT_TRACE=self.trace)
+        env.update({k: v.format(dir=self.dir) for k, v in (settings or {}).items()})
+
+        def cap_files():
+            # A write past the cap fails with EFBIG instead of ending the process.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        return subprocess.run([os.path.join(BIN, program)], env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60,
+                              preexec_fn=cap_files if limit else None)
+
+    def assert_one_line(self, run, words):
+        err = run.stderr.decode("latin-1")
+        self.assertTrue(err.startswith("kit: ") and err.endswith("\n"), err)
+        self.assertEqual(err.count("\n"), 1, err)
+        self.assertLess(len(err), 400, err[:400])
+        self.assertTrue(printable(err[:-1]), repr(err[:400]))
+        for w in words:
+            self.assertIn(w.format(dir=self.dir), err)
+
+    def test_bad_settings_and_scripts_are_refused_before_the_program_starts(self):
+        os.mkdir(self.path("folder"))
+        with open(self.path("file"), "w") as f:
+            f.write("not a folder\n")
+        os.symlink(self.input, self.path("link"))
+        long_line = b"1 key " + b"\x1b[2J\x1b]0;owned\x07" * 100_000 + b"\n"
+        # name, script, settings, words the message must hold
+        cases = [
+            ("trace is the input", b"81 key a\n", {"KIT_TRACE": "{dir}/in"},
+             ["KIT_TRACE={dir}/in", "is the input script"]),
+            ("trace is the input by a link", b"81 key a\n", {"KIT_TRACE": "{dir}/link"},
+             ["KIT_TRACE={dir}/link", "is the input script"]),
+            ("trace in a missing folder", b"81 key a\n", {"KIT_TRACE": "{dir}/no/trace"},
+             ["KIT_TRACE={dir}/no/trace", "No such file"]),
+            ("a refused script keeps the old trace", b"1 key NoSuchKey\n", {},
+             ["{dir}/in:1:", "key takes"]),
+            ("frames into a missing folder", b"81 key a\n", {"KIT_FRAMES": "{dir}/missing/sub"},
+             ["KIT_FRAMES={dir}/missing/sub", "no such folder"]),
+            ("frames into a file", b"81 key a\n", {"KIT_FRAMES": "{dir}/file"},
+             ["KIT_FRAMES={dir}/file", "not a folder"]),
+            ("a shot into a missing folder", b"40 shot {dir}/nodir/x.png\n81 key a\n", {},
+             ["{dir}/in:1:", "shot {dir}/nodir/x.png", "no such folder"]),
+            ("a shot onto a folder", b"81 key a\n82 shot {dir}/folder\n", {},
+             ["{dir}/in:2:", "is a directory"]),
+            ("a folder as the input", b"", {"KIT_INPUT": "{dir}/folder"},
+             ["KIT_INPUT={dir}/folder", "is a directory"]),
+            ("a NUL in the tick", b"80\0junk key Enter\n", {}, ["{dir}/in:1:", "NUL"]),
+            ("a NUL in a file name", b"40 shot a.png\0/x\n81 key a\n", {}, ["{dir}/in:1:", "NUL"]),
+            ("a script over the size limit", b"#" * (8 * MB) + b"\n", {}, ["KIT_INPUT", "8 MB"]),
+            ("an endless input", b"", {"KIT_INPUT": "/dev/zero"}, ["KIT_INPUT=/dev/zero", "8 MB"]),
+            ("a tick at the bound", b"1573040 key Esc\n", {}, ["{dir}/in:1:", "below 1573040"]),
+            ("a tick far beyond it", b"999999999 key Esc\n", {}, ["{dir}/in:1:", "below 1573040"]),
+            ("a long line of escape sequences", long_line, {}, ["{dir}/in:1:", "\\x1b[2J"]),
+            ("a setting of escape sequences", b"81 key a\n",
+             {"KIT_ADAPTER": "\x1b[2J" * 10_000}, ["KIT_ADAPTER=\\x1b[2J"]),
+        ]
+        if os.geteuid() != 0:  # root writes into a read-only folder all the same
+            os.mkdir(self.path("read-only"), 0o555)
+            cases.append(("frames into a read-only folder", b"81 key a\n",
+                          {"KIT_FRAMES": "{dir}/read-only"}, ["KIT_FRAMES", "cannot write"]))
+        for name, script, settings, words in cases:
+            with self.subTest(name):
+                with open(self.trace, "w") as f:
+                    f.write(OLD_TRACE)
+                script = script.replace(b"{dir}", self.dir.encode())
+                run = self.run_program(script, settings)
+                self.assertEqual(run.returncode, 2, run.stderr[:400])
+                self.assertEqual(run.stdout, b"")
+                self.assert_one_line(run, words)
+                with open(self.trace) as f:
+                    self.assertEqual(f.read(), OLD_TRACE, "the trace was opened")
+                with open(self.input, "rb") as f:
+                    self.assertEqual(f.read(), script, "the script was overwritten")
+
+    def assert_no_cut_files(self, folder):
+        for name in os.listdir(folder):
+            if name == "index.txt":
+                continue
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            self.assertTrue(data.startswith(b"\x89PNG") and data.endswith(b"IEND\xaeB`\x82"), name)
+
+    def test_a_file_the_run_cannot_write_ends_it_with_status_5(self):
+        frames = self.path("frames")
+        # name, script, settings, program, file size cap, words of the message
+        cases = [
+            ("trace on a full disk", b"81 key a\n", {"KIT_TRACE": "/dev/full"}, "ticker", None,
+             ["KIT_TRACE=/dev/full", "No space left on device"]),
+            ("trace over the file size cap", b"81 key a\n", {}, "ticker", 20_000,
+             ["KIT_TRACE={dir}/trace", "File too large"]),
+            ("a later frame", b"81 key a\n", {"KIT_FRAMES": frames}, "ticker", None,
+             ["KIT_FRAMES={dir}/frames: frame-00003.png", "Is a directory"]),
+            ("frames over the file size cap", b"0 mouse 250 150\n9 key Esc\n",
+             {"KIT_FRAMES": frames, "KIT_TRACE": ""}, "hotspots", 1000,
+             ["KIT_FRAMES={dir}/frames: frame-00001.png", "File too large"]),
+            ("a shot on a full disk", b"40 shot /dev/full\n81 key a\n", {}, "ticker", None,
+             ["{dir}/in:1: shot /dev/full", "No space left on device"]),
+        ]
+        for name, script, settings, program, limit, words in cases:
+            with self.subTest(name):
+                os.makedirs(os.path.join(frames, "frame-00003.png"), exist_ok=True)
+                run = self.run_program(script, settings, program, limit)
+                self.assertEqual(run.returncode, 5, run.stderr[:400])
+                self.assert_one_line(run, words + ["status 5"])
+                os.rmdir(os.path.join(frames, "frame-00003.png"))
+                self.assert_no_cut_files(frames)
+                for f in os.listdir(frames):
+                    os.remove(os.path.join(frames, f))
+        self.assertTrue(os.path.exists("/dev/full"))
+
+    def test_shots_after_the_end_are_named(self):
+        late = self.path("late.png")
+        run = self.run_program(f"40 shot {self.path('early.png')}\n81 key a\n200 shot {late}\n".encode())
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assert_one_line(run, ["{dir}/in:3: shot {dir}/late.png not written", "tick 81"])
+        self.assertTrue(os.path.exists(self.path("early.png")))
+        self.assertFalse(os.path.exists(late))
+        with open(self.trace) as f:
+            self.assertIn(f"40.000 # shot {self.path('early.png')}\n", f.read())
+
+    # The parser holds the events in 24 bytes each and the text once.
+    def test_a_long_script_costs_a_small_multiple_of_its_size(self):
+        def peak(script):
+            with open(self.input, "wb") as f:
+                f.write(script)
+            env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=self.input)
+            p = subprocess.Popen([os.path.join(BIN, "ticker")], env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual(p.returncode, 3)  # the script ran out
+            return usage.ru_maxrss * 1024
+
+        script = b"0 key a\n" * (MB - 1)
+        grown = peak(script) - peak(b"")
+        self.assertLess(grown, 5 * len(script), f"{grown} bytes for a script of {len(script)}")
+
+
+if __name__ == "__main__":
+    BIN = sys.argv.pop(1)
+    unittest.main()
