@@ -164,7 +164,7 @@ def render(table, missing):
         "//",
         *(f"// {line}" for line in blank_lines),
         "",
-        '#include "tables.h"',
+        '#include "font8x8.h"',
         "",
         "namespace kit {",
         "",
