@@ -1,0 +1,27 @@
+/* A DOS .COM program: one 64 KB segment that DOS loads at offset 100h, just
+ * after the program segment prefix. Code, constants and data follow each
+ * other; the BSS and then the stack (from the segment's top, downwards)
+ * take the rest. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+SECTIONS
+{
+  __psp = 0;
+  . = 0x100;
+  .text : { KEEP(*(.text.start)) *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .init_array : {
+    __init_array_start = .;
+    KEEP(*(SORT(.init_array.*))) KEEP(*(.init_array))
+    __init_array_end = .;
+  }
+  .data : { *(.data .data.*) }
+  . = ALIGN(2);
+  __bss_start = .;
+  .bss : { *(.bss .bss.*) *(COMMON) }
+  . = ALIGN(16);
+  __bss_end = .;
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
+}

@@ -1,0 +1,653 @@
+// The kit on the PC itself: every fg_ operation over the video BIOS and the
+// display adapter's registers, the BIOS keyboard and clock, and the INT 33h
+// mouse driver. What each operation does is what the headless kit's adapter
+// model does; the comments here say how the hardware is made to do it.
+#include "fg.h"
+
+#include "dos.h"
+#include "font8x8.h"
+#include "kit_dos.h"
+
+namespace kit_dos {
+
+State state;
+
+namespace {
+
+constexpr Mode kModes[] = {
+    {0, false, 40, 25, 16, false},
+    {1, false, 40, 25, 16, false},
+    {2, false, 80, 25, 16, false},
+    {3, false, 80, 25, 16, false},
+    // The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
+    // (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
+    // colours, VGA and MCGA).
+    {13, true, 320, 200, 16, true},
+    {19, true, 320, 200, 256, false},
+};
+// A BIOS mode the kit does not know (mode 7 of a monochrome adapter, say)
+// counts as an 80-column text mode.
+constexpr Mode kOtherText = {-1, false, 80, 25, 16, false};
+
+const Mode *find_mode(int number) {
+  for (const Mode &m : kModes)
+    if (m.number == number) return &m;
+  return nullptr;
+}
+
+// --- the adapter, as the video BIOS reports it ------------------------------
+
+enum class Card : uint8_t { unknown, cga, ega, mcga, vga };
+Card card = Card::unknown;
+int ega_pages = 0;  // mode 0Dh pages an EGA's memory holds; 0 on a monochrome EGA
+
+void detect_card() {
+  if (card != Card::unknown) return;
+  // Function 1Ah (display combination) exists on VGA-class BIOSes only; it
+  // answers AL = 1Ah and the active display's code in BL.
+  dos::Regs r;
+  r.ax = 0x1A00;
+  dos::intr<0x10>(r);
+  if ((r.ax & 0xFF) == 0x1A) {
+    switch (r.bx & 0xFF) {
+      case 0x07:  // VGA, monochrome display
+      case 0x08:  // VGA, colour display
+        card = Card::vga;
+        return;
+      case 0x0A:
+      case 0x0B:
+      case 0x0C:  // MCGA: mode 13h but not 0Dh
+        card = Card::mcga;
+        return;
+      case 0x04:  // EGA, colour display: its memory size follows
+        break;
+      default:  // MDA, CGA, EGA on a monochrome display
+        card = Card::cga;
+        return;
+    }
+  }
+  // Function 12h, BL = 10h (EGA information) leaves BL as it was on a BIOS
+  // without an EGA; an EGA answers BH = 1 for a monochrome display and in
+  // BL its memory, 64 KB << BL. A page of mode 0Dh takes 32 KB.
+  r = dos::Regs();
+  r.ax = 0x1200;
+  r.bx = 0xFF10;
+  dos::intr<0x10>(r);
+  if ((r.bx & 0xFF) == 0x10) {
+    card = Card::cga;
+    return;
+  }
+  card = Card::ega;
+  const int memory = r.bx & 3;
+  ega_pages = (r.bx >> 8) == 1 ? 0 : 2 << memory;
+}
+
+int pages_for(int mode) {
+  const Mode *m = find_mode(mode);
+  if (!m) return 0;
+  detect_card();
+  if (!m->graphics) return card == Card::cga && m->width == 80 ? 4 : 8;
+  if (mode == 13) return card == Card::vga ? 8 : card == Card::ega ? ega_pages : 0;
+  return card == Card::vga || card == Card::mcga ? 1 : 0;
+}
+
+int bios_mode() {
+  dos::Regs r;
+  r.ax = 0x0F00;  // video BIOS: current mode in AL (bit 7: memory kept)
+  dos::intr<0x10>(r);
+  return r.ax & 0x7F;
+}
+
+void start() {
+  if (state.started) return;
+  state.started = true;
+  const Mode *m = find_mode(bios_mode());
+  state.mode = m ? m : &kOtherText;
+  state.pages = 1;
+}
+
+const Mode &mode() {
+  start();
+  return *state.mode;
+}
+
+int max_x() { return mode().width - 1; }
+int max_y() { return mode().height - 1; }
+uint8_t ink() { return uint8_t(state.colour & (mode().colours - 1)); }
+
+void drew_on(int page) {
+  if (page == state.visual) state.changed = true;
+}
+
+// --- the graphics controller (ports 3CEh/3CFh) and sequencer (3C4h/3C5h) ----
+//
+// Drawing in the 16-colour mode sets every pixel's four plane bits at once:
+// the set/reset register holds the colour, enable set/reset takes it for all
+// four planes, and the bit mask picks the pixels of a byte that change. The
+// byte read first loads the latches, which supply the bits the mask keeps.
+constexpr uint16_t kGc = 0x3CE;
+constexpr uint16_t kSeq = 0x3C4;
+constexpr uint8_t kSetReset = 0, kEnableSetReset = 1, kReadMap = 4, kGcMode = 5, kBitMask = 8;
+constexpr uint8_t kMapMask = 2;
+
+void planar_begin(uint8_t colour) {
+  dos::outw(kSeq, kMapMask, 0x0F);
+  dos::outw(kGc, kSetReset, colour);
+  dos::outw(kGc, kEnableSetReset, 0x0F);
+  dos::outw(kGc, kGcMode, 0x00);
+}
+
+// The BIOS's own state again, which the BIOS and the mouse driver expect.
+void planar_end() {
+  dos::outw(kGc, kEnableSetReset, 0x00);
+  dos::outw(kGc, kSetReset, 0x00);
+  dos::outw(kGc, kBitMask, 0xFF);
+}
+
+uint16_t planar_offset(int page, int x, int y) {
+  return uint16_t(page * kPlanarPageBytes + y * kPlanarRowBytes + (x >> 3));
+}
+
+// One pixel of the active page, dropped when it lies off the page. Planar
+// plots run between planar_begin and planar_end.
+void plot(long long x, long long y, uint8_t value) {
+  if (x < 0 || y < 0 || x > max_x() || y > max_y()) return;
+  const int px = int(x), py = int(y);
+  if (mode().planar) {
+    dos::outw(kGc, kBitMask, uint8_t(0x80 >> (px & 7)));
+    dos::touch8(kVideo, planar_offset(state.active, px, py));
+  } else {
+    dos::poke8(kVideo, uint16_t(py * 320 + px), value);
+  }
+}
+
+void draw_begin() {
+  if (mode().planar) planar_begin(ink());
+}
+void draw_end() {
+  if (mode().planar) planar_end();
+}
+
+void fill_on_page(int minx, int maxx, int miny, int maxy) {
+  if (!mode().graphics) return;
+  if (minx < 0) minx = 0;
+  if (miny < 0) miny = 0;
+  if (maxx > max_x()) maxx = max_x();
+  if (maxy > max_y()) maxy = max_y();
+  if (minx > maxx || miny > maxy) return;
+  const uint8_t value = ink();
+  if (!mode().planar) {
+    for (int y = miny; y <= maxy; ++y)
+      dos::fill8(kVideo, uint16_t(y * 320 + minx), value, uint16_t(maxx - minx + 1));
+  } else {
+    planar_begin(value);
+    const int left = minx >> 3, right = maxx >> 3;
+    const uint8_t left_mask = uint8_t(0xFF >> (minx & 7));
+    const uint8_t right_mask = uint8_t(0xFF << (7 - (maxx & 7)));
+    for (int y = miny; y <= maxy; ++y) {
+      const uint16_t row = planar_offset(state.active, 0, y);
+      if (left == right) {
+        dos::outw(kGc, kBitMask, left_mask & right_mask);
+        dos::touch8(kVideo, uint16_t(row + left));
+        continue;
+      }
+      dos::outw(kGc, kBitMask, left_mask);
+      dos::touch8(kVideo, uint16_t(row + left));
+      if (right - left > 1) {
+        // Whole bytes: every bit changes, so no latch needs loading.
+        dos::outw(kGc, kBitMask, 0xFF);
+        dos::fill8(kVideo, uint16_t(row + left + 1), 0xFF, uint16_t(right - left - 1));
+      }
+      dos::outw(kGc, kBitMask, right_mask);
+      dos::touch8(kVideo, uint16_t(row + right));
+    }
+    planar_end();
+  }
+  drew_on(state.active);
+}
+
+// Text uses the kit's own 8x8 font, the one every build draws with. The
+// video BIOS has an 8x8 font of its own (function 11h/30h gives its
+// address), but its glyphs differ from one BIOS maker to the next, and the
+// programs must look the same on every machine and in every build.
+uint8_t glyph_row(unsigned char c, int row) { return kit::kFont8x8[c][row]; }
+
+// --- the clock ------------------------------------------------------------------
+
+// The BIOS tick count at 0040:006C, which the timer interrupt advances
+// 1193182 / 65536 times a second and sets back to 0 after 1800B0h ticks
+// (24 hours).
+constexpr uint16_t kBiosData = 0x0040;
+constexpr uint16_t kTickCount = 0x006C;
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+uint32_t ticks() { return dos::peek32(kBiosData, kTickCount); }
+
+uint32_t ticks_since(uint32_t start) {
+  const uint32_t now = ticks();
+  return now >= start ? now - start : now + kTicksPerDay - start;
+}
+
+// The delay loop: counts down until count runs out or the tick count's low
+// word reads stop. Calibration and pauses run this same loop, so a unit
+// lasts as long in both.
+uint32_t delay_loop(uint32_t count, uint16_t stop) {
+  asm volatile(
+      "movw %w[seg], %%fs\n"
+      "1:\n\t"
+      "cmpw %%fs:0x6c, %w[stop]\n\t"
+      "je 2f\n\t"
+      "decl %[n]\n\t"
+      "jnz 1b\n"
+      "2:"
+      : [n] "+r"(count)
+      : [stop] "r"(stop), [seg] "r"(uint32_t(kBiosData))
+      : "cc", "memory");
+  return count;
+}
+
+// Loop passes in a delay unit, set by the calibration.
+uint32_t passes_per_unit = 0;
+constexpr uint32_t kMaxUnitsPerTick = 64000;
+
+unsigned calibrate() {
+  // Start on a tick boundary, then count passes until the next one.
+  const uint16_t first = dos::peek16(kBiosData, kTickCount);
+  uint16_t edge;
+  do edge = dos::peek16(kBiosData, kTickCount);
+  while (edge == first);
+  const uint32_t passes = 0xFFFFFFFFu - delay_loop(0xFFFFFFFFu, uint16_t(edge + 1));
+  // As many passes a unit as keep a tick within 64000 units.
+  passes_per_unit = (passes + kMaxUnitsPerTick - 1) / kMaxUnitsPerTick;
+  if (passes_per_unit == 0) passes_per_unit = 1;
+  const uint32_t units = passes / passes_per_unit;
+  return units < 1 ? 1 : unsigned(units);
+}
+
+// --- the keyboard, through the BIOS -------------------------------------------
+
+bool key_waiting() {
+  dos::Regs r;
+  r.ax = 0x0100;  // INT 16h function 1: ZF clear when a keystroke waits
+  dos::intr<0x16>(r);
+  return !r.zero();
+}
+
+// The next keystroke, waiting for one. INT 16h function 0 answers the
+// character in AL and the scan code in AH; AL is 0 (or E0h for the keys
+// of the enhanced keyboard) for a key without a character, whose extended
+// code is then AH.
+void read_key(unsigned char *key, unsigned char *aux) {
+  dos::Regs r;
+  r.ax = 0x0000;
+  dos::intr<0x16>(r);
+  const uint8_t al = r.ax & 0xFF, ah = r.ax >> 8;
+  const bool extended = al == 0 || (al == 0xE0 && ah != 0);
+  if (key) *key = extended ? 0 : al;
+  if (aux) *aux = extended ? ah : 0;
+}
+
+// --- the mouse driver (INT 33h) ----------------------------------------------------
+
+// The driver works in a virtual screen: 640 by 200 in the 320-wide graphics
+// modes, 8 points a character cell in text modes.
+int mouse_x_shift() { return mode().graphics ? 1 : 3; }
+int mouse_y_shift() { return mode().graphics ? 0 : 3; }
+
+bool mouse_vector_set() {
+  // Without a driver the vector is 0000:0000 or points at a lone IRET.
+  const uint16_t off = dos::peek16(0, 0x33 * 4), seg = dos::peek16(0, 0x33 * 4 + 2);
+  if (off == 0 && seg == 0) return false;
+  return dos::peek8(seg, off) != 0xCF;
+}
+
+int mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0, uint16_t *bx = nullptr) {
+  dos::Regs r;
+  r.ax = function;
+  r.cx = cx;
+  r.dx = dx;
+  dos::intr<0x33>(r);
+  if (bx) *bx = r.bx;
+  if (function == 3) {
+    state.mouse_x = r.cx >> mouse_x_shift();
+    state.mouse_y = r.dx >> mouse_y_shift();
+  }
+  return r.ax;
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+void pointer_driver(bool show) { mouse_call(show ? 1 : 2); }
+
+}  // namespace kit_dos
+
+using namespace kit_dos;
+
+// --- video modes and pages ---------------------------------------------------------
+
+int fg_testmode(int mode, int pages) {
+  start();
+  if (mode < 0 || mode > 29) return 0;
+  const int have = pages_for(mode);
+  return have > 0 && (pages < 1 ? 1 : pages) <= have;
+}
+
+int fg_getmode(void) {
+  start();
+  return bios_mode();
+}
+
+void fg_setmode(int number) {
+  start();
+  const int count = pages_for(number);
+  if (count == 0) return;  // as the video BIOS ignores a mode it lacks
+  // The driver's pointer must not be left drawn over the new mode.
+  if (state.mouse_shown) pointer_driver(false);
+  dos::Regs r;
+  r.ax = uint16_t(number & 0xFF);  // video BIOS function 0: set the mode, clear the screen
+  dos::intr<0x10>(r);
+  const Mode *m = find_mode(number);
+  if (m->graphics) {
+    // Every page starts black, not only the ones the BIOS clears.
+    if (m->planar) {
+      dos::outw(kSeq, kMapMask, 0x0F);
+      for (int p = 0; p < count; ++p) dos::fill8(kVideo, uint16_t(p * kPlanarPageBytes), 0, 8000);
+    } else {
+      dos::fill8(kVideo, 0, 0, 64000);
+    }
+  }
+  const bool was_started = state.started;
+  state = State();
+  state.started = was_started;
+  state.mode = m;
+  state.pages = count;
+  state.changed = true;
+}
+
+// Text modes: blanks in light grey on black over the whole screen, through
+// the BIOS's scroll function, and the cursor home.
+void fg_reset(void) {
+  start();
+  if (mode().graphics) return;
+  dos::Regs r;
+  r.ax = 0x0600;  // scroll up, AL = 0: clear the window
+  r.bx = 0x0700;  // attribute 7
+  r.cx = 0;
+  r.dx = uint16_t((mode().height - 1) << 8 | (mode().width - 1));
+  dos::intr<0x10>(r);
+  r = dos::Regs();
+  r.ax = 0x0200;  // cursor to row 0, column 0 of page 0
+  dos::intr<0x10>(r);
+  state.text_row = state.text_column = 0;
+}
+
+void fg_setpage(int page) {
+  start();
+  if (page >= 0 && page < state.pages) state.active = page;
+}
+
+void fg_setvpage(int page) {
+  start();
+  if (page < 0 || page >= state.pages || page == state.visual) return;
+  dos::Regs r;
+  r.ax = uint16_t(0x0500 | page);  // video BIOS function 5: the page the display shows
+  dos::intr<0x10>(r);
+  state.visual = page;
+  state.changed = true;
+}
+
+void fg_sethpage(int page) {
+  start();
+  if (page >= 0 && page < state.pages) state.hidden = page;
+}
+
+int fg_getmaxx(void) { return max_x(); }
+int fg_getmaxy(void) { return max_y(); }
+
+// --- drawing ----------------------------------------------------------------------------
+
+void fg_setcolor(int colour) {
+  start();
+  state.colour = colour;
+}
+
+int fg_getcolor(void) {
+  start();
+  return state.colour;
+}
+
+void fg_rect(int minx, int maxx, int miny, int maxy) { fill_on_page(minx, maxx, miny, maxy); }
+
+// Four edges one pixel thick; the clipping region is always the whole
+// screen here, so the page's own bounds are the only clip.
+void fg_box(int minx, int maxx, int miny, int maxy) {
+  if (minx > maxx || miny > maxy) return;
+  fill_on_page(minx, maxx, miny, miny);
+  fill_on_page(minx, maxx, maxy, maxy);
+  fill_on_page(minx, minx, miny, maxy);
+  fill_on_page(maxx, maxx, miny, maxy);
+}
+
+void fg_move(int x, int y) {
+  start();
+  state.cursor_x = x;
+  state.cursor_y = y;
+}
+
+void fg_drawmap(const unsigned char *map, int width, int height) {
+  if (!mode().graphics || !map || width <= 0 || height <= 0) return;
+  const uint8_t value = ink();
+  draw_begin();
+  for (int row = 0; row < height; ++row) {
+    // The first row on the cursor's row, each next one a row above.
+    const long long y = (long long)state.cursor_y - row;
+    for (int b = 0; b < width; ++b) {
+      const unsigned bits = map[(long)row * width + b];
+      for (int bit = 0; bit < 8; ++bit)
+        if (bits & (0x80u >> bit)) plot(state.cursor_x + 8LL * b + bit, y, value);
+    }
+  }
+  draw_end();
+  drew_on(state.active);
+}
+
+void fg_locate(int row, int column) {
+  start();
+  state.text_row = row;
+  state.text_column = column;
+}
+
+// One 8x8 cell a character from the text cursor, only the glyph's own
+// pixels drawn; the cursor moves on and stops at the end of the number range.
+void fg_text(const char *text, int length) {
+  if (!text) return;
+  start();
+  constexpr int kMaxColumn = 0x7FFFFFFF;
+  if (!mode().graphics) {
+    for (int i = 0; i < length && text[i] != '\0'; ++i)
+      if (state.text_column < kMaxColumn) ++state.text_column;
+    return;
+  }
+  const uint8_t value = ink();
+  draw_begin();
+  for (int i = 0; i < length && text[i] != '\0'; ++i) {
+    const unsigned char c = (unsigned char)text[i];
+    const long long x0 = state.text_column * 8LL, y0 = state.text_row * 8LL;
+    if (x0 <= max_x() && y0 <= max_y() && x0 > -8 && y0 > -8) {
+      for (int row = 0; row < 8; ++row) {
+        const uint8_t bits = glyph_row(c, row);
+        for (int bit = 0; bit < 8; ++bit)
+          if (bits & (0x80u >> bit)) plot(x0 + bit, y0 + row, value);
+      }
+    }
+    if (state.text_column < kMaxColumn) ++state.text_column;
+  }
+  draw_end();
+  drew_on(state.active);
+}
+
+// --- page copies ------------------------------------------------------------------
+
+void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
+                 int dest) {
+  if (!mode().graphics || source < 0 || source >= state.pages || dest < 0 ||
+      dest >= state.pages)
+    return;
+  const bool planar = mode().planar;
+  if (planar) {
+    // The latches hold one byte of each of the four planes: 8 pixels move
+    // together, so the copy takes whole columns.
+    minx &= ~7;
+    maxx |= 7;
+    newx &= ~7;
+  }
+  if (minx > maxx || miny > maxy) return;
+  const long long dx = (long long)newx - minx, dy = (long long)newy - maxy;
+  auto max3 = [](long long a, long long b, long long c) {
+    return a > b ? (a > c ? a : c) : (b > c ? b : c);
+  };
+  auto min3 = [](long long a, long long b, long long c) {
+    return a < b ? (a < c ? a : c) : (b < c ? b : c);
+  };
+  // Only source pixels on the page take part, and of those only the ones
+  // whose place lies on the page.
+  const long long sx0 = max3(minx, 0, -dx), sx1 = min3(maxx, max_x(), max_x() - dx);
+  if (sx0 > sx1) return;
+  const long long sy0 = max3(miny, 0, -dy), sy1 = min3(maxy, max_y(), max_y() - dy);
+  // Write mode 1 writes the latches as loaded by the read before: a byte
+  // read and written carries all four planes.
+  if (planar) dos::outw(kGc, kGcMode, 0x01);
+  for (long long sy = sy0; sy <= sy1; ++sy) {
+    const int y = int(sy), x = int(sx0), to_y = int(sy + dy), to_x = int(sx0 + dx);
+    if (planar) {
+      dos::move8(kVideo, planar_offset(source, x, y), planar_offset(dest, to_x, to_y),
+                 uint16_t((sx1 - sx0 + 1) >> 3));
+    } else {
+      dos::move8(kVideo, uint16_t(y * 320 + x), uint16_t(to_y * 320 + to_x),
+                 uint16_t(sx1 - sx0 + 1));
+    }
+  }
+  if (planar) dos::outw(kGc, kGcMode, 0x00);
+  drew_on(dest);
+}
+
+void fg_save(int minx, int maxx, int miny, int maxy) {
+  fg_transfer(minx, maxx, miny, maxy, minx, maxy, state.active, state.hidden);
+}
+
+void fg_restore(int minx, int maxx, int miny, int maxy) {
+  fg_transfer(minx, maxx, miny, maxy, minx, maxy, state.hidden, state.active);
+}
+
+// --- keyboard ------------------------------------------------------------------------
+
+void fg_intkey(unsigned char *key, unsigned char *aux) {
+  if (key_waiting()) {
+    read_key(key, aux);
+    return;
+  }
+  if (key) *key = 0;
+  if (aux) *aux = 0;
+}
+
+void fg_getkey(unsigned char *key, unsigned char *aux) {
+  if (!key_waiting()) waiting();
+  read_key(key, aux);
+}
+
+void fg_waitkey(void) {
+  while (key_waiting()) read_key(nullptr, nullptr);
+  waiting();
+  read_key(nullptr, nullptr);
+}
+
+// --- time ----------------------------------------------------------------------------
+
+void fg_waitfor(int count) {
+  if (count <= 0) return;
+  waiting();
+  const uint32_t start_tick = ticks();
+  while (ticks_since(start_tick) < uint32_t(count)) dos::idle();
+}
+
+// Counts passes of the delay loop over one whole tick: the units a tick
+// holds on this machine.
+unsigned fg_measure(void) {
+  waiting();
+  return calibrate();
+}
+
+void fg_stall(unsigned units) {
+  if (units == 0) return;
+  waiting();
+  if (passes_per_unit == 0) calibrate();
+  // The tick count's low word never reads one less than now within a pause
+  // (that takes an hour), so only the count ends the loop.
+  const uint16_t never = uint16_t(dos::peek16(kBiosData, kTickCount) - 1);
+  uint32_t passes = units * passes_per_unit;
+  if (passes / passes_per_unit != units) passes = 0xFFFFFFFFu;
+  delay_loop(passes, never);
+}
+
+// --- mouse --------------------------------------------------------------------------------
+
+int fg_mouseini(void) {
+  start();
+  if (!mouse_vector_set()) return -1;
+  uint16_t buttons = 0;
+  // Function 0 resets the driver: AX = FFFFh with the number of buttons in
+  // BX (FFFFh for two), the pointer hidden.
+  if (uint16_t(mouse_call(0, 0, 0, &buttons)) != 0xFFFF) return -1;
+  const int xs = mouse_x_shift(), ys = mouse_y_shift();
+  mouse_call(7, 0, uint16_t(((max_x() + 1) << xs) - 1));  // horizontal range
+  mouse_call(8, 0, uint16_t(((max_y() + 1) << ys) - 1));  // vertical range
+  state.mouse_x = (max_x() + 1) / 2;
+  state.mouse_y = (max_y() + 1) / 2;
+  mouse_call(4, uint16_t(state.mouse_x << xs), uint16_t(state.mouse_y << ys));
+  state.mouse_initialised = true;
+  state.mouse_shown = false;
+  state.changed = true;
+  return buttons == 3 ? 3 : 2;
+}
+
+void fg_mousemov(int x, int y) {
+  if (!state.mouse_initialised) return;
+  state.mouse_x = clamp(x, 0, max_x());
+  state.mouse_y = clamp(y, 0, max_y());
+  mouse_call(4, uint16_t(state.mouse_x << mouse_x_shift()),
+             uint16_t(state.mouse_y << mouse_y_shift()));
+  state.changed = true;
+}
+
+void fg_mousevis(int shown) {
+  const bool show = shown != 0;
+  if (!state.mouse_initialised || show == state.mouse_shown) return;
+  pointer_driver(show);
+  state.mouse_shown = show;
+  state.changed = true;
+}
+
+void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons) {
+  int16_t px = 0, py = 0, pb = 0;
+  if (state.mouse_initialised) {
+    const int was_x = state.mouse_x, was_y = state.mouse_y;
+    uint16_t b = 0;
+    mouse_call(3, 0, 0, &b);
+    state.mouse_x = clamp(state.mouse_x, 0, max_x());
+    state.mouse_y = clamp(state.mouse_y, 0, max_y());
+    if (state.mouse_shown && (state.mouse_x != was_x || state.mouse_y != was_y))
+      state.changed = true;
+    px = int16_t(state.mouse_x);
+    py = int16_t(state.mouse_y);
+    pb = int16_t(b & 7);
+  }
+  if (x) *x = px;
+  if (y) *y = py;
+  if (buttons) *buttons = pb;
+}
+
+// The kit gives the driver no event handler in these modes, so there is
+// nothing to take back.
+void fg_mousefin(void) {}
