@@ -4,7 +4,8 @@ private Xvfb server, looked at and driven from outside as a user would.
 
   e2e_window_test.py --bin DIR [--out DIR] CASE
 
-CASE is one of picture, keys, size, close, signals and no_display.
+CASE is one of picture, keys, size, close, signals, display_lost, idle and
+no_display.
 
 Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
 xdotool is missing. Images of a failed comparison are left in --out.
@@ -13,6 +14,7 @@ xdotool is missing. Images of a failed comparison are left in --out.
 import argparse
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -37,9 +39,15 @@ def check(ok, message):
         raise Failure(message)
 
 
+def no_core_files():
+    """In the child: SIGQUIT's default action leaves no core file behind."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 def start_ticker(args, x, cwd=None, **env):
     return subprocess.Popen([os.path.join(args.bin, "ticker")], env=x.env(**env), cwd=cwd,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            preexec_fn=no_core_files)
 
 
 def finish(proc, timeout=10):
@@ -262,51 +270,176 @@ def case_close(args):
             check(not xw.windows_named(x.display, "ticker"), "a ticker window is left")
 
 
+TRACE_LINE = re.compile(r"[0-9]+\.[0-9]{3} (fg_\w+\(.*|# .+)$")
+
+
+def trace_ending(path):
+    """The trace's last line without its tick, after checking that every
+    line is whole; '' for a trace with no line."""
+    with open(path) as f:
+        text = f.read()
+    if not text:
+        return ""
+    check(text.endswith("\n"), f"the trace {path} ends mid-line: {text[-80:]!r}")
+    lines = text.splitlines()
+    bad = [line for line in lines if not TRACE_LINE.match(line)]
+    check(not bad, f"the trace {path} has a cut line: {bad[:1]!r}")
+    return lines[-1].split(" ", 1)[1]
+
+
 def case_signals(args):
-    """Ctrl+C and SIGTERM end the program at once with the shell's usual
-    statuses, mid-scroll or while it waits for its key, window and all."""
+    """Ctrl+C, SIGTERM, SIGHUP and SIGQUIT end the program at once with the
+    shell's usual statuses, mid-scroll or while it waits for its key, window
+    and all, and the trace ends with a whole line naming the signal."""
     xw.need_xdotool()
-    cases = [(signal.SIGINT, 1.0, 130), (signal.SIGTERM, 1.0, 143),
-             (signal.SIGINT, 6.0, 130), (signal.SIGTERM, 6.0, 143)]
+    cases = [(signal.SIGINT, 1.0, 130), (signal.SIGTERM, 1.0, 143), (signal.SIGHUP, 1.0, 129),
+             (signal.SIGINT, 6.0, 130), (signal.SIGTERM, 6.0, 143), (signal.SIGHUP, 6.0, 129),
+             (signal.SIGQUIT, 6.0, 131)]
     problems = []
-    for sig, when, want in cases:
-        with xw.Xvfb() as x:
-            started = time.monotonic()
-            proc = start_ticker(args, x)
+    with tempfile.TemporaryDirectory() as work:
+        for sig, when, want in cases:
+            trace = os.path.join(work, f"trace-{sig.name}-{when}.txt")
+            with xw.Xvfb() as x:
+                started = time.monotonic()
+                proc = start_ticker(args, x, KIT_TRACE=trace)
+                try:
+                    xw.find_window(x.display, "ticker")
+                    time.sleep(max(0.0, started + when - time.monotonic()))
+                    proc.send_signal(sig)
+                    status, _, err = finish(proc, timeout=5)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                got = xw.shell_status(status)
+                if got != want:
+                    problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
+                if xw.windows_named(x.display, "ticker"):
+                    problems.append(f"{sig.name} at {when} s left a window")
+                ending = trace_ending(trace)
+                if ending != f"# ended by {sig.name}":
+                    problems.append(f"{sig.name} at {when} s: the trace ends {ending!r}")
+    check(not problems, "; ".join(problems))
+
+
+def case_display_lost(args):
+    """The display going away (its server killed, or the window's client
+    killed from the server) ends the program within the grace with the
+    kit's status 4 and one line of the kit's on stderr, never spinning."""
+    xw.need_xdotool()
+    cases = [("ticker", 1.0, "server"), ("ticker", 6.0, "server"), ("ticker", 6.0, "client"),
+             ("hotspots", 1.5, "server"), ("hotspots", 1.5, "client"), ("form", 1.5, "server")]
+    problems = []
+    with tempfile.TemporaryDirectory() as work:
+        for program, when, how in cases:
+            name = f"{program} at {when} s, {how} killed"
+            trace = os.path.join(work, f"trace-{program}-{when}-{how}.txt")
+            x = xw.Xvfb()
             try:
-                xw.find_window(x.display, "ticker")
+                started = time.monotonic()
+                proc = subprocess.Popen([os.path.join(args.bin, program)],
+                                        env=x.env(KIT_TRACE=trace), stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+                window = xw.find_window(x.display, program)
                 time.sleep(max(0.0, started + when - time.monotonic()))
-                proc.send_signal(sig)
-                status, _, err = finish(proc, timeout=5)
+                if how == "server":
+                    x.proc.kill()
+                else:
+                    xw.xdotool(x.display, "windowkill", str(window))
+                status, out, err = finish(proc, timeout=5)
             finally:
                 if proc.poll() is None:
                     proc.kill()
-            got = xw.shell_status(status)
-            if got != want:
-                problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
-            if xw.windows_named(x.display, "ticker"):
-                problems.append(f"{sig.name} at {when} s left a window")
+                x.close()
+            lines = err.splitlines()
+            if status != 4:
+                problems.append(f"{name}: status {status}, expected 4: {err!r}")
+            elif len(lines) != 1 or not lines[0].startswith("kit: the display was lost"):
+                problems.append(f"{name}: stderr should be the kit's one line: {err!r}")
+            ending = trace_ending(trace)
+            if not ending.startswith("# the display was lost"):
+                problems.append(f"{name}: the trace ends {ending!r}")
+    check(not problems, "; ".join(problems))
+
+
+def wakeups(pid):
+    """How often the process's threads have gone to sleep and been woken, or
+    been switched out: their context switches so far."""
+    n = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        n += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return n
+
+
+def case_idle(args):
+    """While a program waits, nothing but its own deadlines wakes it: no
+    wake-up in a key wait, one a pass in hotspots' loop (a pass every 3
+    ticks). Counted as context switches over an idle stretch."""
+    xw.need_xdotool()
+    span = 3.0
+    passes = span / (3 * TICK)
+    # program, when the idle stretch starts, what may wake it
+    cases = [("ticker", 6.5, 0), ("form", 1.5, 0), ("hotspots", 1.5, passes)]
+    problems, figures = [], []
+    for program, when, own in cases:
+        with xw.Xvfb() as x:
+            started = time.monotonic()
+            proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            try:
+                xw.find_window(x.display, program)
+                time.sleep(max(0.0, started + when - time.monotonic()))
+                before, cpu_before, t0 = wakeups(proc.pid), xw.cpu_seconds(proc.pid), time.monotonic()
+                time.sleep(span)
+                after, cpu_after, t1 = wakeups(proc.pid), xw.cpu_seconds(proc.pid), time.monotonic()
+                check(proc.poll() is None, f"{program} ended while idle")
+            finally:
+                proc.kill()
+                proc.wait()
+        woke = after - before
+        figures.append(f"{program} {woke} wake-ups in {span:.0f} s, CPU over wall "
+                       f"{100 * (cpu_after - cpu_before) / (t1 - t0):.4f} %")
+        # Generous: the program's own deadlines twice over, and a few for
+        # whatever the machine does to a sleeping process.
+        if woke > 2 * own + 5:
+            problems.append(f"{program} woke {woke} times in {span} s of waiting "
+                            f"(its own deadlines: {own:.0f})")
+    print("; ".join(figures))
     check(not problems, "; ".join(problems))
 
 
 def case_no_display(args):
     """With no display at all the program says so on stdout, exits 1, and the
-    kit gives SDL's reason on stderr."""
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
-           and not k.startswith("KIT_")}
-    r = subprocess.run([os.path.join(args.bin, "ticker")], env=env, capture_output=True,
-                       text=True, timeout=30)
-    check(r.stdout == NO_MODE, f"stdout was {r.stdout!r}")
-    check(r.returncode == 1, f"status {r.returncode}")
-    lines = r.stderr.splitlines()
-    check(len(lines) == 1 and "DISPLAY" in lines[0] and "KIT_VIDEO=headless" in lines[0],
-          f"stderr should be one line with the reason and the way to run headless: "
-          f"{r.stderr!r}")
+    kit gives SDL's reason on stderr; SDL_VIDEODRIVER set but empty is the
+    same as unset (SDL would otherwise draw nowhere and wait for ever)."""
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
+            and not k.startswith("KIT_")}
+    problems = []
+    for name, extra in (("unset", {}), ("SDL_VIDEODRIVER empty", {"SDL_VIDEODRIVER": ""})):
+        try:
+            r = subprocess.run([os.path.join(args.bin, "ticker")], env=dict(base, **extra),
+                               capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            problems.append(f"{name}: the ticker ran on with nothing to show it")
+            continue
+        lines = r.stderr.splitlines()
+        if r.stdout != NO_MODE or r.returncode != 1:
+            problems.append(f"{name}: status {r.returncode}, stdout {r.stdout!r}")
+        elif not (len(lines) == 1 and "DISPLAY" in lines[0] and "KIT_VIDEO=headless" in lines[0]):
+            problems.append(f"{name}: stderr should be one line with the reason and the way to "
+                            f"run headless: {r.stderr!r}")
+    check(not problems, "; ".join(problems))
 
 
 CASES = {"picture": case_picture, "keys": case_keys, "size": case_size, "close": case_close,
-         "signals": case_signals, "no_display": case_no_display}
+         "signals": case_signals, "display_lost": case_display_lost, "idle": case_idle,
+         "no_display": case_no_display}
 
 
 def main():

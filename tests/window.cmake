@@ -8,7 +8,7 @@ if(KIT_WITH_SDL)
 
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    foreach(case picture keys size close signals no_display)
+    foreach(case picture keys size close signals display_lost idle no_display)
       add_test(NAME e2e_window_${case}
                COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_window_test.py
                        --bin $<TARGET_FILE_DIR:ticker> --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_window
@@ -21,5 +21,22 @@ if(KIT_WITH_SDL)
     add_test(NAME window_module_test
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/window_module_test.py
                      $<TARGET_FILE_DIR:ticker> -v)
+  endif()
+endif()
+
+# Endings at random moments (seeded; KIT_ENDINGS_RUNS and KIT_ENDINGS_SEED
+# look harder): headless runs ended by signals, and the programs in a window
+# ended every way a window can end.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME e2e_endings_headless
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_endings_test.py
+                   --bin ${PROGRAM_DIR} headless)
+  set_tests_properties(e2e_endings_headless PROPERTIES TIMEOUT 120)
+  if(KIT_WITH_SDL)
+    add_test(NAME e2e_endings_window
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_endings_test.py
+                     --bin ${PROGRAM_DIR} window)
+    set_tests_properties(e2e_endings_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
 endif()

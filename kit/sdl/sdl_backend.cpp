@@ -5,6 +5,7 @@
 // Everything SDL stays in this directory; the kit sees only the Backend
 // interface.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +15,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "backend.h"
@@ -45,79 +47,34 @@ constexpr Nanos kPumpInterval = 4 * kMillisecond;
 // A pause this short that input cannot end sleeps on the clock alone.
 constexpr Nanos kShortPause = 20 * kMillisecond;
 
-// How long a wait may go without looking at the termination flag that the
-// signal handler raises (a signal does not wake SDL's wait on the display).
-constexpr Nanos kSignalCheck = 50 * kMillisecond;
+// SDL's X11 driver settles a change of keyboard focus this long after the
+// display reports it, the next time it is asked for events; after handling
+// events the wait asks once more then, so that no focus change is left
+// pending until some later event.
+constexpr Nanos kFocusSettle = 250 * kMillisecond;
 
-// If the program does not come back into the kit within this long after a
-// SIGINT or SIGTERM, the signal ends it as it would have without the window.
-constexpr unsigned kSignalGraceSeconds = 1;
+// A driver whose connection the wait cannot watch (neither X11 nor Wayland)
+// is asked for events at least this often.
+constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
 
-// --- termination signals ------------------------------------------------------
-// SDL's own handlers are switched off (they would turn Ctrl+C into a close
-// event that a program might ignore); ours note the signal so that the event
-// loop can take the window down before the process ends with the signal's
-// usual status (130 for SIGINT, 143 for SIGTERM).
+// --- the display connection ------------------------------------------------------
+// The wait sleeps in ppoll on the display's connection and the kit's wake
+// descriptor (signals.h), so that nothing else wakes the process. Xlib is
+// SDL's, loaded by SDL itself; the kit only looks its functions up there.
 
-volatile std::sig_atomic_t g_signal = 0;       // the signal that came
-volatile std::sig_atomic_t g_exit_signal = 0;  // the signal the process is ending by
+// The back-end whose display Xlib's I/O error handler reports as lost.
+class SdlBackend;
+SdlBackend *g_backend = nullptr;
 
-// The last of the exit handlers (it is registered before the kit's own):
-// once the others have released the display and closed the trace, the
-// process ends by the signal itself, as it would have without the window, so
-// that a shell running it sees the signal and stops too.
-extern "C" void end_by_signal_at_exit() {
-  const int sig = g_exit_signal;
-  if (!sig) return;
-  std::fflush(nullptr);
-  std::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(sig);
+void *loaded_library(const char *name) {
+  return dlopen(name, RTLD_NOW | RTLD_NOLOAD);
 }
 
-extern "C" void on_grace_expired(int) {
-  const int sig = g_signal ? static_cast<int>(g_signal) : SIGTERM;
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+void *symbol(const char *library, const char *name) {
+  if (void *lib = loaded_library(library))
+    if (void *f = dlsym(lib, name)) return f;
+  return dlsym(RTLD_DEFAULT, name);
 }
-
-extern "C" void on_termination(int sig) {
-  if (g_signal) {  // a second one: no more waiting for the event loop
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    return;
-  }
-  g_signal = sig;
-  std::signal(SIGALRM, on_grace_expired);
-  alarm(kSignalGraceSeconds);
-}
-
-class SignalGuard {
- public:
-  void install() {
-    if (installed_) return;
-    struct sigaction sa {};
-    sa.sa_handler = on_termination;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-    installed_ = true;
-  }
-  void remove() {
-    if (!installed_) return;
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-    installed_ = false;
-  }
-
- private:
-  bool installed_ = false;
-  struct sigaction old_int_ {}, old_term_ {};
-};
 
 constexpr uint32_t xrgb(Rgb c) {
   return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
@@ -324,11 +281,11 @@ class RendererPresenter final : public Presenter {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(Host &host) : host_(host), origin_(Clock::now()) {
-    static const bool registered = std::atexit(end_by_signal_at_exit) == 0;
-    (void)registered;
+  explicit SdlBackend(Host &host) : host_(host), origin_(Clock::now()) { g_backend = this; }
+  ~SdlBackend() override {
+    shutdown();
+    if (g_backend == this) g_backend = nullptr;
   }
-  ~SdlBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *why) override {
     if (!video_known_) {
@@ -354,16 +311,13 @@ class SdlBackend final : public Backend {
       SDL_SetWindowMinimumSize(window_, mode_w_, layout::display_height(mode_w_));
     else if (!open_window())
       return;
-    signals_.install();
     relayout();
     last_mouse_.reset();
     present();
   }
 
   void leave_graphics() override {
-    if (g_signal) end_by_signal();
     close_window();
-    signals_.remove();
     stop_video();
   }
 
@@ -374,18 +328,55 @@ class SdlBackend final : public Backend {
   void wait_until(Nanos deadline, bool wake_on_input) override {
     input_delivered_ = false;
     for (;;) {
-      service();
-      if (wake_on_input && input_delivered_) return;
+      if (host_.interrupted()) return;
       const Nanos t = now();
-      if (t >= deadline) return;
-      Nanos until = std::min(deadline, t + kSignalCheck);
+      repeat_until(t);
+      present_if_due();
+      // A wait that input may end, or a long one (in which the pointer may
+      // move or the window close), listens to the display; a short pause
+      // that input cannot end sleeps on the clock alone, and what came
+      // meanwhile is handled after it.
+      const bool listen = window_ && (wake_on_input || deadline - t > kShortPause);
+      bool events = false;
+      if (window_ && (listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t)) events = pump();
+      if (wake_on_input && input_delivered_) return;
+      if (host_.interrupted() || now() >= deadline) return;
+      if (events) continue;  // present what they changed, then listen again
+      Nanos until = deadline;
       if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
       if (window_ && changed()) until = std::min(until, last_present_ + kFramePeriod);
-      sleep_until(until, wake_on_input);
+      if (window_) until = std::min(until, settle_at_);
+      sleep_until(until, listen);
     }
   }
 
-  void poll() override { service(); }
+  void poll() override {
+    if (host_.interrupted()) return;
+    if (window_ && now() - last_pump_ >= kPumpInterval) pump();
+    repeat_until(now());
+    present_if_due();
+  }
+
+  // Xlib's I/O error: the connection to the X server broke. Xlib's own
+  // handler would print its text and exit(1), and the exit handlers would
+  // then close the window over the dead connection, where Xlib waits for
+  // ever. This one says so once and ends with the kit's status; nothing
+  // touches the display again.
+  [[noreturn]] void lost(const std::string &why) {
+    lost_ = true;
+    if (finished_) {  // it broke while the window was being closed at the end
+      std::fflush(nullptr);
+      _exit(kExitDisplayLost);
+    }
+    host_.display_lost(why);
+    std::abort();  // not reached: display_lost ends the process
+  }
+
+  static int on_x_io_error(Display *) {
+    if (g_backend) g_backend->lost("the connection to the X server " + g_backend->display_name_ + " broke");
+    _exit(kExitDisplayLost);
+  }
+
 
   void pointer_moved_by_program(int x, int y) override {
     last_mouse_ = layout::Point{x, y};
@@ -399,8 +390,8 @@ class SdlBackend final : public Backend {
   void shutdown() override {
     if (finished_) return;
     finished_ = true;
+    if (lost_) return;  // nothing may touch the display any more
     close_window();
-    signals_.remove();
     stop_video();
     if (sdl_loaded_) SDL_Quit();
     sdl_loaded_ = false;
@@ -411,8 +402,9 @@ class SdlBackend final : public Backend {
 
   bool start_video() {
     if (video_started_) return true;
-    // Before SDL_Init: SIGINT and SIGTERM are ours (see above); presenting
-    // never waits for the display's refresh; the compositor stays on.
+    // Before SDL_Init: the termination signals are the kit's (signals.h);
+    // presenting never waits for the display's refresh; the compositor
+    // stays on.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -423,7 +415,10 @@ class SdlBackend final : public Backend {
       SDL_SetError("this SDL has no video driver that opens a window");
       return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Overriding: SDL reads SDL_VIDEODRIVER before any hint, and an empty
+    // one would otherwise let it fall back on a driver that draws nowhere.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    if (drivers.find("x11") != std::string::npos) report_broken_x_connection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::string reason = SDL_GetError();
       const char *display = std::getenv("DISPLAY");
@@ -436,11 +431,29 @@ class SdlBackend final : public Backend {
     }
     sdl_loaded_ = true;
     video_started_ = true;
+    if (const char *driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+      report_broken_x_connection();
     return true;
   }
 
+  // A connection to the X server that breaks is this back-end's to report
+  // (see lost()), from the moment SDL opens it: Xlib is loaded here first
+  // (SDL then gets the same copy) and its I/O error handler set before SDL
+  // starts, and again after, in case SDL set its own meanwhile.
+  void report_broken_x_connection() {
+    const char *name = std::getenv("DISPLAY");
+    if (!name || !*name) return;
+    display_name_ = name;
+    static void *const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    using Handler = int (*)(Display *);
+    using SetHandler = Handler (*)(Handler);
+    void *set = xlib ? dlsym(xlib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+    if (set) reinterpret_cast<SetHandler>(set)(&SdlBackend::on_x_io_error);
+  }
+
   // The video drivers SDL may try, in its own order: unless the user named
-  // some in SDL_VIDEODRIVER, those that put a window on a screen. SDL would
+  // some in SDL_VIDEODRIVER (set and not empty), those that put a window on
+  // a screen. SDL would
   // otherwise fall back on a driver that draws nowhere, and a program would
   // run with no one able to see it. Wayland is tried only when a compositor
   // is named, since its library complains on stderr when none is.
@@ -520,13 +533,31 @@ class SdlBackend final : public Backend {
     // Keys arrive as key events only; no input method gets in between.
     SDL_StopTextInput();
     fullscreen_ = false;
+    watch_display();
     host_.trace_event("window " + std::to_string(bw * scale) + "x" + std::to_string(bh * scale) +
                       " on " + SDL_GetCurrentVideoDriver() + ", drawn through " +
                       presenter_->name());
     return true;
   }
 
+  // Finds the display connection's descriptor for the wait to watch, and on
+  // X11 has Xlib report a broken connection to this back-end.
+  void watch_display() {
+    display_fd_ = -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return;
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+      display_fd_ = ConnectionNumber(info.info.x11.display);
+    } else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+      using GetFd = int (*)(wl_display *);
+      if (auto get = reinterpret_cast<GetFd>(symbol("libwayland-client.so.0", "wl_display_get_fd")))
+        display_fd_ = get(info.info.wl.display);
+    }
+  }
+
   void close_window() {
+    display_fd_ = -1;
     presenter_.reset();
     if (window_) {
       SDL_ShowCursor(SDL_ENABLE);
@@ -582,47 +613,59 @@ class SdlBackend final : public Backend {
 
   // --- events -------------------------------------------------------------------------
 
-  // Everything that is due now: pending events, key repeats, a termination
-  // signal, and a present when the picture changed.
-  void service() {
-    if (g_signal) end_by_signal();
-    if (window_ && now() - last_pump_ >= kPumpInterval) {
-      SDL_PumpEvents();
-      last_pump_ = now();
-      drain();
-    }
-    repeat_until(now());
-    if (g_signal) end_by_signal();
-    present_if_due();
+  // Has SDL read everything the display sent (and send what was asked of
+  // it), then handles it. True when any event came. Afterwards nothing is
+  // left in Xlib's queue or SDL's, so a sleep on the connection misses none.
+  bool pump() {
+    SDL_PumpEvents();
+    last_pump_ = now();
+    const bool any = drain();
+    if (any) settle_at_ = last_pump_ + kFocusSettle;
+    else if (settle_at_ <= last_pump_) settle_at_ = kForever;
+    return any;
   }
 
   // Handles the events already fetched, without asking the system for more
-  // (each SDL_PollEvent would).
-  void drain() {
+  // (each SDL_PollEvent would). The pointer's motions are coalesced: however
+  // many came, the program is told the last position once, after the
+  // others; clicks carry their own positions, in order.
+  bool drain() {
     SDL_Event event;
-    while (window_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    bool any = false;
+    moved_ = false;
+    while (window_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       handle(event);
+      any = true;
+    }
+    if (moved_ && window_) {
+      // SDL's own record of the pointer: the last position the display
+      // reported, even when SDL's queue was too full to keep every motion.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      mouse_at(x, y);
+    }
+    return any;
   }
 
-  // Sleeps to `until` without spinning. A wait that input may end, or a long
-  // one (in which the pointer may move or the window close), sleeps in SDL
-  // so that an event ends it at once; a short pause that input cannot end
-  // sleeps on the clock alone, and what came meanwhile is handled after it.
-  void sleep_until(Nanos until, bool for_input) {
+  // Sleeps to `until` or until something comes: a signal (the kit's wake
+  // descriptor) and, when listening, the display. Nothing else wakes it.
+  void sleep_until(Nanos until, bool listen) {
     const Nanos left = until - now();
     if (left <= 0) return;
-    if (window_ && left >= kMillisecond && (for_input || left > kShortPause)) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kMillisecond))) {
-        handle(event);
-        drain();
-      }
-      last_pump_ = now();
-      return;
-    }
-    // A short pause, less than the millisecond that SDL's waits count in,
-    // or no window to take events from.
-    std::this_thread::sleep_until(origin_ + std::chrono::nanoseconds(until));
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (host_.wake_fd() >= 0) fds[n++] = {host_.wake_fd(), POLLIN, 0};
+    const bool watch = listen && display_fd_ >= 0;
+    if (watch) fds[n++] = {display_fd_, POLLIN, 0};
+    Nanos span = left;
+    if (listen && !watch) span = std::min(span, kUnwatchedPoll);  // see kUnwatchedPoll
+    timespec ts{};
+    const bool forever = until == kForever && !(listen && !watch);
+    ts.tv_sec = static_cast<time_t>(span / kSecond);
+    ts.tv_nsec = static_cast<long>(span % kSecond);
+    const int ready = ppoll(fds, n, forever ? nullptr : &ts, nullptr);
+    if (watch && ready > 0 && (fds[n - 1].revents & (POLLHUP | POLLERR | POLLNVAL)))
+      lost("the display closed the connection");
   }
 
   void handle(const SDL_Event &e) {
@@ -665,7 +708,7 @@ class SdlBackend final : public Backend {
         typematic_.release(e.key.keysym.scancode);
         break;
       case SDL_MOUSEMOTION:
-        mouse_at(e.motion.x, e.motion.y);
+        moved_ = true;  // delivered once the queue is empty (drain)
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -749,18 +792,15 @@ class SdlBackend final : public Backend {
   }
 
   [[noreturn]] void end_by_close() {
+    // Wayland's SDL reports a compositor that went away as a quit.
+    if (display_fd_ >= 0) {
+      pollfd fd{display_fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        lost("the display closed the connection");
+    }
+    host_.trace_event("the window was closed");
     shutdown();
     std::exit(0);
-  }
-
-  // Ends the program after SIGINT or SIGTERM: exit runs the kit's exit
-  // handlers (display released, trace closed) and end_by_signal_at_exit then
-  // ends the process by the signal.
-  [[noreturn]] void end_by_signal() {
-    const int sig = g_signal;
-    g_exit_signal = sig;
-    shutdown();
-    std::exit(128 + sig);
   }
 
   Host &host_;
@@ -769,7 +809,9 @@ class SdlBackend final : public Backend {
   bool video_known_ = false, video_works_ = false;
   std::string why_;
   bool sdl_loaded_ = false, video_started_ = false, finished_ = false;
-  SignalGuard signals_;
+  bool lost_ = false;                 // the display is gone: touch nothing of it
+  std::string display_name_;          // for the message when it goes
+  int display_fd_ = -1;               // the display connection, watched while waiting
 
   SDL_Window *window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -790,6 +832,8 @@ class SdlBackend final : public Backend {
   std::optional<layout::Point> last_mouse_;
   int buttons_ = 0;
   bool input_delivered_ = false;
+  bool moved_ = false;                // a motion came in this drain
+  Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
 };
 
 }  // namespace

@@ -63,6 +63,16 @@ class Host {
   // a GIF recording started or stopped there. Each says on stderr what it wrote.
   virtual void save_screenshot() = 0;
   virtual void toggle_recording() = 0;
+  // A descriptor that becomes readable when the run is to end (a signal
+  // came): an event wait watches it beside the display's connection.
+  virtual int wake_fd() const = 0;
+  // Whether that has happened; a wait then returns at once and the kit ends
+  // the program.
+  virtual bool interrupted() const = 0;
+  // The connection to the display is gone: says so on stderr and ends the
+  // program with kExitDisplayLost. The back-end must not touch the display
+  // again, its shutdown included.
+  [[noreturn]] virtual void display_lost(const std::string &why) = 0;
 };
 
 class Backend {
@@ -82,7 +92,9 @@ class Backend {
   virtual Nanos now() = 0;
   // Sleeps until the deadline while presenting changed pictures and handling
   // events. With wake_on_input it returns as soon as a keystroke or mouse
-  // event has been delivered. kForever waits for input alone.
+  // event has been delivered. kForever waits for input alone. It returns
+  // early, too, once Host::interrupted(). The sleep is one: nothing but the
+  // deadline, an event or Host::wake_fd() wakes the process meanwhile.
   virtual void wait_until(Nanos deadline, bool wake_on_input) = 0;
   // Delivers the events that are due without waiting.
   virtual void poll() = 0;
@@ -97,6 +109,7 @@ class Backend {
 // Exit statuses of the kit's own, beside the programs' 0 and 1.
 inline constexpr int kExitBadSetting = 2;   // a KIT_ setting or input script was refused
 inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for input that never comes
+inline constexpr int kExitDisplayLost = 4;  // window: the display went away (its server ended, or dropped us)
 inline constexpr int kExitOutputFailed = 5;  // the trace, a frame or a shot could not be written
 
 // A file the run writes could not be written (what: the setting or script
@@ -109,6 +122,9 @@ void output_failed(const std::string &what);
 // five times its size (the text, the events at 24 bytes for a line of 8
 // bytes or more, the shots' names).
 inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
+// Ended by a signal: the process ends by the signal itself after the kit's
+// clean-up, which a shell shows as 128 + N (130 SIGINT, 143 SIGTERM, 129
+// SIGHUP, 131 SIGQUIT); see signals.h.
 
 // The headless back-end, on an input script's text (source names it in
 // messages); frames_dir, when not empty, receives every presented frame.

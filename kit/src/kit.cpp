@@ -12,6 +12,7 @@
 
 #include "clock.h"
 #include "printable.h"
+#include "signals.h"
 
 namespace kit {
 
@@ -31,7 +32,12 @@ std::string g_late_failure;  // what could not be written while it ran
 void exit_hook() {
   g_exiting = true;
   Call::flush_open_call();
-  if (g_kit) g_kit->shutdown();
+  if (g_kit) {
+    if (const int sig = signals::ending_signal())
+      g_kit->ending = std::string("ended by ") + signals::name(sig);
+    if (!g_kit->ending.empty()) g_kit->trace_event(g_kit->ending);
+    g_kit->shutdown();
+  }
   if (!g_late_failure.empty()) {
     // The program has already chosen its status; the kit's failure replaces
     // it, and exit() may not be called again from here.
@@ -350,6 +356,21 @@ void Kit::toggle_recording() {
   key_recording_->sample(picture(), now());
 }
 
+void Kit::end_if_signalled() {
+  if (signals::pending()) signals::end_by_signal();
+}
+
+int Kit::wake_fd() const { return signals::wake_fd(); }
+
+bool Kit::interrupted() const { return signals::pending() != 0; }
+
+void Kit::display_lost(const std::string &why) {
+  std::fprintf(stderr, "kit: the display was lost (%s); ending with status %d\n", why.c_str(),
+               kExitDisplayLost);
+  ending = "the display was lost: " + why;
+  signals::end_with_status(kExitDisplayLost);
+}
+
 void Kit::trace_raw(const std::string &line) {
   if (!trace_) return;
   if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) trace_failed();
@@ -374,6 +395,8 @@ Kit &instance() {
       std::fprintf(stderr, "kit: %s\n", error.c_str());
       std::exit(kExitBadSetting);
     }
+    // Before install(), whose exit handler must run before the signals' own.
+    signals::install();
     install(std::move(k));
   }
   return *g_kit;
@@ -390,6 +413,9 @@ void install(std::unique_ptr<Kit> k) {
 }
 
 Call::Call(Kit &k, const char *name) : kit_(k), on_(k.tracing()), outer_(g_open_call) {
+  // A signal that came while the program was busy outside the kit ends it
+  // here, between two calls.
+  if (signals::pending()) signals::end_by_signal();
   if (on_) {
     char tick[32];
     std::snprintf(tick, sizeof tick, "%.3f ", clock::ticks_real(k.now()));

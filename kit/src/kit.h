@@ -65,7 +65,10 @@ class Kit final : public Host {
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     backend_->wait_until(deadline, wake_on_input);
+    end_if_signalled();
   }
+  // A signal that came ends the program here (see signals.h).
+  void end_if_signalled();
   // Called as each wait begins (tests look at the screen there).
   std::function<void()> on_wait;
   void set_mode(int mode);
@@ -87,7 +90,12 @@ class Kit final : public Host {
   bool tracing() const { return trace_ != nullptr; }
   void trace_raw(const std::string &line);
   void trace_event(const std::string &text) override;
+  int wake_fd() const override;
+  bool interrupted() const override;
+  [[noreturn]] void display_lost(const std::string &why) override;
   void shutdown();
+  // What ended the run, for the trace's last line ("ended by SIGTERM").
+  std::string ending;
 
  private:
   // Shows the recordings the screen as it is now, if it changed.

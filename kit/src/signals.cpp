@@ -1,0 +1,124 @@
+#include "signals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kit::signals {
+
+namespace {
+
+// The signals that end a run. A disposition that was SIG_IGN when the
+// program started stays so: nohup's SIGHUP, or the SIGINT and SIGQUIT a
+// shell has background jobs ignore.
+constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile std::sig_atomic_t g_pending = 0;  // the signal that came
+volatile std::sig_atomic_t g_ending = 0;   // the signal the process is ending by
+volatile std::sig_atomic_t g_status = 0;   // or the status it is ending with
+volatile std::sig_atomic_t g_begun = 0;    // an ending has begun
+int g_pipe[2] = {-1, -1};
+
+// Ends the process by `sig` with its default action, from anywhere
+// (a handler included): the signal is unblocked so that it lands at once.
+void die_by(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // not reached
+}
+
+// The grace is over: whatever the exit handlers are doing, the process ends.
+extern "C" void on_grace_expired(int) {
+  if (g_ending) die_by(g_ending);
+  if (g_pending) die_by(g_pending);
+  _exit(g_status);
+}
+
+void start_grace() {
+  std::signal(SIGALRM, on_grace_expired);
+  alarm(kGraceSeconds);
+}
+
+extern "C" void on_signal(int sig) {
+  const int saved = errno;
+  if (g_pending || g_begun) die_by(sig);  // a second one: no more waiting
+  g_pending = sig;
+  if (g_pipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
+  }
+  // The program may be busy outside the kit; it gets the grace to come back.
+  start_grace();
+  errno = saved;
+}
+
+// The last exit handler: once the kit's own has released the display and
+// closed the trace, the process ends by the signal.
+extern "C" void end_by_signal_at_exit() {
+  if (!g_ending) return;
+  std::fflush(nullptr);
+  die_by(g_ending);
+}
+
+}  // namespace
+
+void install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+  std::atexit(end_by_signal_at_exit);
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEnding) sigaddset(&sa.sa_mask, sig);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : kEnding) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int pending() { return g_begun ? 0 : static_cast<int>(g_pending); }
+
+int wake_fd() { return g_pipe[0]; }
+
+int ending_signal() { return g_ending; }
+
+const char *name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "a signal";
+  }
+}
+
+void end_by_signal() {
+  const int sig = g_pending;
+  if (g_begun) die_by(sig ? sig : SIGTERM);  // asked again from an exit handler
+  g_begun = 1;
+  g_ending = sig;
+  std::exit(128 + sig);
+}
+
+void end_with_status(int status) {
+  if (g_begun) _exit(status);
+  g_begun = 1;
+  g_status = status;
+  start_grace();
+  std::exit(status);
+}
+
+}  // namespace kit::signals

@@ -1,0 +1,51 @@
+// How a run ends when the outside world ends it: a signal from the terminal
+// or the system, or the display going away. Shared by every back-end.
+//
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT only note the signal and wake the
+// event wait through a pipe; the kit ends the program at its next call or
+// wait, so the display is released and the trace ends with a whole line.
+// Then the process ends by the signal itself, so that a shell sees 130, 143,
+// 129 or 131 and stops as it would have without the kit. SIGPIPE is ignored:
+// a write to a closed pipe or a lost display fails where it is made, and the
+// writer reports it, instead of cutting the program off mid-line.
+//
+// Whatever the program does meanwhile, an ending that has begun takes at
+// most a second: then the process ends regardless (kGraceSeconds).
+#ifndef KIT_SIGNALS_H
+#define KIT_SIGNALS_H
+
+namespace kit::signals {
+
+inline constexpr unsigned kGraceSeconds = 1;
+
+// Installs the handlers (once a process) and registers the last of the exit
+// handlers, the one that ends the process by the signal. Call it before the
+// kit registers its own exit handler, so that this one runs after it.
+void install();
+
+// The signal that came and has not yet ended the program, or 0.
+int pending();
+
+// A descriptor that becomes readable when a signal comes, for an event wait
+// to watch beside the display's connection; -1 before install().
+int wake_fd();
+
+// The signal the process is ending by, once end_by_signal() has begun; 0
+// otherwise.
+int ending_signal();
+
+// "SIGINT", "SIGTERM", ...
+const char *name(int sig);
+
+// Ends the program because of the pending signal: the exit handlers release
+// the display and close the trace, then the process ends by the signal.
+[[noreturn]] void end_by_signal();
+
+// Ends the program with `status` (a fault the kit cannot recover from):
+// exit handlers run, but if they have not finished within the grace the
+// process ends with the status at once.
+[[noreturn]] void end_with_status(int status);
+
+}  // namespace kit::signals
+
+#endif
