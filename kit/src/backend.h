@@ -136,6 +136,9 @@ std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &sc
 // no graphics mode, whose can_show_graphics says why.
 std::unique_ptr<Backend> make_window_backend(Host &host);
 
+// The web page's canvas (kit/web/), in a build for the browser.
+std::unique_ptr<Backend> make_web_backend(Host &host);
+
 // The module's entry point, `pelkit_window_backend`, takes the host and this
 // number and answers nullptr when the number is not its own: a module built
 // against another shape of Host or Backend is refused instead of called.

@@ -206,7 +206,11 @@ Kit::Kit(const Settings &settings, std::string *error)
       return;
     }
   }
+#ifdef KIT_WEB
+  backend_ = settings.headless ? std::move(backend) : make_web_backend(*this);
+#else
   backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
+#endif
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
 

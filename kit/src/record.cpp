@@ -1,6 +1,8 @@
 #include "record.h"
 
+#ifndef KIT_NO_GIF
 #include <gif_lib.h>
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@ namespace kit::record {
 
 namespace {
 
+#ifndef KIT_NO_GIF
 constexpr Nanos kCentisecond = 10'000'000;
 
 // Viewers, web browsers among them, show a frame that lasts 0 or 1
@@ -43,6 +46,8 @@ ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
     entries[i] = {colours[i].r, colours[i].g, colours[i].b};
   return GifMakeMapObject(size, entries.data());
 }
+
+#endif
 
 }  // namespace
 
@@ -132,6 +137,7 @@ bool Screen::update(const Picture &pic) {
   return !changed_.empty();
 }
 
+#ifndef KIT_NO_GIF
 // --- the recorder ----------------------------------------------------------------
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
@@ -310,6 +316,16 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
   if (!error_.empty()) *error = error_;
   return error_.empty();
 }
+#else
+// A build without giflib records nothing.
+std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &, Shape, std::string *error) {
+  *error = "this build records no GIF files";
+  return nullptr;
+}
+GifRecorder::~GifRecorder() = default;
+void GifRecorder::sample(const Picture &, Nanos) {}
+bool GifRecorder::finish(Nanos, std::string *) { return true; }
+#endif
 
 bool create_new_file(const std::string &stem, const std::string &ext, std::string *path,
                      std::string *error) {

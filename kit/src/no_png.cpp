@@ -1,0 +1,11 @@
+// A build without libpng: shots and frames cannot be written.
+#include "png_write.h"
+
+namespace kit {
+
+bool write_png(const std::string &, const Picture &, std::string *error) {
+  *error = "this build writes no PNG files";
+  return false;
+}
+
+}  // namespace kit

@@ -1,0 +1,118 @@
+// The page's side of the kit's web back-end (web_backend.cpp): the canvas
+// the program's frames go to, the sleep its waits become, full screen, and
+// the program's output and end shown under the canvas. The build puts this
+// in front of the program's own .js file; the page (page.html.in) holds
+// the elements it names.
+var kitPage = (function () {
+  const box = document.getElementById('screen-box');
+  const canvas = document.getElementById('screen');
+  const output = document.getElementById('output');
+  const status = document.getElementById('status');
+  const ctx = canvas.getContext('2d', {alpha: false});
+  let wakeUp = null;
+  let timer = 0;
+
+  const page = {
+    // Caps Lock and Num Lock as the last key event had them (the kit's
+    // keymod bits), which the key callbacks do not carry.
+    locks: 0,
+    // When each picture reached the canvas (performance.now(), the first
+    // thousands), for benchmarks.
+    presents: [],
+    ended: null,  // the exit status, once the program has ended
+
+    // The program's waits: until `ms` have passed or an event wakes it.
+    sleep(ms) {
+      return new Promise((resolve) => {
+        wakeUp = () => {
+          clearTimeout(timer);
+          wakeUp = null;
+          resolve();
+        };
+        timer = setTimeout(wakeUp, ms);
+      });
+    },
+    wake() {
+      if (wakeUp) wakeUp();
+    },
+
+    // The room the canvas may take, in device pixels.
+    room() {
+      const dpr = window.devicePixelRatio || 1;
+      return [Math.floor(box.clientWidth * dpr), Math.floor(box.clientHeight * dpr)];
+    },
+    // The canvas at w x h device pixels, cleared to black.
+    canvas(w, h, shown) {
+      const dpr = window.devicePixelRatio || 1;
+      if (canvas.width !== w) canvas.width = w;
+      if (canvas.height !== h) canvas.height = h;
+      canvas.style.width = w / dpr + 'px';
+      canvas.style.height = h / dpr + 'px';
+      canvas.hidden = !shown;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, w, h);
+    },
+    // Rows y0..y1-1 of the RGBA picture at `ptr`, w pixels wide.
+    put(heap, ptr, w, y0, y1) {
+      const rows = new Uint8ClampedArray(heap.buffer, ptr + y0 * w * 4, (y1 - y0) * w * 4);
+      ctx.putImageData(new ImageData(rows, w, y1 - y0), 0, y0);
+      if (page.presents.length < 10000) page.presents.push(performance.now());
+    },
+    cursor(hidden) {
+      canvas.style.cursor = hidden ? 'none' : '';
+    },
+    toggleFullscreen() {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
+    },
+    // The kit's trace, when the page was opened with ?trace.
+    trace() {
+      try {
+        return FS.readFile('/trace.txt', {encoding: 'utf8'});
+      } catch (e) {
+        return '';
+      }
+    },
+  };
+
+  for (const type of ['keydown', 'keyup'])
+    window.addEventListener(type, (e) => {
+      page.locks = (e.getModifierState('CapsLock') ? 16 : 0) | (e.getModifierState('NumLock') ? 32 : 0);
+    }, true);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.getElementById('fullscreen').addEventListener('click', () => page.toggleFullscreen());
+
+  function show(text, cls) {
+    const line = document.createElement('span');
+    if (cls) line.className = cls;
+    line.textContent = text + '\n';
+    output.appendChild(line);
+  }
+  Module.print = (text) => show(text, '');
+  Module.printErr = (text) => show(text, 'err');
+  Module.onExit = (code) => {
+    page.ended = code;
+    status.textContent = 'ended with status ' + code;
+  };
+  Module.onAbort = (what) => {
+    status.textContent = 'stopped: ' + what;
+  };
+  Module.onRuntimeInitialized = () => {
+    status.textContent = 'running';
+  };
+  // The kit's settings that make sense on a page, from the address:
+  // ?adapter=ega, ?mouse=none, ?trace.
+  Module.preRun = [() => {
+    const q = new URLSearchParams(location.search);
+    if (q.has('adapter')) ENV.KIT_ADAPTER = q.get('adapter');
+    if (q.has('mouse')) ENV.KIT_MOUSE = q.get('mouse');
+    if (q.has('trace')) ENV.KIT_TRACE = '/trace.txt';
+  }];
+  // A program's end unwinds its stack by throwing; that is no error of the page's.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason instanceof ExitStatus) e.preventDefault();
+  });
+  // Whoever wants to watch the page (the browser tests) hears of it here.
+  window.dispatchEvent(new CustomEvent('kitpage', {detail: page}));
+  return page;
+})();

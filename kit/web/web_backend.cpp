@@ -1,0 +1,378 @@
+// The web page's back-end: the program, compiled to WebAssembly, shows the
+// visual page on the page's <canvas>, takes the browser's keys and mouse
+// through Emscripten's html5.h callbacks, and keeps time on the page's
+// monotonic clock (performance.now).
+//
+// The program runs on the page's only thread, so a wait cannot block it:
+// through Asyncify, every wait unwinds the program's stack and hands the
+// thread back to the browser until its deadline, or until an event comes.
+// While a program waits, the page runs nothing at all.
+//
+// The small piece of JavaScript this needs (putting rows on the canvas,
+// measuring the room the canvas has, full screen) is in page.js, which the
+// build puts in front of the program's own .js file.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "backend.h"
+#include "frame.h"
+#include "key_repeat.h"
+#include "keytable.h"
+#include "layout.h"
+
+namespace kit {
+namespace {
+
+constexpr Nanos kMillisecond = 1'000'000;
+constexpr Nanos kSecond = 1'000'000'000;
+
+// The VGA shows the 320x200 modes at 70 frames a second; presenting more
+// often than that would only show frames no CRT ever did.
+constexpr Nanos kFramePeriod = kSecond / 70;
+
+// A program that polls for input without ever waiting would keep the page's
+// thread to itself and no event could reach it; after this long of polls
+// without a wait it hands the thread to the browser for a moment.
+constexpr Nanos kPollSlice = 8 * kMillisecond;
+
+// --- the page's side ----------------------------------------------------------
+
+// Sleeps until `ms` milliseconds have passed or kitPage.wake() is called
+// (by an event callback), whichever comes first.
+EM_ASYNC_JS(void, page_sleep, (double ms), { await kitPage.sleep(ms); });
+
+EM_JS(void, page_wake, (), { kitPage.wake(); });
+
+// The room the canvas may fill, in device pixels: out[0] x out[1].
+EM_JS(void, page_room, (int *out), {
+  const r = kitPage.room();
+  HEAP32[out >> 2] = r[0];
+  HEAP32[(out >> 2) + 1] = r[1];
+});
+
+// The canvas at w x h device pixels, black, shown or hidden.
+EM_JS(void, page_canvas, (int w, int h, int shown), { kitPage.canvas(w, h, shown); });
+
+// Rows y0..y1-1 of an RGBA picture w pixels wide onto the canvas.
+EM_JS(void, page_put, (const uint8_t *rgba, int w, int y0, int y1),
+      { kitPage.put(HEAPU8, rgba, w, y0, y1); });
+
+// The system pointer over the canvas, hidden while the kit draws its own.
+EM_JS(void, page_cursor, (int hidden), { kitPage.cursor(hidden); });
+
+EM_JS(void, page_toggle_fullscreen, (), { kitPage.toggleFullscreen(); });
+
+// The Caps Lock and Num Lock states of the last key event (which html5.h
+// does not pass on), as keymod bits.
+EM_JS(int, page_locks, (), { return kitPage.locks; });
+
+// RGBA bytes in memory order, as ImageData takes them.
+constexpr uint32_t rgba(Rgb c) {
+  return 0xFF000000u | uint32_t(c.b) << 16 | uint32_t(c.g) << 8 | c.r;
+}
+
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(Host &host) : host_(host), origin_ms_(emscripten_get_now()) {
+    const char *window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, this, false, &WebBackend::on_key);
+    emscripten_set_keyup_callback(window, this, false, &WebBackend::on_key);
+    emscripten_set_blur_callback(window, this, false, &WebBackend::on_blur);
+    emscripten_set_resize_callback(window, this, false, &WebBackend::on_resize);
+    emscripten_set_mousemove_callback("#screen", this, false, &WebBackend::on_mouse);
+    emscripten_set_mousedown_callback("#screen", this, false, &WebBackend::on_mouse);
+    emscripten_set_mouseup_callback(window, this, false, &WebBackend::on_mouse);
+  }
+
+  bool can_show_graphics(std::string *) override { return true; }
+  bool has_mouse() override { return true; }
+
+  void enter_graphics(int width, int height) override {
+    mode_w_ = width;
+    mode_h_ = height;
+    graphics_ = true;
+    last_mouse_.reset();
+    relayout();
+    present();
+  }
+
+  void leave_graphics() override {
+    // The page shows no text mode: the canvas goes black, as the screen
+    // would before the prompt came back.
+    graphics_ = false;
+    typematic_.stop();
+    page_cursor(0);
+    cursor_hidden_ = false;
+    page_canvas(fit_.dest.w, fit_.dest.h, 1);
+  }
+
+  Nanos now() override {
+    return static_cast<Nanos>(std::llround((emscripten_get_now() - origin_ms_) * 1e6));
+  }
+
+  void wait_until(Nanos deadline, bool wake_on_input) override {
+    input_delivered_ = false;
+    for (;;) {
+      service();
+      if (wake_on_input && input_delivered_) return;
+      const Nanos t = now();
+      if (t >= deadline) return;
+      Nanos until = deadline;
+      if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
+      if (graphics_ && changed()) until = std::min(until, last_present_ + kFramePeriod);
+      sleep_until(until);
+    }
+  }
+
+  void poll() override {
+    service();
+    if (now() - last_yield_ >= kPollSlice) sleep_until(now());
+  }
+
+  void pointer_moved_by_program(int x, int y) override {
+    // A page cannot move the system pointer; the kit's own one moves.
+    last_mouse_ = layout::Point{x, y};
+  }
+
+  void shutdown() override {
+    if (finished_) return;
+    finished_ = true;
+    emscripten_html5_remove_all_event_listeners();
+    page_cursor(0);
+  }
+
+ private:
+  // --- layout and presenting ----------------------------------------------------
+
+  // The canvas takes the 4:3 rectangle the layout gives in the room it has,
+  // at the largest whole scale, so every mode pixel becomes the same number
+  // of device pixels.
+  void relayout() {
+    int room[2] = {1, 1};
+    page_room(room);
+    fit_ = layout::fit_picture(mode_w_, std::max(room[0], 1), std::max(room[1], 1));
+    const layout::Rect &d = fit_.dest;
+    columns_.resize(d.w);
+    for (int x = 0; x < d.w; ++x)
+      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / d.w);
+    out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
+    page_canvas(d.w, d.h, 1);
+    dirty_ = true;
+  }
+
+  bool changed() const { return dirty_ || host_.picture_version() != presented_version_; }
+
+  void present_if_due() {
+    if (!graphics_ || !changed()) return;
+    if (now() - last_present_ < kFramePeriod) return;
+    present();
+  }
+
+  void present() {
+    if (!graphics_) return;
+    const uint64_t version = host_.picture_version();
+    const Picture pic = host_.picture();
+    const frame::Rows rows = frame_.update(pic, mode_w_, mode_h_, rgba, dirty_);
+    if (pic.pointer_shown != cursor_hidden_) {
+      page_cursor(pic.pointer_shown);
+      cursor_hidden_ = pic.pointer_shown;
+    }
+    if (dirty_ || !rows.empty()) show(dirty_ ? frame::Rows{0, mode_h_ - 1} : rows);
+    presented_version_ = version;
+    dirty_ = false;
+    last_present_ = now();
+  }
+
+  // Spreads mode rows first..last over the canvas rows that show them (see
+  // layout::source_row) and puts those on the canvas.
+  void show(frame::Rows rows) {
+    const layout::Rect &d = fit_.dest;
+    auto first_out = [&](int row) {
+      return static_cast<int>((static_cast<long long>(row) * d.h + mode_h_ - 1) / mode_h_);
+    };
+    const int y0 = first_out(rows.first), y1 = std::min(first_out(rows.last + 1), d.h);
+    const std::vector<uint32_t> &in_frame = frame_.pixels();
+    const uint32_t *made = nullptr;
+    int made_from = -1;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t *out = &out_[static_cast<size_t>(y) * d.w];
+      const int src = layout::source_row(y, d.h, mode_h_);
+      if (src == made_from) {
+        std::memcpy(out, made, static_cast<size_t>(d.w) * sizeof(uint32_t));
+        continue;
+      }
+      const uint32_t *in = in_frame.data() + static_cast<size_t>(src) * mode_w_;
+      for (int x = 0; x < d.w; ++x) out[x] = in[columns_[x]];
+      made = out;
+      made_from = src;
+    }
+    if (y1 > y0) page_put(reinterpret_cast<const uint8_t *>(out_.data()), d.w, y0, y1);
+  }
+
+  // --- waiting --------------------------------------------------------------------
+
+  void service() {
+    repeat_until(now());
+    present_if_due();
+  }
+
+  // Hands the thread to the browser until `until`, or until an event wakes
+  // the page; what the event brought has been handled by then.
+  void sleep_until(Nanos until) {
+    const Nanos left = std::max<Nanos>(until - now(), 0);
+    page_sleep(static_cast<double>(left) / kMillisecond);
+    last_yield_ = now();
+  }
+
+  // --- events ---------------------------------------------------------------------
+
+  static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent *e, void *self) {
+    return static_cast<WebBackend *>(self)->key(type, *e);
+  }
+
+  // Whether the browser's own action for the key is kept from it.
+  bool key(int type, const EmscriptenKeyboardEvent &e) {
+    const uint16_t usage = usage_from_code_name(e.code);
+    unsigned mods = static_cast<unsigned>(page_locks());
+    if (e.shiftKey) mods |= keymod::kShift;
+    if (e.ctrlKey) mods |= keymod::kCtrl;
+    if (e.altKey) mods |= keymod::kAlt;
+    if (e.metaKey) mods |= keymod::kHost;
+    mods_ = mods;
+    const Nanos at = now();
+    page_wake();
+    if (type == EMSCRIPTEN_EVENT_KEYUP) {
+      repeat_until(at);
+      typematic_.release(usage);
+      return false;
+    }
+    // The browser's own repeats are ignored: the kit's typematic makes them,
+    // the same on every host.
+    if (e.repeat) return usage == held_ && held_kept_;
+    if (!graphics_) return false;
+    repeat_until(at);
+    if (is_fullscreen_toggle(usage, mods)) {
+      typematic_.stop();
+      page_toggle_fullscreen();
+      host_.trace_event("fullscreen toggled");
+      return true;
+    }
+    const uint32_t typed = typed_char(e.key);
+    typematic_.press(usage, typed, at);
+    held_ = usage;
+    held_kept_ = type_key(usage, typed) && !browsers_key(usage, mods);
+    return held_kept_;
+  }
+
+  // The character the host's layout makes of the key, when it is one
+  // printable ASCII character.
+  static uint32_t typed_char(const char *key) {
+    return key[0] >= 32 && key[0] < 127 && key[1] == 0 ? static_cast<uint32_t>(key[0]) : 0;
+  }
+
+  // Keys whose browser action goes on even though the program gets them
+  // too: everything held with Ctrl, Alt or the host's key (the browser's and
+  // the system's shortcuts), reload (F5), full screen (F11) and the
+  // developer tools (F12). Everything else a program takes is kept from the
+  // browser, so that Space or the arrows do not scroll the page, Tab does
+  // not move the focus and F1 opens no help of the browser's.
+  static bool browsers_key(uint16_t usage, unsigned mods) {
+    if (mods & (keymod::kCtrl | keymod::kAlt | keymod::kHost)) return true;
+    return usage == hid::kF5 || usage == hid::kF11 || usage == hid::kF12;
+  }
+
+  bool type_key(uint16_t usage, uint32_t typed) {
+    const auto key = bios_keystroke(usage, typed, mods_);
+    if (!key) return false;
+    host_.keystroke(key->key, key->aux);
+    host_.trace_event("key " + std::to_string(key->key) + " " + std::to_string(key->aux));
+    input_delivered_ = true;
+    return true;
+  }
+
+  // Delivers the held key's repeats that fall due up to `when`, each with
+  // the modifiers held at the time, as the BIOS does.
+  void repeat_until(Nanos when) {
+    typematic_.repeat_until(when, [this](uint16_t usage, uint32_t typed) { type_key(usage, typed); });
+  }
+
+  static EM_BOOL on_blur(int, const EmscriptenFocusEvent *, void *self) {
+    // The key's release will go elsewhere.
+    static_cast<WebBackend *>(self)->typematic_.stop();
+    return false;
+  }
+
+  static EM_BOOL on_resize(int, const EmscriptenUiEvent *, void *self) {
+    auto *b = static_cast<WebBackend *>(self);
+    if (b->graphics_) b->relayout();
+    page_wake();
+    return false;
+  }
+
+  static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent *e, void *self) {
+    return static_cast<WebBackend *>(self)->mouse(type, *e);
+  }
+
+  bool mouse(int type, const EmscriptenMouseEvent &e) {
+    if (!graphics_) return false;
+    page_wake();
+    // CSS pixels in the canvas to device pixels, taking the middle of the
+    // CSS pixel, then to the mode pixel under it.
+    if (type != EMSCRIPTEN_EVENT_MOUSEUP) {
+      const double dpr = emscripten_get_device_pixel_ratio();
+      const int dx = static_cast<int>(std::floor((e.targetX + 0.5) * dpr));
+      const int dy = static_cast<int>(std::floor((e.targetY + 0.5) * dpr));
+      const layout::Rect d{0, 0, fit_.dest.w, fit_.dest.h};
+      const layout::Point p = layout::to_mode(d, mode_w_, mode_h_, dx, dy);
+      if (!last_mouse_ || !(*last_mouse_ == p)) {
+        last_mouse_ = p;
+        host_.mouse_moved(p.x, p.y);
+        input_delivered_ = true;
+      }
+    }
+    // The browser's button mask is the mouse driver's: 1 left, 2 right, 4 middle.
+    const int buttons = e.buttons & 7;
+    if (buttons != buttons_) {
+      buttons_ = buttons;
+      host_.mouse_buttons(buttons_);
+      input_delivered_ = true;
+    }
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  }
+
+  Host &host_;
+  const double origin_ms_;
+  bool finished_ = false;
+
+  bool graphics_ = false;
+  int mode_w_ = 320, mode_h_ = 200;
+  layout::Fit fit_{1, {0, 0, 320, 240}};
+  std::vector<int> columns_;
+  std::vector<uint32_t> out_;  // the canvas's pixels
+  frame::Frame frame_;
+  uint64_t presented_version_ = ~uint64_t{0};
+  bool dirty_ = true;
+  Nanos last_present_ = -kFramePeriod;
+  Nanos last_yield_ = 0;
+  bool cursor_hidden_ = false;
+
+  BasicTypematic<uint16_t, uint32_t> typematic_;
+  uint16_t held_ = hid::kUnknown;  // the last key pressed
+  bool held_kept_ = false;         // and whether the browser was kept from it
+  unsigned mods_ = 0;
+  std::optional<layout::Point> last_mouse_;
+  int buttons_ = 0;
+  bool input_delivered_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_web_backend(Host &host) { return std::make_unique<WebBackend>(host); }
+
+}  // namespace kit

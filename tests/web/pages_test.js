@@ -1,0 +1,411 @@
+// The programs on their web pages, in a real browser (Debian's chromium),
+// against the headless back-end's frames for the same input.
+//
+//   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
+//
+// CASE is ticker, hotspots, form or missing (the programs' own messages when
+// the page lacks what they need). The site is the built web pages (./dev web
+// --no-serve), bin the native programs. Each case runs the native program
+// headless on a script, then drives the page with the same input and reads
+// the canvas's pixels: every picture must be one the headless run presented,
+// at the moment the input says. Ends with 0 when all holds, 1 on a failure,
+// 77 (skipped) when the pages are not built.
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {spawnSync} = require('child_process');
+const {PNG} = require('pngjs');
+const {serve, launch} = require('./browser');
+
+const args = {};
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (a.startsWith('--')) args[a.slice(2)] = process.argv[++i];
+  else args.case = a;
+}
+const MODE_W = 320, MODE_H = 200;
+
+// --- the headless reference ------------------------------------------------------
+
+// Runs a program headless on `script`; its frames (RGB at mode resolution,
+// with their hashes), the trace's events in order, stdout and status.
+function headless(program, script, env = {}) {
+  const work = fs.mkdtempSync(path.join(args.out, program + '-'));
+  const frames = path.join(work, 'frames');
+  fs.mkdirSync(frames);
+  fs.writeFileSync(path.join(work, 'in.txt'), script);
+  const run = spawnSync(path.join(args.bin, program), [], {
+    env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
+          KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
+    encoding: 'utf8',
+  });
+  const events = [];  // {frame: n} and {key: 'K A'} / {mouse: 'x y b'} in the order they came
+  for (const line of fs.readFileSync(path.join(work, 'trace.txt'), 'utf8').split('\n')) {
+    const m = /^[0-9.]+ # (frame|key|mouse) (.*)$/.exec(line);
+    if (m) events.push(m[1] === 'frame' ? {frame: Number(m[2])} : {[m[1]]: m[2]});
+  }
+  const pictures = {};
+  for (const e of events)
+    if (e.frame) {
+      const file = path.join(frames, `frame-${String(e.frame).padStart(5, '0')}.png`);
+      pictures[e.frame] = rgbOfPng(fs.readFileSync(file));
+    }
+  return {events, pictures, stdout: run.stdout, stderr: run.stderr, status: run.status};
+}
+
+function rgbOfPng(buffer) {
+  const png = PNG.sync.read(buffer);
+  assert.equal(png.width, MODE_W);
+  assert.equal(png.height, MODE_H);
+  const rgb = Buffer.alloc(MODE_W * MODE_H * 3);
+  for (let i = 0; i < MODE_W * MODE_H; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return rgb;
+}
+
+// The frames presented after the n-th input event and before the next one.
+function framesAfterInput(ref, n) {
+  const out = [];
+  let seen = 0;
+  for (const e of ref.events) {
+    if (e.key || e.mouse) seen++;
+    else if (e.frame && seen === n) out.push(e.frame);
+  }
+  return out;
+}
+
+// FNV-1a over the bytes, as the page's side computes it.
+function hash(bytes) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  return h.toString(16);
+}
+
+// The kit's mouse pointer (kit/src/frame.h) drawn over a picture at (x, y).
+const POINTER = (() => {
+  const src = fs.readFileSync(path.join(args.src, 'kit/src/frame.h'), 'utf8');
+  const body = /kPointerShape\[kPointerHeight\] = \{([\s\S]*?)\};/.exec(src)[1];
+  return [...body.matchAll(/"([ BW]*)"/g)].map((m) => m[1]);
+})();
+function withPointer(rgb, x, y) {
+  const out = Buffer.from(rgb);
+  POINTER.forEach((row, r) => {
+    [...row].forEach((p, c) => {
+      const px = x + c, py = y + r;
+      if (p === ' ' || px >= MODE_W || py >= MODE_H) return;
+      out.fill(p === 'W' ? 255 : 0, (py * MODE_W + px) * 3, (py * MODE_W + px) * 3 + 3);
+    });
+  });
+  return out;
+}
+
+// --- the page ---------------------------------------------------------------------
+
+// Runs in the page before its scripts: samples the canvas at the middle of
+// every mode pixel (as kit/src/layout.h's to_drawable places it) each time
+// a picture reaches it, and keeps the pictures' hashes in order.
+function pageWatch(mode) {
+  const {w: MW, h: MH} = mode;
+  window.kitTest = {hashes: [], times: []};
+  function middles(span, pixels) {
+    const first = (q) => Math.floor((q * span + pixels - 1) / pixels);
+    const out = [];
+    for (let p = 0; p < pixels; p++) {
+      const lo = first(p), hi = Math.max(first(p + 1) - 1, lo);
+      out.push((lo + hi) >> 1);
+    }
+    return out;
+  }
+  function sample() {
+    const c = document.getElementById('screen');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const xs = middles(c.width, MW), ys = middles(c.height, MH);
+    const rgb = new Uint8Array(MW * MH * 3);
+    for (let y = 0; y < MH; y++)
+      for (let x = 0; x < MW; x++) {
+        const i = (ys[y] * c.width + xs[x]) * 4, o = (y * MW + x) * 3;
+        rgb[o] = data[i];
+        rgb[o + 1] = data[i + 1];
+        rgb[o + 2] = data[i + 2];
+      }
+    return rgb;
+  }
+  function hash(bytes) {
+    let h = 0x811c9dc5;
+    for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+    return h.toString(16);
+  }
+  kitTest.sample = sample;
+  kitTest.hash = () => hash(sample());
+  kitTest.full = () => {
+    const c = document.getElementById('screen');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return {w: c.width, h: c.height, rgba: btoa(s)};
+  };
+  window.addEventListener('kitpage', (e) => {
+    const page = e.detail;
+    const put = page.put;
+    page.put = function (...a) {
+      put.apply(this, a);
+      kitTest.hashes.push(hash(sample()));
+      kitTest.times.push(performance.now());
+    };
+  });
+}
+
+async function openPage(ctx, server, name, query = '') {
+  const page = await ctx.context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push('console: ' + m.text());
+  });
+  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H});
+  await page.goto(server.url + name + '.html' + query);
+  page.problems = problems;
+  return page;
+}
+
+// Waits until the canvas shows one of the frames (by hash); the frame it
+// shows. On a timeout, writes what it shows beside the closest expectation.
+async function expectCanvas(page, want, what, timeoutMs = 8000) {
+  const hashes = new Map(want.map((w) => [hash(w.rgb), w]));
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const h = await page.evaluate(() => kitTest.hash());
+    if (hashes.has(h)) return hashes.get(h);
+    if (Date.now() > end) {
+      const got = Buffer.from(Object.values(await page.evaluate(() => Array.from(kitTest.sample()))));
+      writePng(path.join(args.out, `${what}-canvas.png`), got);
+      writePng(path.join(args.out, `${what}-expected.png`), want[0].rgb);
+      let differ = 0;
+      for (let i = 0; i < got.length; i += 3) if (got.compare(want[0].rgb, i, i + 3, i, i + 3)) differ++;
+      assert.fail(`${what}: the canvas shows none of the ${want.length} expected pictures ` +
+                  `(${differ} pixels differ from the first; see ${args.out})`);
+    }
+    await page.waitForTimeout(25);
+  }
+}
+
+function writePng(file, rgb) {
+  const png = new PNG({width: MODE_W, height: MODE_H});
+  for (let i = 0; i < MODE_W * MODE_H; i++) {
+    rgb.copy(png.data, i * 4, i * 3, i * 3 + 3);
+    png.data[i * 4 + 3] = 255;
+  }
+  fs.writeFileSync(file, PNG.sync.write(png));
+}
+
+// The whole canvas against a mode picture spread by the layout's rule: the
+// largest whole scale of the 4:3 screen, rows by source_row, columns
+// nearest-neighbour, nothing blended.
+async function expectLayout(page, rgb, what) {
+  const {w, h, rgba} = await page.evaluate(() => kitTest.full());
+  const data = Buffer.from(rgba, 'base64');
+  assert.equal(w * 3, h * 4, `${what}: the canvas is ${w}x${h}, not 4:3`);
+  assert.equal(w % MODE_W, 0, `${what}: ${w} columns are no whole scale of ${MODE_W}`);
+  let bad = 0;
+  for (let y = 0; y < h; y++) {
+    const sy = Math.floor((y * MODE_H) / h);
+    for (let x = 0; x < w; x++) {
+      const sx = Math.floor((x * MODE_W) / w);
+      const i = (y * w + x) * 4, j = (sy * MODE_W + sx) * 3;
+      if (data[i] !== rgb[j] || data[i + 1] !== rgb[j + 1] || data[i + 2] !== rgb[j + 2]) bad++;
+    }
+  }
+  assert.equal(bad, 0, `${what}: ${bad} canvas pixels differ from the layout of the frame`);
+}
+
+async function status(page) {
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+async function output(page) {
+  return page.evaluate(() => document.getElementById('output').textContent);
+}
+async function expectEnded(page, code, what) {
+  await page.waitForFunction((c) => kitPage.ended === c, code, {timeout: 8000})
+      .catch(() => {});
+  assert.equal(await status(page), `ended with status ${code}`, what);
+}
+
+// The canvas's place on the page: the CSS point over mode pixel (x, y).
+async function pointOf(page, x, y) {
+  return page.evaluate(([x, y, MW, MH]) => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    const first = (q, span, pixels) => Math.floor((q * span + pixels - 1) / pixels);
+    const mid = (p, span, pixels) => {
+      const lo = first(p, span, pixels), hi = Math.max(first(p + 1, span, pixels) - 1, lo);
+      return (lo + hi) >> 1;
+    };
+    return {x: r.left + (mid(x, c.width, MW) + 0.5) / dpr, y: r.top + (mid(y, c.height, MH) + 0.5) / dpr};
+  }, [x, y, MODE_W, MODE_H]);
+}
+
+function framesOf(ref, numbers) {
+  return numbers.map((n) => ({n, rgb: ref.pictures[n]}));
+}
+
+// --- the cases ----------------------------------------------------------------------
+
+const cases = {
+  // The layout, the text's motion, the final frame; a key during the motion
+  // is swallowed, one after it ends the program.
+  async ticker(ctx, server) {
+    const ref = headless('ticker', '30 key x\n80 key Enter\n');
+    assert.equal(ref.status, 0, ref.stderr);
+    const all = Object.keys(ref.pictures).map(Number);
+    const before = framesAfterInput(ref, 0), during = framesAfterInput(ref, 1);
+    const layout = before[1], last = during[during.length - 1];
+
+    const page = await openPage(ctx, server, 'ticker');
+    await expectCanvas(page, framesOf(ref, [layout]), 'ticker-layout');
+    // Some moment of the motion, then a key that must change nothing.
+    const motion = await expectCanvas(page, framesOf(ref, before.slice(2, 150)), 'ticker-motion');
+    await page.keyboard.press('x');
+    await expectCanvas(page, framesOf(ref, [last]), 'ticker-final', 10000);
+    await expectLayout(page, ref.pictures[last], 'ticker-final');
+    await page.waitForTimeout(300);
+    assert.equal(await status(page), 'running', 'the key during the motion ended the ticker');
+    await page.keyboard.press('Enter');
+    await expectEnded(page, 0, 'ticker after its key');
+    assert.equal(await output(page), '');
+
+    // Every picture that reached the canvas is one the headless run
+    // presented, in the same order.
+    // (The layout and the final frame look alike: the bar is empty in both.)
+    const order = new Map();
+    for (const n of all) {
+      const h = hash(ref.pictures[n]);
+      order.set(h, [...(order.get(h) || []), n]);
+    }
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let previous = 0;
+    shown.forEach((h, i) => {
+      const n = (order.get(h) || []).find((m) => m >= previous);
+      assert.ok(n !== undefined,
+                `picture ${i + 1} on the canvas is none of the headless frames from frame ${previous} on`);
+      previous = n;
+    });
+    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    assert.ok(motion.n > layout);
+    return page;
+  },
+
+  // The strip over each region after the pointer moves there, with the
+  // kit's pointer drawn where it is; other keys do nothing, Esc ends it.
+  async hotspots(ctx, server) {
+    const places = [[250, 150, 'YELLOW'], [50, 100, 'RED'], [150, 60, 'BLUE'], [250, 50, 'GREEN'],
+                    [310, 100, 'the black column'], [160, 5, 'the strip'], [120, 180, 'BLUE again']];
+    let script = '';
+    places.forEach(([x, y], i) => { script += `${i * 10} mouse ${x} ${y}\n`; });
+    script += `${places.length * 10} key a\n${places.length * 10 + 5} key Esc\n`;
+    const ref = headless('hotspots', script);
+    assert.equal(ref.status, 0, ref.stderr);
+
+    const page = await openPage(ctx, server, 'hotspots');
+    await page.waitForFunction(() => kitTest.hashes.length > 0);
+    for (const [i, [x, y, name]] of places.entries()) {
+      const at = await pointOf(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      const after = framesAfterInput(ref, i + 1);
+      const settled = ref.pictures[after[after.length - 1]];
+      const want = {rgb: withPointer(settled, x, y)};
+      await expectCanvas(page, [want], `hotspots-${name.replace(/ /g, '-')}`);
+      if (i === 0) await expectLayout(page, want.rgb, 'hotspots-YELLOW');
+    }
+    assert.equal(await page.evaluate(() => document.getElementById('screen').style.cursor), 'none',
+                 'the system pointer shows over the canvas');
+    await page.keyboard.press('a');
+    await page.waitForTimeout(400);
+    assert.equal(await status(page), 'running', 'a key other than Esc ended hotspots');
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'hotspots after Esc');
+    assert.equal(await output(page), '');
+    return page;
+  },
+
+  // A name, a field filled in, the help panel and its closing, and Esc.
+  async form(ctx, server) {
+    const steps = [  // [what, keys (Playwright's names), the script's keys]
+      ['name', ['Shift+KeyA', 'KeyN', 'KeyA'], ['A', 'n', 'a']],
+      ['fields', ['Enter'], ['Enter']],
+      ['city', ['Shift+KeyM', 'KeyA', 'KeyD', 'KeyR', 'KeyI', 'KeyD'], ['M', 'a', 'd', 'r', 'i', 'd']],
+      ['phone', ['ArrowDown', 'Digit5', 'Digit5', 'Minus', 'Digit1'], ['Down', '5', '5', '-', '1']],
+      ['help', ['F1'], ['F1']],
+      ['help-closed', ['Escape'], ['Esc']],
+    ];
+    let script = '', tick = 2, count = 0;
+    const checks = [];
+    for (const [what, , keys] of steps) {
+      for (const k of keys) script += `${(tick += 0.5)} key ${k}\n`;
+      count += keys.length;
+      checks.push(count);
+      tick += 20;  // long enough for the field's cursor to blink on and off
+    }
+    script += `${tick} key Esc\n`;
+    const ref = headless('form', script);
+    assert.equal(ref.status, 0, ref.stderr);
+
+    const page = await openPage(ctx, server, 'form');
+    await page.waitForFunction(() => kitTest.hashes.length > 0);
+    for (const [i, [what, keys]] of steps.entries()) {
+      for (const k of keys) await page.keyboard.press(k);
+      await expectCanvas(page, framesOf(ref, framesAfterInput(ref, checks[i])), `form-${what}`);
+    }
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'form after Esc');
+    return page;
+  },
+
+  // What the programs say, and their status, where the page lacks what they
+  // need: as the headless runs say it.
+  async missing(ctx, server) {
+    const runs = [['ticker', '?adapter=cga', {KIT_ADAPTER: 'cga'}],
+                  ['hotspots', '?adapter=ega', {KIT_ADAPTER: 'ega'}],
+                  ['hotspots', '?mouse=none', {KIT_MOUSE: 'none'}]];
+    let page = null;
+    for (const [program, query, env] of runs) {
+      const ref = headless(program, '', env);
+      assert.ok(ref.stdout.length > 0 && ref.status === 1, `${program} ${query} headless`);
+      page = await openPage(ctx, server, program, query);
+      await expectEnded(page, 1, `${program}${query}`);
+      assert.equal(await output(page), ref.stdout, `${program}${query}: its output`);
+      assert.deepEqual(page.problems, [], `${program}${query}`);
+      await page.close();
+    }
+    return null;
+  },
+};
+
+async function main() {
+  if (!cases[args.case]) {
+    console.error(`usage: pages_test.js --site DIR --bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    return 2;
+  }
+  if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
+    console.log(`skipped: the web pages are not built in ${args.site} (./dev web --no-serve)`);
+    return 77;
+  }
+  fs.mkdirSync(args.out, {recursive: true});
+  const server = await serve(path.resolve(args.site));
+  const ctx = await launch();
+  try {
+    const page = await cases[args.case](ctx, server);
+    if (page) assert.deepEqual(page.problems, [], 'the page reported problems');
+    console.log(`ok: ${args.case}`);
+    return 0;
+  } catch (e) {
+    console.log(`FAIL: ${args.case}: ${e.message}`);
+    return 1;
+  } finally {
+    await ctx.close();
+    await server.close();
+  }
+}
+
+main().then((code) => process.exit(code));
