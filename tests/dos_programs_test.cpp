@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrograms = PROGRAM_DIR;  // the headless executables
+const std::string kPrograms = PROGRAM_DIR;  // the headless executables, kitcheck too
 const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
 
 bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
@@ -48,7 +48,8 @@ bool run_dosbox(const std::string &dir, const std::string &machine, const std::s
   for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM"})
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
-  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM"})
+  for (const char *name :
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM", "KITCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
   test::write_file(dir + "/dosbox.conf",
@@ -193,21 +194,28 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const Headless hotspots = run_headless("hotspots", "0 key Esc\n");
   const Headless form = run_headless(
       "form", "0 key a\n0 key Enter\n0 key b\n0 key F1\n40 key Esc\n50 key Esc\n", "fg_waitkey");
+  const Headless kitcheck = run_headless("kitcheck", "");
   ASSERT_GT(ticker.count, 200);
   ASSERT_GE(form.frame_in_call, 2);
+  ASSERT_GE(kitcheck.count, 8);
   struct Shot {
     const Headless *headless;
     const char *folder;
     int frame;
     const char *what;
   };
-  const std::vector<Shot> shots = {
+  std::vector<Shot> shots = {
       {&ticker, "TICK", 150, "ticker-moving"},
       {&ticker, "TICK", ticker.count, "ticker-final"},
       {&hotspots, "HOT", hotspots.count, "hotspots-regions"},
       {&form, "FORM", form.frame_in_call - 1, "form-typed"},
       {&form, "FORM", form.frame_in_call, "form-help"},
   };
+  // And every frame of the kit's edge cases.
+  std::vector<std::string> names;
+  for (int n = 1; n <= kitcheck.count; ++n) names.push_back("kitcheck-" + std::to_string(n));
+  for (int n = 1; n <= kitcheck.count; ++n)
+    shots.push_back({&kitcheck, "KIT", n, names[n - 1].c_str()});
   std::map<std::string, std::string> frames_of;  // folder -> its frame numbers
   for (const Shot &s : shots) frames_of[s.folder] += " " + std::to_string(s.frame);
 
@@ -215,6 +223,7 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const std::map<std::string, std::string> run = {
       {"TICK", kEnterLater + "CD TICK\r\n..\\T\\TICKER.COM"},
       {"HOT", kEscNow + "CD HOT\r\n..\\T\\HOTSPOTS.COM"},
+      {"KIT", "CD KIT\r\n..\\T\\KITCHECK.COM"},
       {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
   };
   std::string batch;

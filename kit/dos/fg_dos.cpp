@@ -68,7 +68,8 @@ void detect_card() {
   }
   // Function 12h, BL = 10h (EGA information) leaves BL as it was on a BIOS
   // without an EGA; an EGA answers BH = 1 for a monochrome display and in
-  // BL its memory, 64 KB << BL. A page of mode 0Dh takes 32 KB.
+  // BL its memory, 64 KB times BL + 1. A page of mode 0Dh takes 32 KB, so
+  // 64 KB hold 2 pages and 256 KB the 8 that the BIOS numbers.
   r = dos::Regs();
   r.ax = 0x1200;
   r.bx = 0xFF10;
@@ -79,7 +80,7 @@ void detect_card() {
   }
   card = Card::ega;
   const int memory = r.bx & 3;
-  ega_pages = (r.bx >> 8) == 1 ? 0 : 2 << memory;
+  ega_pages = (r.bx >> 8) == 1 ? 0 : 2 * (memory + 1);
 }
 
 int pages_for(int mode) {

@@ -1,0 +1,116 @@
+// KITCHECK: the kit's drawing rules at their edges, as a program of fg_
+// calls alone, built both as KITCHECK.COM over the DOS kit and natively over
+// the headless back-end. Each group of calls ends in a wait, so each gives a
+// frame; the DOS test build writes its frames and the test compares them
+// with the headless ones pixel for pixel. What it draws: rectangles and
+// boxes across every edge of the page and within one 8-pixel column, the
+// colour's high bits, bitmaps and text running off the page, page copies
+// with unaligned columns, overlapping and off the page, the hidden page and
+// the visual page, in both graphics modes.
+#include "fg.h"
+
+static const unsigned char arrow[3 * 4] = {
+    0x81, 0x42, 0xFF,  // the cursor's row
+    0xC3, 0x24, 0x0F,
+    0xE7, 0x18, 0xF0,
+    0xFF, 0x00, 0x55,  // three rows above it
+};
+
+static void rects(int base) {
+  fg_setcolor(base + 1);
+  fg_rect(-5, 40, -3, 10);        // over the top left corner
+  fg_setcolor(base + 2);
+  fg_rect(300, 400, 190, 250);    // over the bottom right corner
+  fg_setcolor(base + 3);
+  fg_rect(50, 52, 20, 30);        // inside one column
+  fg_setcolor(base + 4);
+  fg_rect(61, 62, 20, 20);        // across two columns
+  fg_setcolor(base + 5);
+  fg_rect(70, 69, 20, 30);        // empty: draws nothing
+  fg_setcolor(base + 0x1F);       // high bits dropped
+  fg_rect(80, 159, 40, 41);
+  fg_setcolor(base + 6);
+  fg_box(-10, 100, 100, 300);     // two edges off the page
+  fg_box(150, 150, 60, 60);       // one pixel
+  fg_box(170, 180, 60, 62);
+}
+
+static void maps_and_text(int base) {
+  fg_setcolor(base + 14);
+  fg_move(3, 2);                  // rows above the top are dropped
+  fg_drawmap(arrow, 3, 4);
+  fg_move(301, 120);              // running off the right edge
+  fg_drawmap(arrow, 3, 4);
+  fg_move(-9, 130);
+  fg_drawmap(arrow, 3, 4);
+  fg_move(100, 199);
+  fg_drawmap(arrow, 3, 4);
+  fg_setcolor(base + 11);
+  fg_locate(3, 36);               // off the right edge after four cells
+  fg_text("Edges", 5);
+  fg_locate(24, 0);
+  fg_text("bottom\x80\xB0\xDB", 9);
+  fg_locate(10, 2);
+  fg_text("cut\0short", 9);       // stops at the zero
+  fg_locate(-1, 10);
+  fg_text("gone", 4);
+}
+
+static void copies() {
+  // A pattern on page 1, copied to page 0 in pieces.
+  fg_setpage(1);
+  for (int i = 0; i < 16; i++) {
+    fg_setcolor(i);
+    fg_rect(i * 20, i * 20 + 19, 0, 199);
+  }
+  fg_setcolor(15);
+  fg_box(0, 319, 0, 199);
+  fg_setpage(0);
+  fg_transfer(13, 44, 10, 30, 203, 90, 1, 0);    // unaligned x, taken to columns
+  fg_transfer(0, 319, 150, 160, 290, 5, 1, 0);   // runs off the right and the top
+  fg_transfer(-20, 30, -5, 6, 100, 199, 1, 0);   // source off the page
+  fg_transfer(96, 143, 40, 70, 104, 80, 0, 0);   // overlapping, to the right and down
+  fg_transfer(200, 263, 100, 120, 192, 115, 0, 0);  // overlapping, to the left and up
+  fg_transfer(0, 10, 0, 10, 0, 10, 1, 9);        // no page 9: nothing
+}
+
+int main(void) {
+  fg_setmode(13);
+  rects(0);
+  fg_waitfor(1);
+  maps_and_text(0);
+  fg_waitfor(1);
+  copies();
+  fg_waitfor(1);
+  fg_sethpage(2);
+  fg_save(30, 60, 100, 130);       // page 0 to the hidden page 2
+  fg_setcolor(4);
+  fg_rect(0, 319, 95, 135);
+  fg_restore(40, 50, 110, 120);    // a part of it back
+  fg_waitfor(1);
+  fg_setvpage(1);                  // show page 1
+  fg_waitfor(1);
+  fg_setpage(1);
+  fg_setcolor(0);
+  fg_rect(100, 219, 50, 149);      // drawn on the page shown
+  fg_waitfor(1);
+
+  fg_setmode(19);
+  rects(32);
+  fg_waitfor(1);
+  maps_and_text(64);
+  fg_waitfor(1);
+  for (int i = 0; i < 16; i++) {
+    fg_setcolor(32 + i * 13);
+    fg_rect(i * 20, i * 20 + 9, 100, 199);
+  }
+  fg_transfer(13, 44, 100, 130, 17, 135, 0, 0);    // overlapping, right and down: no columns here
+  fg_transfer(100, 180, 150, 190, 95, 170, 0, 0);  // overlapping, to the left
+  fg_transfer(250, 319, 100, 199, 290, 60, 0, 0);  // off the right edge
+  fg_transfer(0, 10, 0, 10, 0, 10, 0, 1);          // one page only: nothing
+  fg_waitfor(1);
+
+  fg_setmode(3);
+  fg_reset();
+  return 0;
+}
