@@ -104,6 +104,7 @@ void expect_cases(const std::string &machine, const std::vector<Case> &cases) {
     EXPECT_EQ(status_of(dir, c.name), c.status) << c.name << " on " << machine;
     EXPECT_EQ(test::read_file(dir + "/" + c.name + ".OUT"), c.out) << c.name << " on " << machine;
   }
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }
 
 // Keystrokes for KEYS.COM: tick:code, scan code high, character low.
@@ -195,9 +196,13 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const Headless form = run_headless(
       "form", "0 key a\n0 key Enter\n0 key b\n0 key F1\n40 key Esc\n50 key Esc\n", "fg_waitkey");
   const Headless kitcheck = run_headless("kitcheck", "");
+  // The pointer into YELLOW, RED and GREEN, each held for passes enough.
+  const Headless pointer = run_headless(
+      "hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
   ASSERT_GT(ticker.count, 200);
   ASSERT_GE(form.frame_in_call, 2);
   ASSERT_GE(kitcheck.count, 8);
+  ASSERT_EQ(pointer.count, 4);
   struct Shot {
     const Headless *headless;
     const char *folder;
@@ -211,11 +216,14 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
       {&form, "FORM", form.frame_in_call - 1, "form-typed"},
       {&form, "FORM", form.frame_in_call, "form-help"},
   };
-  // And every frame of the kit's edge cases.
+  // And every frame of the kit's edge cases and of the pointer's path.
   std::vector<std::string> names;
   for (int n = 1; n <= kitcheck.count; ++n) names.push_back("kitcheck-" + std::to_string(n));
+  for (int n = 1; n <= pointer.count; ++n) names.push_back("hotspots-pointer-" + std::to_string(n));
   for (int n = 1; n <= kitcheck.count; ++n)
     shots.push_back({&kitcheck, "KIT", n, names[n - 1].c_str()});
+  for (int n = 1; n <= pointer.count; ++n)
+    shots.push_back({&pointer, "MOUSE", n, names[kitcheck.count + n - 1].c_str()});
   std::map<std::string, std::string> frames_of;  // folder -> its frame numbers
   for (const Shot &s : shots) frames_of[s.folder] += " " + std::to_string(s.frame);
 
@@ -224,6 +232,8 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
       {"TICK", kEnterLater + "CD TICK\r\n..\\T\\TICKER.COM"},
       {"HOT", kEscNow + "CD HOT\r\n..\\T\\HOTSPOTS.COM"},
       {"KIT", "CD KIT\r\n..\\T\\KITCHECK.COM"},
+      // The driver's x is twice the kit's in mode 19.
+      {"MOUSE", "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
       {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
   };
   std::string batch;
@@ -238,6 +248,7 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
     ASSERT_EQ(dos.width, 320) << s.what << ": no frame " << s.frame << " in " << dir;
     EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(*s.headless, s.frame)), s.what));
   }
+  if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // KEYS.COM, for the tests in DOSBox: puts keystrokes into the BIOS keyboard
-// buffer, now or a number of clock ticks from now, for the program started
-// after it.
+// buffer and moves the mouse pointer, now or a number of clock ticks from
+// now, for the program started after it.
 //
 //   KEYS TICK:CODE ...   CODE in hexadecimal: scan code high, character low
 //                        (011B Esc, 1C0D Enter, 1E61 a, 3B00 F1)
+//   KEYS TICK@X,Y ...    the pointer to (X, Y) in the mouse driver's
+//                        coordinates (x doubled in the 320-wide modes)
 //
-// Keystrokes for tick 0 go in at once. For later ones it stays resident
+// Keystrokes for tick 0 go in at once. For later entries it stays resident
 // with a handler on INT 1Ch that counts the ticks from now.
 #include <stdint.h>
 #include <stdio.h>
@@ -18,9 +20,9 @@ extern unsigned char __psp[];
 extern unsigned char __bss_end[];
 void keys_isr();
 // Read by keys_isr: the ticks so far, the next entry due, the entries
-// (tick, keystroke) in the order given, and the handler chained to.
+// (tick, kind, two values) in the order given, and the handler chained to.
 uint16_t keys_ticks, keys_next, keys_count;
-uint16_t keys_table[2 * 32];
+uint16_t keys_table[4 * 32];
 uint16_t keys_old[2];
 }
 
@@ -52,20 +54,28 @@ int main() {
       ++i;
       continue;
     }
-    uint32_t tick = 0, code = 0;
+    uint32_t tick = 0, a = 0, b = 0;
     for (; i < length && digit(tail[i]) >= 0 && digit(tail[i]) < 10; ++i)
       tick = tick * 10 + uint32_t(digit(tail[i]));
-    if (i >= length || tail[i] != ':') {
-      printf("KEYS: give TICK:CODE\n");
+    const char kind = i < length ? tail[i] : ' ';
+    if (kind == ':') {
+      for (++i; i < length && digit(tail[i]) >= 0; ++i) a = a * 16 + uint32_t(digit(tail[i]));
+    } else if (kind == '@') {
+      for (++i; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i) a = a * 10 + uint32_t(tail[i] - '0');
+      if (i < length && tail[i] == ',') ++i;
+      for (; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i) b = b * 10 + uint32_t(tail[i] - '0');
+    } else {
+      printf("KEYS: give TICK:CODE or TICK@X,Y\n");
       return 2;
     }
-    for (++i; i < length && digit(tail[i]) >= 0; ++i) code = code * 16 + uint32_t(digit(tail[i]));
-    if (tick == 0) {
-      stuff(uint16_t(code));
+    if (tick == 0 && kind == ':') {
+      stuff(uint16_t(a));
     } else if (keys_count < 32) {
-      keys_table[2 * keys_count] = uint16_t(tick);
-      keys_table[2 * keys_count + 1] = uint16_t(code);
-      ++keys_count;
+      uint16_t *e = &keys_table[4 * keys_count++];
+      e[0] = uint16_t(tick == 0 ? 1 : tick);
+      e[1] = kind == '@';
+      e[2] = uint16_t(a);
+      e[3] = uint16_t(b);
     }
   }
   if (keys_count == 0) return 0;
