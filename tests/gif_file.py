@@ -11,6 +11,7 @@ class Gif:
         self.width = self.height = 0
         self.delays = []  # hundredths of a second, one a frame
         self.rects = []  # (left, top, width, height), one a frame
+        self.sizes = []  # bytes in the file, one a frame (its control block included)
         self.complete = False  # the trailer was reached
         self.problem = None  # what was wrong, when the file is not whole
 
@@ -42,6 +43,7 @@ def read(path):
         if flags & 0x80:
             at += 3 * (2 << (flags & 7))
         delay = 0
+        frame_from = at
         while True:
             block = data[at]
             if block == 0x3B:
@@ -51,6 +53,7 @@ def read(path):
                 label = data[at + 1]
                 if label == 0xF9:
                     delay = struct.unpack_from("<H", data, at + 4)[0]
+                    frame_from = at
                 at = _sub_blocks(data, at + 2)
             elif block == 0x2C:
                 left, top, w, h, iflags = struct.unpack_from("<HHHHB", data, at + 1)
@@ -60,7 +63,9 @@ def read(path):
                 at = _sub_blocks(data, at + 1)  # after the LZW code size
                 gif.delays.append(delay)
                 gif.rects.append((left, top, w, h))
+                gif.sizes.append(at - frame_from)
                 delay = 0
+                frame_from = at
             else:
                 gif.problem = f"an unknown block {block:#x} at byte {at}"
                 return gif
