@@ -278,6 +278,13 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   GifByteType extension[4];
   EGifGCBToExtension(&gcb, extension);
   ColorMapObject *local = held_colours_ == global_colours_ ? nullptr : colour_map(held_colours_);
+  // giflib keeps a copy of a frame's own colour table until the next frame,
+  // and forgets it without freeing it when that one has none; so it is
+  // freed here first.
+  if (!local && gif->Image.ColorMap) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   const int fw = right - left + 1;
   // giflib keeps a copy of the last local colour table and, given none for
   // the next frame, forgets it without freeing it; freeing it here first
