@@ -14,7 +14,7 @@ add_test(NAME docs_pictures
 # Recording in the window ends cleanly on every way a program ends: one
 # test a row of the table of endings, each on its own Xvfb server.
 if(KIT_WITH_SDL)
-  foreach(ending key esc close_scrolling close_waiting sigint sigterm key_recording_close)
+  foreach(ending key esc close_scrolling close_waiting sigint sigterm sighup key_recording_close)
     add_test(NAME e2e_record_window_${ending}
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_record_window_test.py
                      --bin ${PROGRAM_DIR} ${ending})

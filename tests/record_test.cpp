@@ -262,10 +262,12 @@ TEST(RecordedTicker, LastsAsLongAsTheRun) {
 }
 
 // Whatever way the run ends, the file is whole; a path or size that cannot
-// be used is refused before the program starts.
+// be used is refused before the program starts, and a file that cannot be
+// written ends the run with the kit's status for that.
 TEST(RecordedRun, EndingsAndRefusals) {
   const std::string dir = test::temp_dir();
   test::write_file(dir + "/early", "5 key x\n");  // during the pause: swallowed, then nothing more
+  test::write_file(dir + "/late", "79 key x\n");
   struct Case {
     const char *what;
     std::vector<std::string> settings;
@@ -273,6 +275,7 @@ TEST(RecordedRun, EndingsAndRefusals) {
     bool gif;
   } cases[] = {
       {"the script runs out", {"KIT_INPUT=" + dir + "/early", "KIT_RECORD=" + dir + "/a.gif"}, 3, true},
+      {"a disk that is full", {"KIT_INPUT=" + dir + "/late", "KIT_RECORD=/dev/full"}, 5, false},
       {"a folder that does not exist", {"KIT_RECORD=" + dir + "/none/a.gif"}, 2, false},
       {"a folder", {"KIT_RECORD=" + dir}, 2, false},
       {"a size it does not know", {"KIT_RECORD=" + dir + "/b.gif", "KIT_RECORD_SIZE=2:1"}, 2, false},
@@ -287,7 +290,9 @@ TEST(RecordedRun, EndingsAndRefusals) {
       EXPECT_EQ(gif.error, "") << c.what;
       EXPECT_GE(gif.frames.size(), 2u) << c.what;
     } else {
-      EXPECT_EQ(r.out, "") << c.what << ": the program ran";
+      if (c.status == 2) {
+        EXPECT_EQ(r.out, "") << c.what << ": the program ran";
+      }
       EXPECT_NE(r.err.find("KIT_RECORD"), std::string::npos) << c.what << ": " << r.err;
     }
   }

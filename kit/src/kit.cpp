@@ -291,8 +291,26 @@ void Kit::record_screen() {
   recorded_version_ = version;
   const Picture pic = picture();
   const Nanos t = now();
-  if (recording_) recording_->sample(pic, t);
-  if (key_recording_) key_recording_->sample(pic, t);
+  if (recording_) {
+    recording_->sample(pic, t);
+    if (!recording_->error().empty()) {
+      const std::string why = recording_->error();
+      std::string ignored;
+      recording_->finish(t, &ignored);
+      recording_.reset();
+      output_failed("KIT_RECORD=" + why);
+    }
+  }
+  if (key_recording_) {
+    key_recording_->sample(pic, t);
+    if (!key_recording_->error().empty()) {
+      std::fprintf(stderr, "%s: recording stopped: %s\n", program_name(),
+                   key_recording_->error().c_str());
+      std::string ignored;
+      key_recording_->finish(t, &ignored);
+      key_recording_.reset();
+    }
+  }
 }
 
 namespace {
@@ -310,9 +328,9 @@ std::string recording_summary(const record::GifRecorder &r) {
 void Kit::finish_recordings() {
   std::string error;
   const Nanos t = backend_ ? now() : 0;
-  if (recording_ && !recording_->finish(t, &error))
-    std::fprintf(stderr, "kit: KIT_RECORD=%s\n", error.c_str());
+  const bool recorded = !recording_ || recording_->finish(t, &error);
   recording_.reset();
+  if (!recorded) output_failed("KIT_RECORD=" + error);
   if (key_recording_) {
     if (key_recording_->finish(t, &error))
       std::fprintf(stderr, "%s: recording written to %s (%s)\n", program_name(),

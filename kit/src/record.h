@@ -83,6 +83,8 @@ class GifRecorder {
   bool finish(Nanos t, std::string *error);
 
   const std::string &path() const { return path_; }
+  // Why writing failed; empty while it works. After a failure nothing more is written.
+  const std::string &error() const { return error_; }
   int frames_written() const { return frames_written_; }
   // The length of what has been written, in hundredths of a second.
   int64_t written_centiseconds() const { return written_cs_; }
