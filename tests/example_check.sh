@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the hello example against an installed pelkit in both ways a user
+# would (CMake's package, and pkg-config with a plain cc or c++ line, shared
+# and --static flags), runs every binary headless with a script, and compares
+# each one's shot with the example's expected picture.
+#
+# Usage: example_check.sh EXAMPLE-DIR WORK-DIR [PREFIX]
+#   EXAMPLE-DIR  the example's sources (with expected.png)
+#   PREFIX       where pelkit is installed; without it, the system's places
+set -euo pipefail
+example=$1 work=$2 prefix=${3:-}
+
+rm -rf "$work" && mkdir -p "$work"
+cmake_args=()
+if [ -n "$prefix" ]; then
+  cmake_args=(-DCMAKE_PREFIX_PATH="$prefix")
+  PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name pelkit.pc | head -1)")
+  export PKG_CONFIG_PATH
+fi
+
+echo "== CMake: find_package(pelkit)"
+cmake -S "$example" -B "$work/cmake" "${cmake_args[@]}" >"$work/cmake.log" || { cat "$work/cmake.log"; exit 1; }
+cmake --build "$work/cmake"
+
+echo "== pkg-config: $(pkg-config --cflags --libs pelkit)"
+cflags=(-std=c99 -pedantic-errors -Wall -Wextra -Werror)
+# shellcheck disable=SC2046  # the flags are words
+cc "${cflags[@]}" "$example/hello.c" $(pkg-config --cflags --libs pelkit) -o "$work/hello-pc"
+# shellcheck disable=SC2046
+cc "${cflags[@]}" "$example/hello.c" $(pkg-config --cflags --libs --static pelkit) -o "$work/hello-pc-static"
+# shellcheck disable=SC2046
+c++ -std=c++17 -Wall -Wextra -Werror "$example/hello.cpp" $(pkg-config --cflags --libs pelkit) -o "$work/hello-cpp-pc"
+
+printf '5 shot shot.png\n6 key Esc\n' >"$work/in.txt"
+failed=0
+for program in cmake/hello cmake/hello-cpp hello-pc hello-pc-static hello-cpp-pc; do
+  dir="$work/run-${program//\//-}"
+  mkdir -p "$dir"
+  status=0
+  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" \
+    "$work/$program") || status=$?
+  # The number of pixels whose colour differs from the expected picture's.
+  differ=$(compare -metric AE "$dir/shot.png" "$example/expected.png" null: 2>&1 || true)
+  echo "$program: status $status, $differ pixels differ from expected.png"
+  if [ "$status" -ne 0 ] || [ "$differ" != 0 ]; then failed=1; fi
+done
+exit "$failed"

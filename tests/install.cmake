@@ -1,0 +1,15 @@
+# The library as a user meets it: `cmake --install` into a fresh prefix and
+# the example built against it through the CMake package and pkg-config
+# (install_package), and the Debian package installed with apt-get, used and
+# removed (deb_package; skipped, status 77, without root). Both build their
+# own programs with the plain compiler, so a sanitized build leaves them out.
+if(NOT KIT_SANITIZE)
+  add_test(NAME install_package
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/install_package)
+  set_tests_properties(install_package PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  add_test(NAME deb_package
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_test.sh $<TARGET_FILE_DIR:ticker>
+                   ${CMAKE_CURRENT_BINARY_DIR}/deb_package)
+  set_tests_properties(deb_package PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()

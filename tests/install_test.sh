@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, as `cmake --install BUILD --prefix
+# P` would for a user, checks that the public headers and nothing private
+# went in, then builds the installed example against that prefix both ways
+# and runs it headless (example_check.sh).
+#
+# Usage: install_test.sh BUILD-DIR WORK-DIR
+set -euo pipefail
+build=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+prefix="$work/prefix"
+
+rm -rf "$work" && mkdir -p "$work"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/installed.txt"
+echo "== installed into $prefix:"
+cat "$work/installed.txt"
+
+fail() { echo "install_test: $*" >&2; exit 1; }
+headers=$(cd "$prefix/include/pelkit" && ls)
+[ "$headers" = "$(printf 'fg.h\ntoolkit.h')" ] || fail "include/pelkit/ holds $headers, not fg.h and toolkit.h alone"
+for f in bin/ticker bin/hotspots bin/form lib/pkgconfig/pelkit.pc lib/cmake/pelkit/pelkitConfig.cmake \
+         lib/pelkit/pelkit-window.so share/doc/pelkit/kit.md; do
+  [ -f "$prefix/$f" ] || fail "$f is missing"
+done
+ls "$prefix"/lib/libpelkit.* "$prefix"/lib/libpelkit-toolkit.* >/dev/null || fail "a library is missing"
+! grep -q 'testing\|kit/src' "$work/installed.txt" || fail "the test hooks were installed"
+
+# An installed program runs from the prefix.
+printf '80 key Enter\n' >"$work/in.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$prefix/bin/ticker" ||
+  fail "the installed ticker ended with status $?"
+
+# And in a window: it finds the window module the install put beside it.
+status=0
+python3 "$here/window_check.py" "$prefix/bin/ticker" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the installed ticker did not run in a window"
+
+"$here/example_check.sh" "$prefix/share/doc/pelkit/examples/hello" "$work/example" "$prefix"
