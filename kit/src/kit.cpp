@@ -342,12 +342,15 @@ void Kit::finish_recordings() {
 }
 
 void Kit::save_screenshot() {
-  std::string path, error;
-  if (record::create_new_file(program_name(), ".png", &path, &error) &&
-      record::write_screenshot(path, picture(), record_shape_, &error)) {
-    std::fprintf(stderr, "%s: screenshot written to %s\n", program_name(), path.c_str());
-    trace_event("screenshot " + path);
-    return;
+  std::string path, error = "no graphics mode is in force";
+  const Picture pic = picture();
+  if (pic.pixels && record::create_new_file(program_name(), ".png", &path, &error)) {
+    if (record::write_screenshot(path, pic, record_shape_, &error)) {
+      std::fprintf(stderr, "%s: screenshot written to %s\n", program_name(), path.c_str());
+      trace_event("screenshot " + path);
+      return;
+    }
+    std::remove(path.c_str());  // the name was taken for this screenshot alone
   }
   std::fprintf(stderr, "%s: no screenshot written: %s\n", program_name(), error.c_str());
 }

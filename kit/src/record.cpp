@@ -286,13 +286,6 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
     gif->Image.ColorMap = nullptr;
   }
   const int fw = right - left + 1;
-  // giflib keeps a copy of the last local colour table and, given none for
-  // the next frame, forgets it without freeing it; freeing it here first
-  // keeps a long recording from leaking a table per palette change.
-  if (!local && gif->Image.ColorMap) {
-    GifFreeMapObject(gif->Image.ColorMap);
-    gif->Image.ColorMap = nullptr;
-  }
   bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
             EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
   GifFreeMapObject(local);
