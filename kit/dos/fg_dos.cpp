@@ -128,7 +128,7 @@ void drew_on(int page) {
 // byte read first loads the latches, which supply the bits the mask keeps.
 constexpr uint16_t kGc = 0x3CE;
 constexpr uint16_t kSeq = 0x3C4;
-constexpr uint8_t kSetReset = 0, kEnableSetReset = 1, kReadMap = 4, kGcMode = 5, kBitMask = 8;
+constexpr uint8_t kSetReset = 0, kEnableSetReset = 1, kGcMode = 5, kBitMask = 8;
 constexpr uint8_t kMapMask = 2;
 
 void planar_begin(uint8_t colour) {

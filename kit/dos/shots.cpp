@@ -55,7 +55,7 @@ void read_row(int y, uint8_t *out) {
   }
   uint8_t planes[4][kPlanarRowBytes];
   for (int p = 0; p < 4; ++p) {
-    dos::outw(0x3CE, 4, uint8_t(p));
+    dos::outw(0x3CE, 4, uint8_t(p));  // graphics controller: read map select
     dos::copy_in(kVideo, uint16_t(state.visual * kPlanarPageBytes + y * kPlanarRowBytes),
                  planes[p], kPlanarRowBytes);
   }
