@@ -496,10 +496,16 @@ void Call::put(Bytes b) {
     text_ += "NULL";
     return;
   }
-  char hex[4];
+  // Two hexadecimal digits a byte, a blank between: a bitmap may hold tens
+  // of kilobytes, too many for a formatted print each.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const size_t start = text_.size();
+  text_.resize(start + (b.size ? b.size * 3 - 1 : 0));
+  char *out = text_.data() + start;
   for (size_t i = 0; i < b.size; ++i) {
-    std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", b.data[i]);
-    text_ += hex;
+    if (i) *out++ = ' ';
+    *out++ = kHex[b.data[i] >> 4];
+    *out++ = kHex[b.data[i] & 15];
   }
 }
 

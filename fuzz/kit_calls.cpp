@@ -1,0 +1,231 @@
+// Fuzz target: the input becomes a sequence of kit calls with any 16-bit
+// arguments (modes valid and not, pages, colours, rectangles on the screen
+// and far off it, transfers, saves and restores, bitmaps of any size, text
+// of any length, cursor moves, waits, keystrokes and mouse motion) on a fresh
+// headless kit. Memory faults and undefined behaviour are the sanitizers'
+// to find; the target itself checks what must hold after every call.
+//
+// The headless back-end ends a program that waits for input the script can
+// no longer give; the target never makes such a call, since that ending is
+// a correct answer, not a fault: key waits get a keystroke to find first,
+// and waits stay short of the script's last event.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+
+#include "clock.h"
+#include "fg.h"
+#include "kit.h"
+
+namespace {
+
+namespace clk = kit::clock;
+
+// The script's last event: the run may wait up to here and a little more.
+constexpr int64_t kLastTick = 100000;
+
+uint64_t g_calls = 0, g_inputs = 0;
+
+void report() {
+  std::fprintf(stderr, "fuzz_kit_calls: %llu kit calls in %llu inputs\n",
+               static_cast<unsigned long long>(g_calls), static_cast<unsigned long long>(g_inputs));
+}
+
+class Reader {
+ public:
+  Reader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return pos_ >= size_; }
+  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
+  // Any 16-bit value, with the edges of the screen and of the number range
+  // chosen often, since that is where faults live.
+  int value() {
+    static constexpr int kEdges[] = {0,   1,   -1,  7,     8,      199,   200,  239,
+                                     319, 320, 639, 32767, -32768, 16384, -200, 255};
+    const uint8_t how = byte();
+    if (how < 96) return kEdges[how % 16];
+    if (how < 160) return static_cast<int16_t>(u16());
+    return how - 160 - 16;  // small: -16 to 79
+  }
+  int mode() {
+    static constexpr int kModes[] = {3, 13, 19, 0, 1, 2, 7, 16, 18, 29, 30, -1};
+    const uint8_t how = byte();
+    return how < 200 ? kModes[how % 12] : static_cast<int16_t>(u16());
+  }
+  // Bytes of the input for a buffer, cycled when the input runs short.
+  void fill(uint8_t *to, size_t n) {
+    for (size_t i = 0; i < n; ++i) to[i] = size_ ? data_[(pos_ + i) % size_] : 0;
+  }
+
+ private:
+  const uint8_t *data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+[[noreturn]] void broken(const char *what) {
+  std::fprintf(stderr, "fuzz_kit_calls: %s\n", what);
+  std::abort();
+}
+
+// What must hold whatever the calls were.
+void check(kit::Kit &k) {
+  const kit::Adapter &a = k.adapter;
+  if (a.mode().graphics) {
+    if (!a.valid_page(a.active()) || !a.valid_page(a.visual()) || !a.valid_page(a.hidden()))
+      broken("a page outside the adapter's memory is in use");
+  }
+  if (k.mouse.initialised &&
+      (k.mouse.x < 0 || k.mouse.x > a.max_x() || k.mouse.y < 0 || k.mouse.y > a.max_y()))
+    broken("the pointer is off the screen");
+}
+
+int64_t tick(kit::Kit &k) { return clk::tick_at(k.now()); }
+
+// A script with a few events early on and the last one far out, so that
+// waits have room.
+std::string script_from(Reader &in) {
+  std::string s;
+  const int events = in.byte() % 8;
+  for (int i = 0; i < events; ++i) {
+    const int at = in.byte();
+    switch (in.byte() % 3) {
+      case 0:
+        s += std::to_string(at) + " raw " + std::to_string(in.byte()) + " " +
+             std::to_string(in.byte()) + "\n";
+        break;
+      case 1:
+        s += std::to_string(at) + " mouse " + std::to_string(in.value()) + " " +
+             std::to_string(in.value()) + " " + std::to_string(in.byte() % 8) + "\n";
+        break;
+      default:
+        s += std::to_string(at) + " key a\n";
+    }
+  }
+  s += std::to_string(kLastTick) + " mouse 0 0\n";
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool hooked = false;
+  if (!hooked) {
+    std::atexit(report);
+    hooked = true;
+  }
+  ++g_inputs;
+  Reader in(data, size);
+  kit::Settings settings;
+  settings.headless = true;
+  const uint8_t setup = in.byte();
+  settings.adapter = setup % 3 == 0 ? kit::AdapterKind::vga
+                     : setup % 3 == 1 ? kit::AdapterKind::ega
+                                      : kit::AdapterKind::cga;
+  settings.mouse = (setup & 4) == 0;
+  // One run in eight keeps a trace, so that every call's tracing runs too.
+  if ((setup & 0x38) == 0) settings.trace = "/dev/null";
+  settings.input_text = script_from(in);
+  std::string error;
+  auto made = std::make_unique<kit::Kit>(settings, &error);
+  if (!made->ok()) broken(error.c_str());
+  kit::install(std::move(made));
+  kit::Kit &k = kit::instance();
+
+  while (!in.empty()) {
+    ++g_calls;
+    switch (in.byte() % 36) {
+      case 0: fg_testmode(in.mode(), in.value()); break;
+      case 1: fg_getmode(); break;
+      case 2: case 3: fg_setmode(in.mode()); break;
+      case 4: fg_reset(); break;
+      case 5: fg_setpage(in.value()); break;
+      case 6: fg_setvpage(in.value()); break;
+      case 7: fg_sethpage(in.value()); break;
+      case 8: fg_getmaxx(); fg_getmaxy(); break;
+      case 9: fg_setcolor(in.value()); break;
+      case 10: fg_getcolor(); break;
+      case 11: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_rect(a, b, c, d); break; }
+      case 12: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_box(a, b, c, d); break; }
+      case 13: { const int x = in.value(), y = in.value(); fg_move(x, y); break; }
+      case 14: {
+        // A bitmap as large as its sizes say, kept within 64 KB so that a
+        // run stays quick; one side may still be anything.
+        int w = in.value(), h = in.value();
+        if (w > 0 && h > 0 && static_cast<long>(w) * h > 65536) {
+          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1; else w = 65536 / h > 0 ? 65536 / h : 1;
+        }
+        const size_t n = w > 0 && h > 0 ? static_cast<size_t>(w) * h : 0;
+        // An exact allocation, so that a read past it is caught.
+        std::unique_ptr<unsigned char[]> map(new unsigned char[n ? n : 1]);
+        in.fill(map.get(), n);
+        fg_drawmap(in.byte() == 0 ? nullptr : map.get(), w, h);
+        break;
+      }
+      case 15: { const int r = in.value(), c = in.value(); fg_locate(r, c); break; }
+      case 16: {
+        // Text of the length the call is given, without a terminating NUL.
+        const int length = in.value();
+        const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+        std::unique_ptr<char[]> text(new char[n ? n : 1]);
+        in.fill(reinterpret_cast<uint8_t *>(text.get()), n);
+        fg_text(in.byte() == 0 ? nullptr : text.get(), length);
+        break;
+      }
+      case 17: case 18: {
+        int v[8];
+        for (int &x : v) x = in.value();
+        fg_transfer(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        break;
+      }
+      case 19: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_save(a, b, c, d); break; }
+      case 20: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_restore(a, b, c, d); break; }
+      case 21: {
+        unsigned char key = 0, aux = 0;
+        if (in.byte() & 1) fg_intkey(&key, &aux); else fg_intkey(nullptr, nullptr);
+        break;
+      }
+      case 22: {
+        if (k.keys.empty()) k.keystroke(in.byte(), in.byte());
+        unsigned char key = 0, aux = 0;
+        fg_getkey(&key, &aux);
+        break;
+      }
+      case 23:
+        // It discards what waits and then needs a keystroke from the script:
+        // here the one the fuzzer gives while it waits.
+        if (tick(k) < kLastTick - 2) {
+          k.on_wait = [&k] { if (k.keys.empty()) k.keystroke(13, 0); };
+          fg_waitkey();
+          k.on_wait = nullptr;
+        }
+        break;
+      case 24: {
+        const int t = in.value();
+        if (tick(k) + t < kLastTick + 500) fg_waitfor(t);
+        break;
+      }
+      case 25: if (tick(k) < kLastTick + 500) fg_measure(); break;
+      case 26: { const unsigned u = in.u16(); if (tick(k) < kLastTick + 500) fg_stall(u); break; }
+      case 27: fg_mouseini(); break;
+      case 28: { const int x = in.value(), y = in.value(); fg_mousemov(x, y); break; }
+      case 29: fg_mousevis(in.value()); break;
+      case 30: {
+        int16_t x, y, b;
+        if (in.byte() & 1) fg_mousepos(&x, &y, &b); else fg_mousepos(nullptr, nullptr, nullptr);
+        break;
+      }
+      case 31: fg_mousefin(); break;
+      // What a back-end delivers: keystrokes and mouse motion of any value.
+      case 32: k.keystroke(in.byte(), in.byte()); break;
+      case 33: { const int x = in.value(), y = in.value(); k.mouse_moved(x, y); break; }
+      case 34: k.mouse_buttons(in.value()); break;
+      case 35: k.picture(); k.picture_version(); break;
+    }
+    check(k);
+  }
+  return 0;
+}
