@@ -57,7 +57,7 @@ void output_failed(const std::string &what) {
   }
   std::fprintf(stderr, "kit: %s; ending the program with status %d\n", what.c_str(),
                kExitOutputFailed);
-  std::exit(kExitOutputFailed);
+  signals::end_with_status(kExitOutputFailed);
 }
 
 bool read_settings(Settings *out, std::string *error) {
