@@ -85,6 +85,9 @@ class WebBackend final : public Backend {
     emscripten_set_keyup_callback(window, this, false, &WebBackend::on_key);
     emscripten_set_blur_callback(window, this, false, &WebBackend::on_blur);
     emscripten_set_resize_callback(window, this, false, &WebBackend::on_resize);
+    // Entering full screen need not change the window's size, only the box's.
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false,
+                                             &WebBackend::on_fullscreen);
     emscripten_set_mousemove_callback("#screen", this, false, &WebBackend::on_mouse);
     emscripten_set_mousedown_callback("#screen", this, false, &WebBackend::on_mouse);
     emscripten_set_mouseup_callback(window, this, false, &WebBackend::on_mouse);
@@ -183,7 +186,10 @@ class WebBackend final : public Backend {
       page_cursor(pic.pointer_shown);
       cursor_hidden_ = pic.pointer_shown;
     }
-    if (dirty_ || !rows.empty()) show(dirty_ ? frame::Rows{0, mode_h_ - 1} : rows);
+    if (dirty_ || !rows.empty()) {
+      show(dirty_ ? frame::Rows{0, mode_h_ - 1} : rows);
+      host_.trace_event("frame " + std::to_string(++frames_presented_));
+    }
     presented_version_ = version;
     dirty_ = false;
     last_present_ = now();
@@ -315,6 +321,10 @@ class WebBackend final : public Backend {
     return false;
   }
 
+  static EM_BOOL on_fullscreen(int, const EmscriptenFullscreenChangeEvent *, void *self) {
+    return on_resize(0, nullptr, self);
+  }
+
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent *e, void *self) {
     return static_cast<WebBackend *>(self)->mouse(type, *e);
   }
@@ -361,6 +371,7 @@ class WebBackend final : public Backend {
   Nanos last_present_ = -kFramePeriod;
   Nanos last_yield_ = 0;
   bool cursor_hidden_ = false;
+  int frames_presented_ = 0;
 
   BasicTypematic<uint16_t, uint32_t> typematic_;
   uint16_t held_ = hid::kUnknown;  // the last key pressed

@@ -48,9 +48,9 @@ function chromiumPath() {
   return null;
 }
 
-// Starts chromium headless in a new empty profile; resolves to
-// {browser, context, close()}.
-async function launch() {
+// Starts chromium headless in a new empty profile with a page area of
+// `viewport`; resolves to {context, profile, close()}.
+async function launch(viewport = {width: 1280, height: 960}) {
   const executablePath = chromiumPath();
   if (!executablePath) throw new Error('no chromium on the PATH');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kit-chromium-'));
@@ -60,10 +60,11 @@ async function launch() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args,
-    viewport: {width: 1280, height: 960}, deviceScaleFactor: 1,
+    viewport, deviceScaleFactor: 1,
   });
   return {
     context,
+    profile,
     close: async () => {
       await context.close();
       fs.rmSync(profile, {recursive: true, force: true});

@@ -25,6 +25,7 @@ for (let i = 2; i < process.argv.length; i++) {
   else args.case = a;
 }
 const MODE_W = 320, MODE_H = 200;
+const window_width = 1280;  // the page's width, as browser.js opens it
 
 // --- the headless reference ------------------------------------------------------
 
@@ -320,9 +321,39 @@ const cases = {
     }
     assert.equal(await page.evaluate(() => document.getElementById('screen').style.cursor), 'none',
                  'the system pointer shows over the canvas');
-    await page.keyboard.press('a');
+
+    // Keys the program takes are kept from the browser, its shortcuts are
+    // not; none of them but Esc ends hotspots.
+    await page.evaluate(() => {
+      window.kitKept = [];
+      window.addEventListener('keydown', (e) => kitKept.push([e.code, e.defaultPrevented]));
+    });
+    const kept = [['KeyA', true], ['Space', true], ['ArrowDown', true], ['Tab', true], ['F1', true],
+                  ['Control+KeyA', false], ['Alt+KeyB', false], ['F12', false]];
+    for (const [key] of kept) await page.keyboard.press(key);
+    const seen = (await page.evaluate(() => kitKept)).filter(([code]) => !/^(Control|Alt)/.test(code));
+    assert.deepEqual(seen, kept.map(([key, want]) => [key.split('+').pop(), want]),
+                     'which keys are kept from the browser');
     await page.waitForTimeout(400);
     assert.equal(await status(page), 'running', 'a key other than Esc ended hotspots');
+
+    // Full screen: the canvas takes the largest whole scale of the 4:3
+    // screen that fits the screen, and shows the same picture.
+    const [x, y] = places[places.length - 1];
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const fit = await page.waitForFunction(() => {
+      const c = document.getElementById('screen'), box = c.parentElement;
+      const scale = Math.min(Math.floor(box.clientWidth / 320), Math.floor(box.clientHeight / 240));
+      return c.width === 320 * scale && c.height === 240 * scale ? [c.width, box.clientWidth] : null;
+    }, null, {timeout: 5000}).then((h) => h.jsonValue()).catch(() => null);
+    assert.ok(fit, 'in full screen the canvas does not fit the screen by the layout');
+    assert.ok(fit[1] >= window_width, `full screen is only ${fit[1]} wide`);
+    const at = await pointOf(page, x, y);
+    await page.mouse.move(at.x, at.y);
+    const last = framesAfterInput(ref, places.length);
+    await expectCanvas(page, [{rgb: withPointer(ref.pictures[last[last.length - 1]], x, y)}],
+                       'hotspots-fullscreen');
     await page.keyboard.press('Escape');
     await expectEnded(page, 0, 'hotspots after Esc');
     assert.equal(await output(page), '');
