@@ -4,7 +4,7 @@ private Xvfb server, looked at and driven from outside as a user would.
 
   e2e_window_test.py --bin DIR [--out DIR] CASE
 
-CASE is one of picture, keys, size, close, signals, display_lost, idle and
+CASE is one of picture, keys, fullscreen, storm, size, close, signals, display_lost, idle and
 no_display.
 
 Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
@@ -223,6 +223,115 @@ def case_keys(args):
               f"{len(recording.delays)} frames, {recording.seconds} s")
 
 
+def case_fullscreen(args):
+    """Alt+Enter where no window manager acts on it (a bare X server): the
+    window keeps its size, and the picture and the pointer follow the size
+    it really has, in full screen and back. hotspots names YELLOW with the
+    pointer over it, every pixel as a headless run shows it (but the
+    pointer's own)."""
+    xw.need_xdotool()
+    problems = []
+    program = os.path.join(args.bin, "hotspots")
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
+        shot, script = os.path.join(work, "yellow.png"), os.path.join(work, "input.txt")
+        with open(script, "w") as f:
+            f.write(f"0 mouse 250 160\n1 shot {shot}\n2 key Esc\n")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+        subprocess.run([program], env=dict(env, KIT_VIDEO="headless", KIT_INPUT=script),
+                       check=True, timeout=60)
+        frame = xw.read_png(shot)
+        proc = subprocess.Popen([program], env=x.env(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        try:
+            window = xw.find_window(x.display, "hotspots")
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            with xw.XDisplay(x.display) as d:
+                before = d.size(window)
+                for name in ("fullscreen", "windowed"):
+                    xw.xdotool(x.display, "mousemove", "--window", str(window), "1", "1")
+                    xw.xdotool(x.display, "key", "alt+Return")
+                    time.sleep(0.3)
+                    w, h = d.size(window)
+                    if (w, h) != before:
+                        problems.append(f"{name}: the window became {w}x{h}")
+                    expected = xw.as_window_shows(frame, w, h)
+                    px, py = xw.window_point(frame, w, h, 250, 160)
+                    xw.xdotool(x.display, "mousemove", "--window", str(window), str(px), str(py))
+                    # The pointer's art lies right of and below its hot spot.
+                    keep = xw.window_rect(frame, w, h, 249, 159, 270, 185)
+                    end = time.monotonic() + 5
+                    while True:
+                        problem = compare(xw.masked(d.image(window), expected, keep), expected,
+                                          args.out, f"fullscreen-{name}")
+                        if problem is None or time.monotonic() > end:
+                            break
+                        time.sleep(0.1)
+                    if problem:
+                        problems.append(problem)
+            xw.xdotool(x.display, "key", "Escape")
+            status, _, err = finish(proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        check(status == 0, f"Esc should end hotspots with 0, it gave {status}: {err}")
+    check(not problems, "; ".join(problems))
+
+
+def case_storm(args):
+    """A storm of pointer motions (as fast as the X server takes them, each
+    leaving the window and entering it again) keeps hotspots on time, and
+    once it is over the strip names the region under the pointer: the last
+    position wins, with no motion left behind."""
+    xw.need_xdotool()
+    program = os.path.join(args.bin, "hotspots")
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
+        shot, script = os.path.join(work, "yellow.png"), os.path.join(work, "input.txt")
+        with open(script, "w") as f:
+            f.write(f"0 mouse 250 160\n1 shot {shot}\n2 key Esc\n")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+        subprocess.run([program], env=dict(env, KIT_VIDEO="headless", KIT_INPUT=script),
+                       check=True, timeout=60)
+        frame = xw.read_png(shot)
+        trace = os.path.join(work, "trace.txt")
+        proc = subprocess.Popen([program], env=x.env(KIT_TRACE=trace), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        try:
+            window = xw.find_window(x.display, "hotspots")
+            time.sleep(0.5)
+            with xw.XDisplay(x.display) as d:
+                w, h = d.size(window)
+                ox, oy = d.origin(window)
+                blue, yellow = (xw.window_point(frame, w, h, 150, 120),
+                                xw.window_point(frame, w, h, 250, 160))
+                path = [(ox - 5, oy + 100), (ox + blue[0], oy + blue[1]),
+                        (ox + w + 5, oy + 50), (ox + yellow[0], oy + yellow[1])]
+                sent = d.move_pointer_storm(path, 2.0)
+                expected = xw.as_window_shows(frame, w, h)
+                keep = xw.window_rect(frame, w, h, 249, 159, 270, 185)
+                end = time.monotonic() + 5
+                while True:
+                    problem = compare(xw.masked(d.image(window), expected, keep), expected,
+                                      args.out, "storm")
+                    if problem is None or time.monotonic() > end:
+                        break
+                    time.sleep(0.1)
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            xw.xdotool(x.display, "key", "Escape")
+            status, _, err = finish(proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        check(problem is None, f"after {sent} motions: {problem}")
+        check(status == 0, f"Esc should end hotspots with 0, it gave {status}: {err}")
+        with open(trace) as f:
+            passes = [float(t) for t in re.findall(r"^([0-9.]+) fg_waitfor\(3\)", f.read(), re.M)]
+        longest = max(b - a for a, b in zip(passes, passes[1:]))
+        print(f"{sent} motions in 2 s; the longest pass took {longest:.2f} ticks (3 nominal)")
+        # Generous: a pass of 3 ticks may take several times that on a busy
+        # machine, but not the seconds it took when every motion was handled.
+        check(longest < 20, f"a pass of hotspots took {longest:.1f} ticks during the storm")
+
+
 def case_size(args):
     """The window opens at the largest whole multiple of 320x240 that fits
     80% of the desktop."""
@@ -437,7 +546,8 @@ def case_no_display(args):
     check(not problems, "; ".join(problems))
 
 
-CASES = {"picture": case_picture, "keys": case_keys, "size": case_size, "close": case_close,
+CASES = {"picture": case_picture, "keys": case_keys, "fullscreen": case_fullscreen,
+         "storm": case_storm, "size": case_size, "close": case_close,
          "signals": case_signals, "display_lost": case_display_lost, "idle": case_idle,
          "no_display": case_no_display}
 

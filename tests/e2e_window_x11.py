@@ -213,6 +213,39 @@ class XDisplay:
     def pixel(self, window, x, y):
         return self.image(window, x, y, 1, 1).rgb[0:3]
 
+    def origin(self, window):
+        """Where the window's top left corner lies on the screen."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong)]
+        self.x.XTranslateCoordinates(self.d, window, self.root, 0, 0, ctypes.byref(x),
+                                     ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value
+
+    def move_pointer_storm(self, points, seconds):
+        """Moves the pointer through `points` (screen coordinates) again and
+        again, as fast as the X server takes it, for `seconds`, through the
+        XTEST extension; returns how many motions were sent."""
+        path = ctypes.util.find_library("Xtst") or "libXtst.so.6"
+        try:
+            xtst = ctypes.CDLL(path)
+        except OSError as e:
+            raise Missing(f"libXtst cannot be loaded: {e}")
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_int, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        sent, end = 0, time.monotonic() + seconds
+        while time.monotonic() < end:
+            for px, py in points:
+                xtst.XTestFakeMotionEvent(self.d, -1, px, py, 0)
+            sent += len(points)
+            if sent % 512 < len(points):
+                self.x.XFlush(self.d)
+        self.x.XSync(self.d, 0)
+        return sent
+
     def ask_to_close(self, window):
         """Sends what a window manager sends when its close button is
         pressed: WM_PROTOCOLS with WM_DELETE_WINDOW."""
@@ -274,6 +307,37 @@ def as_window_shows(frame, width, height):
         start = ((top + y) * width + left) * 3
         rgb[start:start + pw * 3] = line
     return Image(width, height, bytes(rgb))
+
+
+def _picture_rect(frame, width, height):
+    scale = min(width // frame.width, height // (frame.width * 3 // 4))
+    pw, ph = frame.width * scale, frame.width * 3 // 4 * scale
+    return (width - pw) // 2, (height - ph) // 2, pw, ph
+
+
+def window_point(frame, width, height, x, y):
+    """The window pixel at the middle of mode pixel (x, y)."""
+    left, top, pw, ph = _picture_rect(frame, width, height)
+    return (left + int((x + 0.5) * pw / frame.width), top + int((y + 0.5) * ph / frame.height))
+
+
+def window_rect(frame, width, height, x0, y0, x1, y1):
+    """The window pixels (left, top, right, bottom, exclusive) showing mode
+    pixels x0..x1, y0..y1."""
+    left, top, pw, ph = _picture_rect(frame, width, height)
+    return (left + x0 * pw // frame.width, top + y0 * ph // frame.height,
+            left + (x1 + 1) * pw // frame.width, top + (y1 + 1) * ph // frame.height)
+
+
+def masked(actual, expected, rect):
+    """`actual` with the pixels inside rect taken from `expected`: what a
+    comparison is not to look at."""
+    rgb = bytearray(actual.rgb)
+    x0, y0, x1, y1 = rect
+    for y in range(max(y0, 0), min(y1, actual.height)):
+        i, j = (y * actual.width + x0) * 3, (y * actual.width + x1) * 3
+        rgb[i:j] = expected.rgb[i:j]
+    return Image(actual.width, actual.height, bytes(rgb))
 
 
 def first_difference(actual, expected):

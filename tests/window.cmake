@@ -8,7 +8,7 @@ if(KIT_WITH_SDL)
 
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    foreach(case picture keys size close signals display_lost idle no_display)
+    foreach(case picture keys fullscreen storm size close signals display_lost idle no_display)
       add_test(NAME e2e_window_${case}
                COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/e2e_window_test.py
                        --bin $<TARGET_FILE_DIR:ticker> --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_window

@@ -6,6 +6,7 @@
 // interface.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>  // xEvent, for the converter of pointer floods
 
 #include <algorithm>
 #include <chrono>
@@ -88,8 +89,10 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   // After the window opened or changed size: the drawable's size in pixels
-  // and the picture's place in it. False when the presenter cannot work.
-  virtual bool resize(int mode_w, int mode_h) = 0;
+  // and the picture's place in it. shown_w x shown_h is the window's size as
+  // the display has it, when known (0 otherwise). False when the presenter
+  // cannot work.
+  virtual bool resize(int mode_w, int mode_h, int shown_w, int shown_h) = 0;
   virtual uint32_t pixel(Rgb c) const = 0;
   // Shows the frame; only rows first..last changed since the last show,
   // unless `full` (after a resize or an expose).
@@ -108,13 +111,16 @@ class SurfacePresenter final : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window *window) : window_(window) {}
 
-  bool resize(int mode_w, int mode_h) override {
+  bool resize(int mode_w, int mode_h, int shown_w, int shown_h) override {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
     mode_w_ = mode_w;
     mode_h_ = mode_h;
-    draw_w = surface_->w;
-    draw_h = surface_->h;
+    // SDL sizes the framebuffer by its own record of the window, which can
+    // be larger than the window (see SdlBackend::shown_size); the picture
+    // goes into the part the window shows.
+    draw_w = shown_w > 0 ? std::min(surface_->w, shown_w) : surface_->w;
+    draw_h = shown_h > 0 ? std::min(surface_->h, shown_h) : surface_->h;
     fit = layout::fit_picture(mode_w, draw_w, draw_h);
     columns_.resize(fit.dest.w);
     for (int x = 0; x < fit.dest.w; ++x)
@@ -214,7 +220,7 @@ class RendererPresenter final : public Presenter {
     if (renderer_) SDL_DestroyRenderer(renderer_);
   }
 
-  bool resize(int mode_w, int mode_h) override {
+  bool resize(int mode_w, int mode_h, int, int) override {
     if (!renderer_) return false;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w < 1 || h < 1) return false;
@@ -512,7 +518,7 @@ class SdlBackend final : public Backend {
     }
     if (want_surface()) {
       presenter_ = std::make_unique<SurfacePresenter>(window_);
-      if (!presenter_->resize(mode_w_, mode_h_)) {
+      if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         // A framebuffer of another depth: the renderer converts. A window
         // that had a framebuffer cannot take a renderer, so it starts over.
         presenter_.reset();
@@ -522,7 +528,7 @@ class SdlBackend final : public Backend {
     }
     if (window_ && !presenter_) {
       presenter_ = std::make_unique<RendererPresenter>(window_);
-      if (!presenter_->resize(mode_w_, mode_h_)) {
+      if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                      SDL_GetError());
         close_window();
@@ -549,6 +555,11 @@ class SdlBackend final : public Backend {
     if (!SDL_GetWindowWMInfo(window_, &info)) return;
     if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
       display_fd_ = ConnectionNumber(info.info.x11.display);
+      x_display_ = info.info.x11.display;
+      x_window_ = info.info.x11.window;
+      xlib_.put_back =
+          reinterpret_cast<int (*)(Display *, XEvent *)>(symbol("libX11.so.6", "XPutBackEvent"));
+      watch_pointer_floods();
     } else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
       using GetFd = int (*)(wl_display *);
       if (auto get = reinterpret_cast<GetFd>(symbol("libwayland-client.so.0", "wl_display_get_fd")))
@@ -558,6 +569,9 @@ class SdlBackend final : public Backend {
 
   void close_window() {
     display_fd_ = -1;
+    flood_.display = nullptr;
+    x_display_ = nullptr;
+    x_window_ = 0;
     presenter_.reset();
     if (window_) {
       SDL_ShowCursor(SDL_ENABLE);
@@ -569,13 +583,34 @@ class SdlBackend final : public Backend {
     cursor_hidden_ = false;
   }
 
+  // The window's size as the X server has it. SDL's own record can differ:
+  // asked for full screen where no window manager acts on the request, SDL
+  // takes the window to be as large as the screen while it stays as it was,
+  // and a picture laid out for SDL's size would be cut off, with the
+  // pointer mapped through the wrong layout. One round trip, on a resize.
+  bool shown_size(int *w, int *h) {
+    if (!x_display_ || !x_window_) return false;
+    using Get = int (*)(Display *, ::Window, XWindowAttributes *);
+    static const auto get = reinterpret_cast<Get>(symbol("libX11.so.6", "XGetWindowAttributes"));
+    XWindowAttributes a{};
+    if (!get || !get(x_display_, x_window_, &a) || a.width < 1 || a.height < 1) return false;
+    *w = a.width;
+    *h = a.height;
+    return true;
+  }
+
   // Works out the picture's place after the window opened or changed size
   // (or the renderer lost its textures), and has the next present redraw all.
   void relayout() {
     SDL_GetWindowSize(window_, &win_w_, &win_h_);
+    int shown_w = 0, shown_h = 0;
+    if (shown_size(&shown_w, &shown_h)) {
+      win_w_ = shown_w;
+      win_h_ = shown_h;
+    }
     win_w_ = std::max(win_w_, 1);
     win_h_ = std::max(win_h_, 1);
-    if (!presenter_->resize(mode_w_, mode_h_))
+    if (!presenter_->resize(mode_w_, mode_h_, shown_w, shown_h))
       std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                    SDL_GetError());
     dirty_ = true;
@@ -617,12 +652,107 @@ class SdlBackend final : public Backend {
   // it), then handles it. True when any event came. Afterwards nothing is
   // left in Xlib's queue or SDL's, so a sleep on the connection misses none.
   bool pump() {
-    SDL_PumpEvents();
+    const bool more = pump_sdl();
     last_pump_ = now();
     const bool any = drain();
-    if (any) settle_at_ = last_pump_ + kFocusSettle;
+    if (more) settle_at_ = last_pump_;  // the flood's last events are still to come
+    else if (any) settle_at_ = last_pump_ + kFocusSettle;
     else if (settle_at_ <= last_pump_) settle_at_ = kForever;
     return any;
+  }
+
+  // --- floods of pointer events (X11) ----------------------------------------
+  // SDL handles every pointer crossing with a round trip or two to the X
+  // server (the cursor set again, the keyboard's state asked for after the
+  // KeymapNotify that follows each entry), and goes on reading for as long
+  // as the server has more. A storm of motions that leave and enter the
+  // window faster than that would keep SDL reading for ever and the program
+  // far behind, showing where the pointer was long ago. So, as Xlib turns
+  // each event from the wire into an event, the window's pointer events
+  // beyond the first kFloodPass of a pump are dropped, keeping only the last
+  // crossing, the last motion after it and the last keymap; once SDL has
+  // read everything, those few go back at the head of the queue for SDL to
+  // take: the last position always wins.
+  static constexpr int kFloodPass = 16;
+
+  static bool is_pointer_event(int type) {
+    return type == MotionNotify || type == EnterNotify || type == LeaveNotify ||
+           type == KeymapNotify;
+  }
+
+  using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
+
+  static Bool on_wire_event(Display *display, XEvent *event, xEvent *wire) {
+    SdlBackend *self = g_backend;
+    const int type = wire->u.u.type & 0x7f;
+    WireToEvent convert = self ? self->flood_.convert[type] : nullptr;
+    if (!convert) return False;
+    if (!convert(display, event, wire)) return False;
+    return self->keep(*event) ? True : False;
+  }
+
+  // Whether an event converted from the wire goes into Xlib's queue.
+  bool keep(const XEvent &e) {
+    // (A keymap event names no window: it follows an entry into any.)
+    if (!is_pointer_event(e.type) || (e.type != KeymapNotify && e.xany.window != x_window_))
+      return true;
+    if (++flood_.seen <= kFloodPass) return true;
+    if (e.type == MotionNotify) {
+      flood_.motion = e;
+      flood_.has_motion = true;
+    } else if (e.type == KeymapNotify) {
+      flood_.keymap = e;
+      flood_.has_keymap = true;
+    } else {
+      flood_.crossing = e;
+      flood_.has_crossing = true;
+      flood_.has_motion = false;  // a motion before it is older news
+    }
+    flood_.dropped = true;
+    return false;
+  }
+
+  // Puts the converter in front of Xlib's for the pointer events of this
+  // connection.
+  void watch_pointer_floods() {
+    using SetWireToEvent = WireToEvent (*)(Display *, int, WireToEvent);
+    static const auto set =
+        reinterpret_cast<SetWireToEvent>(symbol("libX11.so.6", "XESetWireToEvent"));
+    if (!set || !xlib_.put_back || flood_.display == x_display_) return;
+    Flood fresh;
+    fresh.display = x_display_;
+    for (int type : {MotionNotify, EnterNotify, LeaveNotify, KeymapNotify}) {
+      const WireToEvent old = set(x_display_, type, &SdlBackend::on_wire_event);
+      // Set before on the same connection (a window opened again): Xlib's
+      // converter is the one kept then.
+      fresh.convert[type] = old == &SdlBackend::on_wire_event ? flood_.convert[type] : old;
+    }
+    flood_ = fresh;
+  }
+
+  // SDL_PumpEvents, with what a flood left of itself handed to SDL after it.
+  // True when more of the flood came meanwhile, for a pump at once.
+  bool pump_sdl() {
+    // A flood that the last pump met is taken to go on: nothing more of it
+    // reaches SDL until a pump finds it over.
+    flood_.seen = flood_.flooding ? kFloodPass : 0;
+    SDL_PumpEvents();
+    flood_.flooding = flood_.dropped;
+    // One round: what a storm still going on brings meanwhile is taken up at
+    // the next pump, a moment later.
+    if (flood_.dropped && x_display_) {
+      XEvent last[3];
+      int n = 0;
+      if (flood_.has_crossing) last[n++] = flood_.crossing;
+      if (flood_.has_keymap) last[n++] = flood_.keymap;
+      if (flood_.has_motion) last[n++] = flood_.motion;
+      // What comes from the wire meanwhile is still the flood: dropped and
+      // kept for the next round.
+      flood_.dropped = flood_.has_crossing = flood_.has_keymap = flood_.has_motion = false;
+      for (int i = n - 1; i >= 0; --i) xlib_.put_back(x_display_, &last[i]);
+      SDL_PumpEvents();
+    }
+    return flood_.dropped;
   }
 
   // Handles the events already fetched, without asking the system for more
@@ -747,6 +877,10 @@ class SdlBackend final : public Backend {
         typematic_.stop();
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Laid out again at once, for the size the window really has now: a
+        // window manager's resize comes later as an event, and where there
+        // is none the window keeps its size.
+        relayout();
         host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
         return;
       case DisplayKey::screenshot:
@@ -812,6 +946,19 @@ class SdlBackend final : public Backend {
   bool lost_ = false;                 // the display is gone: touch nothing of it
   std::string display_name_;          // for the message when it goes
   int display_fd_ = -1;               // the display connection, watched while waiting
+  Display *x_display_ = nullptr;      // on X11: SDL's connection and our window
+  ::Window x_window_ = 0;
+  struct {  // an Xlib function the kit calls itself, from SDL's Xlib
+    int (*put_back)(Display *, XEvent *) = nullptr;
+  } xlib_;
+  struct Flood {  // see keep()
+    const Display *display = nullptr;          // the connection the converter is set on
+    WireToEvent convert[LASTEvent] = {};       // Xlib's own converters
+    int seen = 0;                              // the window's pointer events this pump
+    bool dropped = false, flooding = false;
+    bool has_crossing = false, has_motion = false, has_keymap = false;
+    XEvent crossing{}, motion{}, keymap{};
+  } flood_;
 
   SDL_Window *window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
