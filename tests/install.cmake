@@ -1,7 +1,8 @@
 # The library as a user meets it: `cmake --install` into a fresh prefix and
 # the example built against it through the CMake package and pkg-config
-# (install_package), and the Debian package installed with apt-get, used and
-# removed (deb_package; skipped, status 77, without root). Both build their
+# (install_package), the Debian package installed with apt-get, used and
+# removed (deb_package; skipped, status 77, without root), and kit/ or the
+# whole tree built inside another project (subproject). They build their
 # own programs with the plain compiler, so a sanitized build leaves them out.
 if(NOT KIT_SANITIZE)
   add_test(NAME install_package
@@ -12,4 +13,8 @@ if(NOT KIT_SANITIZE)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_test.sh $<TARGET_FILE_DIR:ticker>
                    ${CMAKE_CURRENT_BINARY_DIR}/deb_package)
   set_tests_properties(deb_package PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+  add_test(NAME subproject
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/subproject_test.sh ${PROJECT_SOURCE_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/subproject)
+  set_tests_properties(subproject PROPERTIES TIMEOUT 600)
 endif()
