@@ -36,22 +36,26 @@ class Kit(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def run_program(self, script, settings=None, program="ticker", limit=None):
+    def run_program(self, script, settings=None, program="ticker", limit=None, memory=None):
         """Runs a program headless on a script (bytes), with a trace unless
-        the settings say otherwise; limit caps the size of a file it writes."""
+        the settings say otherwise; limit caps the size of a file it writes,
+        memory the address space."""
         with open(self.input, "wb") as f:
             f.write(script)
         env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=self.input, KIT_TRACE=self.trace)
         env.update({k: v.format(dir=self.dir) for k, v in (settings or {}).items()})
 
-        def cap_files():
-            # A write past the cap fails with EFBIG instead of ending the process.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        def cap():
+            if limit:
+                # A write past the cap fails with EFBIG instead of ending the process.
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            if memory:
+                resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
 
         return subprocess.run([os.path.join(BIN, program)], env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=60,
-                              preexec_fn=cap_files if limit else None)
+                              preexec_fn=cap if limit or memory else None)
 
     def assert_one_line(self, run, words):
         err = run.stderr.decode("latin-1")
@@ -68,7 +72,7 @@ class Kit(unittest.TestCase):
             f.write("not a folder\n")
         os.symlink(self.input, self.path("link"))
         long_line = b"1 key " + b"\x1b[2J\x1b]0;owned\x07" * 100_000 + b"\n"
-        # name, script, settings, words the message must hold
+        # name, script, settings, words the message must hold[, address space]
         cases = [
             ("trace is the input", b"81 key a\n", {"KIT_TRACE": "{dir}/in"},
              ["KIT_TRACE={dir}/in", "is the input script"]),
@@ -98,16 +102,22 @@ class Kit(unittest.TestCase):
             ("a setting of escape sequences", b"81 key a\n",
              {"KIT_ADAPTER": "\x1b[2J" * 10_000}, ["KIT_ADAPTER=\\x1b[2J"]),
         ]
+        # The sanitizers' shadow memory needs more address space than any cap.
+        with open(os.path.join(BIN, "ticker"), "rb") as f:
+            sanitized = b"__asan_init" in f.read()
+        if not sanitized:
+            cases.append(("a script larger than the memory left", b"0 key a\n" * (MB - 1),
+                          {}, ["not enough memory to read the input script"], 24 * MB))
         if os.geteuid() != 0:  # root writes into a read-only folder all the same
             os.mkdir(self.path("read-only"), 0o555)
             cases.append(("frames into a read-only folder", b"81 key a\n",
                           {"KIT_FRAMES": "{dir}/read-only"}, ["KIT_FRAMES", "cannot write"]))
-        for name, script, settings, words in cases:
+        for name, script, settings, words, *memory in cases:
             with self.subTest(name):
                 with open(self.trace, "w") as f:
                     f.write(OLD_TRACE)
                 script = script.replace(b"{dir}", self.dir.encode())
-                run = self.run_program(script, settings)
+                run = self.run_program(script, settings, memory=memory[0] if memory else None)
                 self.assertEqual(run.returncode, 2, run.stderr[:400])
                 self.assertEqual(run.stdout, b"")
                 self.assert_one_line(run, words)
