@@ -20,9 +20,11 @@ var kitPage = (function () {
     // thousands), for benchmarks.
     presents: [],
     ended: null,  // the exit status, once the program has ended
+    sleeps: 0,    // how often the program has slept (the tests count them)
 
     // The program's waits: until `ms` have passed or an event wakes it.
     sleep(ms) {
+      page.sleeps++;
       return new Promise((resolve) => {
         wakeUp = () => {
           clearTimeout(timer);

@@ -41,6 +41,8 @@ constexpr Nanos kFramePeriod = kSecond / 70;
 // without a wait it hands the thread to the browser for a moment.
 constexpr Nanos kPollSlice = 8 * kMillisecond;
 
+constexpr double kLongestTimerMs = 86'400'000;  // a day
+
 // --- the page's side ----------------------------------------------------------
 
 // Sleeps until `ms` milliseconds have passed or kitPage.wake() is called
@@ -232,7 +234,11 @@ class WebBackend final : public Backend {
   // the page; what the event brought has been handled by then.
   void sleep_until(Nanos until) {
     const Nanos left = std::max<Nanos>(until - now(), 0);
-    page_sleep(static_cast<double>(left) / kMillisecond);
+    // A browser's timer takes a 32-bit count of milliseconds and wraps a
+    // longer one, so a wait for input alone could spin or wake at random;
+    // such a wait sleeps a day at a time instead.
+    const double ms = std::min(static_cast<double>(left) / kMillisecond, kLongestTimerMs);
+    page_sleep(ms);
     last_yield_ = now();
   }
 

@@ -272,6 +272,12 @@ const cases = {
     await expectLayout(page, ref.pictures[last], 'ticker-final');
     await page.waitForTimeout(300);
     assert.equal(await status(page), 'running', 'the key during the motion ended the ticker');
+    // Waiting for its key, the program sleeps until a key comes: it does not
+    // wake on a timer meanwhile.
+    const sleeps = await page.evaluate(() => kitPage.sleeps);
+    await page.waitForTimeout(1000);
+    const woke = (await page.evaluate(() => kitPage.sleeps)) - sleeps;
+    assert.ok(woke <= 1, `the ticker woke ${woke} times in a second while it waited for its key`);
     await page.keyboard.press('Enter');
     await expectEnded(page, 0, 'ticker after its key');
     assert.equal(await output(page), '');
