@@ -50,7 +50,7 @@ echo "installed ticker: $differ pixels differ from the tree's"
 
 # In a window too: the installed ticker, and the example built against the package.
 status=0
-python3 "$here/window_check.py" /usr/bin/ticker "$work/example/cmake/hello" || status=$?
+python3 "$here/window_check.py" /usr/bin/ticker "$work/example/cmake/hello" "$work/example/hello-cpp-pc" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || { echo "deb_test: a window run failed" >&2; exit 1; }
 
 apt remove pelkit >"$work/apt-remove.log"
