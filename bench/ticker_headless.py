@@ -1,36 +1,64 @@
 #!/usr/bin/env python3
 """A whole headless ticker run: its wall time beside the virtual time it
-covers, and the frames it presents. Prints figures; asserts nothing."""
+covers, its peak resident set, and the frames it presents; beside them, the
+same for a process that does nothing (/bin/true), the floor that starting
+any process puts under the figures on this machine. Prints figures;
+asserts nothing."""
 import argparse
 import os
+import statistics
 import subprocess
 import tempfile
-import time
 
-parser = argparse.ArgumentParser(description=__doc__)
-parser.add_argument("--bin", default="build/bin", help="where the programs are")
-parser.add_argument("--runs", type=int, default=20)
-args = parser.parse_args()
-bin_dir, runs = args.bin, args.runs
 TICK = 65536 / 1193182  # seconds
 
-with tempfile.TemporaryDirectory() as tmp:
-    script = os.path.join(tmp, "input")
-    trace = os.path.join(tmp, "trace")
-    with open(script, "w") as f:
-        f.write("80 key Enter\n")
-    env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=script)
-    walls = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run([os.path.join(bin_dir, "ticker")], env=env, check=True)
-        walls.append(time.perf_counter() - start)
-    subprocess.run([os.path.join(bin_dir, "ticker")], env=dict(env, KIT_TRACE=trace), check=True)
-    lines = open(trace).read().splitlines()
-    frames = sum(1 for l in lines if " # frame " in l)
-    virtual = float(lines[-1].split()[0]) * TICK
 
-wall = sorted(walls)[runs // 2]
-print(f"ticker headless: {virtual:.3f} s of virtual time in {wall * 1000:.1f} ms of wall time "
-      f"(median of {runs} runs): {virtual / wall:.0f} times faster than real time; "
-      f"{frames} frames presented")
+def spawn(bin_dir, runs, argv, env):
+    """Runs a program `runs` times from bench_spawn; a run's (wall seconds,
+    peak resident set in bytes), each."""
+    out = subprocess.run([os.path.join(bin_dir, "bench_spawn"), str(runs)] + argv, env=env,
+                         check=True, capture_output=True, text=True).stdout
+    return [(int(ns) / 1e9, int(kb) * 1024) for ns, kb in (l.split() for l in out.splitlines())]
+
+
+def measure(bin_dir, runs):
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "input")
+        trace = os.path.join(tmp, "trace")
+        with open(script, "w") as f:
+            f.write("80 key Enter\n")
+        env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=script)
+        bin_dir = os.path.abspath(bin_dir)
+        ticker = os.path.join(bin_dir, "ticker")
+        floor = [w for w, _ in spawn(bin_dir, runs, ["/bin/true"], env)]
+        runs_ = spawn(bin_dir, runs, [ticker], env)
+        walls, rss = [w for w, _ in runs_], [r for _, r in runs_]
+        spawn(bin_dir, 1, [ticker], dict(env, KIT_TRACE=trace))
+        with open(trace) as f:
+            lines = f.read().splitlines()
+    wall = statistics.median(walls)
+    virtual = float(lines[-1].split()[0]) * TICK
+    return {
+        "virtual": virtual,
+        "wall": wall,
+        "speed": virtual / wall,
+        "floor": statistics.median(floor),
+        "rss": statistics.median(rss),
+        "frames": sum(1 for line in lines if " # frame " in line),
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bin", default="build/bin", help="where the programs are")
+    parser.add_argument("--runs", type=int, default=20)
+    args = parser.parse_args()
+    m = measure(args.bin, args.runs)
+    print(f"ticker headless: {m['virtual']:.3f} s of virtual time in {m['wall'] * 1000:.1f} ms "
+          f"of wall time (median of {args.runs} runs): {m['speed']:.0f} times faster than real "
+          f"time; {m['frames']} frames presented; peak RSS {m['rss'] / 1e6:.1f} MB. "
+          f"/bin/true takes {m['floor'] * 1000:.1f} ms here.")
+
+
+if __name__ == "__main__":
+    main()

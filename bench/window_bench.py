@@ -14,12 +14,23 @@ For each run it prints, all measured within that run:
   cpu/wait      CPU seconds over wall seconds while the program waits for its key
   frames        frames presented during the scroll over the 384 changes it made
   first frame   from the process's start to its first picture on the screen
-It asserts nothing; a missing Xvfb or xdotool makes it say so and stop.
+                (the mode set's cleared page)
+  first drawing the same to its backdrop, which the ticker draws after it
+                waits for the clock's next tick (fg_measure)
+  peak RSS      the ticker's resident set at its largest
+and, with --hotspots, for hotspots in its window:
+  cpu/idle      CPU over wall with the pointer still in the window
+  cpu/moving    CPU over wall with the pointer moving about 350 times a second
+CPU comes from the threads' nanosecond counters (/proc/PID/task/*/schedstat),
+with the wake-ups a second beside it. It asserts nothing; a missing Xvfb or
+xdotool makes it say so and stop.
 """
 
 import argparse
 import os
 import re
+import ctypes
+import math
 import statistics
 import subprocess
 import sys
@@ -33,6 +44,31 @@ TICK = 65536 / 1193182
 PAUSES, PAUSE_UNITS, UNITS_PER_TICK = 384, 32768 // 6, 32768
 NOMINAL_TICKS = PAUSES * PAUSE_UNITS / UNITS_PER_TICK
 BACKDROP = bytes((0, 0, 170))  # colour 1 of the 16-colour palette
+MOVES_PER_SECOND = 350
+
+
+def threads(pid):
+    """(CPU seconds, times scheduled) summed over a process's threads, from
+    the scheduler's nanosecond counters."""
+    ns = slices = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                fields = f.read().split()
+            ns += int(fields[0])
+            slices += int(fields[2])
+        except (FileNotFoundError, ProcessLookupError, IndexError):
+            pass
+    return ns / 1e9, slices
+
+
+def peak_rss(pid):
+    """A running process's resident set at its largest so far, in bytes."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return 0
 
 
 def read_trace(path):
@@ -60,6 +96,15 @@ def one_run(args):
     with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x, \
             xw.XDisplay(x.display) as d:
         trace = os.path.join(work, "trace.txt")
+        # The empty screen turns white, so that its centre turns black when
+        # the window shows the mode set's cleared page.
+        X = d.x
+        X.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        X.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        X.XSetWindowBackground(d.d, d.root, 0xFFFFFF)
+        X.XClearWindow(d.d, d.root)
+        X.XSync(d.d, 0)
+        lit = (640, 512) if d.pixel(d.root, 640, 512) == bytes((255, 255, 255)) else None
         started = time.monotonic()
         env = x.env(KIT_TRACE=trace)
         if args.renderer:
@@ -68,8 +113,10 @@ def one_run(args):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             # The window opens centred, so the screen's centre shows its picture.
-            first_picture = None
+            first_picture = first_page = None
             while time.monotonic() - started < 10:
+                if first_page is None and lit and d.pixel(d.root, *lit) == bytes(3):
+                    first_page = time.monotonic()
                 if d.pixel(d.root, 640, 512) == BACKDROP:
                     first_picture = time.monotonic()
                     break
@@ -85,13 +132,14 @@ def one_run(args):
 
             def at_tick(tick):
                 time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
-                return time.monotonic(), xw.cpu_seconds(proc.pid)
+                return (time.monotonic(), *threads(proc.pid))
 
             # Samples well inside the scroll (ticks 11 to 75) and the wait.
             s0 = at_tick(20)
             s1 = at_tick(70)
             w0 = at_tick(85)
             w1 = at_tick(85 + 3 / TICK)
+            rss = peak_rss(proc.pid)
             xw.xdotool(x.display, "key", "space")
             proc.wait(10)
         finally:
@@ -110,12 +158,69 @@ def one_run(args):
         return {
             "scroll": (end - start) / NOMINAL_TICKS,
             "cpu/scroll": (s1[1] - s0[1]) / (s1[0] - s0[0]),
+            "wakes/scroll": (s1[2] - s0[2]) / (s1[0] - s0[0]),
             "cpu/wait": (w1[1] - w0[1]) / (w1[0] - w0[0]),
+            "wakes/wait": (w1[2] - w0[2]) / (w1[0] - w0[0]),
+            "rss": rss,
             "frames": len(in_scroll) / PAUSES,
-            "first frame": first_picture - started,
+            "first frame": (first_page or first_picture) - started,
+            "first drawing": first_picture - started,
             "first present": t["frames"][0] * TICK,
             "windows ok": ok,
         }
+
+
+def hotspots_run(bin_dir, seconds=3.0):
+    """hotspots in its window: CPU over wall with the pointer still in the
+    window, then with the pointer moving about the regions."""
+    with xw.Xvfb(1280, 1024) as x, xw.XDisplay(x.display) as d:
+        X = d.x
+        X.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                                   ctypes.c_int]
+        X.XFlush.argtypes = [ctypes.c_void_p]
+
+        def warp(px, py):
+            X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
+            X.XFlush(d.d)
+
+        proc = subprocess.Popen([os.path.join(bin_dir, "hotspots")], env=x.env(),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            xw.find_window(x.display, "hotspots")
+            # The window opens centred: the pointer goes to its middle and
+            # stays there while hotspots settles.
+            cx, cy = 640, 512
+            warp(cx, cy)
+            time.sleep(1.0)
+
+            def sample():
+                return (time.monotonic(), *threads(proc.pid))
+
+            i0 = sample()
+            time.sleep(seconds)
+            i1 = sample()
+            # Round and round over all four regions and the strip.
+            m0 = sample()
+            n = 0
+            while time.monotonic() < m0[0] + seconds:
+                a = 2 * math.pi * n / 200
+                warp(cx + 300 * math.cos(a), cy + 250 * math.sin(a))
+                n += 1
+                time.sleep(max(0.0, m0[0] + n / MOVES_PER_SECOND - time.monotonic()))
+            m1 = sample()
+            xw.xdotool(x.display, "key", "Escape")
+            proc.wait(10)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+    return {
+        "cpu/idle": (i1[1] - i0[1]) / (i1[0] - i0[0]),
+        "wakes/idle": (i1[2] - i0[2]) / (i1[0] - i0[0]),
+        "cpu/moving": (m1[1] - m0[1]) / (m1[0] - m0[0]),
+        "moves": n / (m1[0] - m0[0]),
+    }
 
 
 def main():
@@ -124,10 +229,12 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--renderer", action="store_true",
                    help="present through SDL's renderer rather than the window's framebuffer")
+    p.add_argument("--hotspots", action="store_true", help="hotspots idle and with the pointer moving")
     args = p.parse_args()
     try:
         xw.need_xdotool()
         results = [one_run(args) for _ in range(args.runs)]
+        spots = [hotspots_run(args.bin) for _ in range(args.runs)] if args.hotspots else []
     except xw.Missing as e:
         print(f"window_bench: not run: {e}")
         return 0
@@ -137,14 +244,20 @@ def main():
     for i, r in enumerate(results, 1):
         note = "" if r["windows ok"] else "  (a CPU sample fell outside its phase)"
         print(f"  run {i}: scroll {r['scroll']:.4f}x nominal   cpu/scroll {r['cpu/scroll']:.4f}"
-              f"   cpu/wait {r['cpu/wait']:.5f}   frames {r['frames']:.3f} of changes"
+              f" ({r['wakes/scroll']:.0f} wake-ups/s)"
+              f"   cpu/wait {r['cpu/wait']:.5f} ({r['wakes/wait']:.1f} wake-ups/s)"
+              f"   frames {r['frames']:.3f} of changes   peak RSS {r['rss'] / 1e6:.1f} MB"
               f"   first frame {r['first frame'] * 1000:.0f} ms after start"
+              f" (backdrop at {r['first drawing'] * 1000:.0f} ms)"
               f" (kit's first present at {r['first present'] * 1000:.1f} ms){note}")
     med = {k: statistics.median(r[k] for r in results)
            for k in ("scroll", "cpu/scroll", "cpu/wait", "frames", "first frame")}
     print(f"  median: scroll {med['scroll']:.4f}x nominal, cpu/scroll {med['cpu/scroll']:.4f}, "
           f"cpu/wait {med['cpu/wait']:.5f}, frames {med['frames']:.3f}, "
           f"first frame {med['first frame'] * 1000:.0f} ms")
+    for i, r in enumerate(spots, 1):
+        print(f"  hotspots run {i}: cpu/idle {r['cpu/idle']:.5f} ({r['wakes/idle']:.1f} wake-ups/s)"
+              f"   cpu/moving {r['cpu/moving']:.4f} at {r['moves']:.0f} moves/s")
     return 0
 
 
