@@ -3,9 +3,9 @@
 //
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
-// CASE is ticker, hotspots, form or missing (the programs' own messages when
-// the page lacks what they need). The site is the built web pages (./dev web
-// --no-serve), bin the native programs. Each case runs the native program
+// CASE is ticker, hotspots, form, index, or missing (the programs' own
+// messages when the page lacks what they need). The site is the built web
+// pages (./dev web --no-serve), bin the native programs. Each case runs the native program
 // headless on a script, then drives the page with the same input and reads
 // the canvas's pixels: every picture must be one the headless run presented,
 // at the moment the input says. Ends with 0 when all holds, 1 on a failure,
@@ -360,6 +360,10 @@ const cases = {
     const last = framesAfterInput(ref, places.length);
     await expectCanvas(page, [{rgb: withPointer(ref.pictures[last[last.length - 1]], x, y)}],
                        'hotspots-fullscreen');
+    // Alt+Enter, as in the window, switches back; the program never sees it.
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('screen').width === 960, null, {timeout: 5000});
     await page.keyboard.press('Escape');
     await expectEnded(page, 0, 'hotspots after Esc');
     assert.equal(await output(page), '');
@@ -371,7 +375,8 @@ const cases = {
     const steps = [  // [what, keys (Playwright's names), the script's keys]
       ['name', ['Shift+KeyA', 'KeyN', 'KeyA'], ['A', 'n', 'a']],
       ['fields', ['Enter'], ['Enter']],
-      ['city', ['Shift+KeyM', 'KeyA', 'KeyD', 'KeyR', 'KeyI', 'KeyD'], ['M', 'a', 'd', 'r', 'i', 'd']],
+      ['city', ['Shift+KeyM', 'KeyA', 'KeyD', 'KeyR', 'KeyI', 'KeyX', 'Backspace', 'KeyD'],
+       ['M', 'a', 'd', 'r', 'i', 'x', 'Backspace', 'd']],
       ['phone', ['ArrowDown', 'Digit5', 'Digit5', 'Minus', 'Digit1'], ['Down', '5', '5', '-', '1']],
       ['help', ['F1'], ['F1']],
       ['help-closed', ['Escape'], ['Esc']],
@@ -396,6 +401,18 @@ const cases = {
     }
     await page.keyboard.press('Escape');
     await expectEnded(page, 0, 'form after Esc');
+    return page;
+  },
+
+  // The index links each program's page.
+  async index(ctx, server) {
+    const page = await openPage(ctx, server, 'index');
+    const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
+    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html']);
+    await page.click('a[href="form.html"]');
+    await page.waitForFunction(() => typeof kitPage !== 'undefined' && kitPage.presents.length > 0);
+    await page.keyboard.press('Escape');  // leaves the form at its first question
+    await expectEnded(page, 0, 'form after Esc at its first question');
     return page;
   },
 
