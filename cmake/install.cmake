@@ -49,7 +49,9 @@ endforeach()
 if(PELKIT_STATIC)
   set(PC_REQUIRES libpng)
   set(PC_REQUIRES_PRIVATE)
-  set(PC_LIBS "-lgif -lstdc++ -lm${PC_DL_LIBS}")
+  # The run-time path names the window module's folder, where the kit in the
+  # program looks last (see pelkitConfig.cmake.in).
+  set(PC_LIBS "-lgif -lstdc++ -lm${PC_DL_LIBS} -Wl,-rpath,\${libdir}/pelkit")
   set(PC_LIBS_PRIVATE)
 else()
   set(PC_REQUIRES)

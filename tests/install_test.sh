@@ -31,9 +31,12 @@ printf '80 key Enter\n' >"$work/in.txt"
 env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$prefix/bin/ticker" ||
   fail "the installed ticker ended with status $?"
 
-# And in a window: it finds the window module the install put beside it.
-status=0
-python3 "$here/window_check.py" "$prefix/bin/ticker" || status=$?
-[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the installed ticker did not run in a window"
-
 "$here/example_check.sh" "$prefix/share/doc/pelkit/examples/hello" "$work/example" "$prefix"
+
+# And in a window: the installed ticker, and the example built both ways
+# against this prefix, which the build was not configured for; each finds
+# the window module the install put there.
+status=0
+python3 "$here/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
+  "$work/example/hello-pc" "$work/example/hello-cpp-pc" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "an installed program did not run in a window"

@@ -8,7 +8,7 @@
 // library, or the program the kit is linked into), then beside the program,
 // then where an install beside either keeps it, then in the build folder of
 // a project that builds the kit as a part of its own, then at the place the
-// kit was installed to. When none loads, the run has a
+// kit was installed to, and last on the program's library path. When none loads, the run has a
 // display that can show no graphics mode, and says why.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -106,6 +106,23 @@ std::vector<std::string> module_folders() {
 using MakeWindow = Backend *(*)(Host *host, int abi);
 
 // The module's entry point, once loaded; why it could not be, otherwise.
+// Loads the module from `where` (a path, or a bare name for the dynamic
+// loader to find); nullptr with *why set when it is there but unusable.
+MakeWindow open_module(const std::string &where, std::string *why) {
+  // Never closed: the window's exit handlers and signal handlers are its.
+  void *module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!module) {
+    const char *e = dlerror();
+    *why = "the window back-end " + where + " cannot be loaded: " + (e ? e : "no reason given");
+    return nullptr;
+  }
+  if (auto make = reinterpret_cast<MakeWindow>(dlsym(module, "pelkit_window_backend")))
+    return make;
+  *why = where + " is not this kit's window back-end";
+  return nullptr;
+}
+
+// The module's entry point, once loaded; why it could not be, otherwise.
 MakeWindow load_window_module(std::string *why) {
   std::string missing;
   for (const std::string &folder : module_folders()) {
@@ -114,19 +131,16 @@ MakeWindow load_window_module(std::string *why) {
       missing += (missing.empty() ? "" : ", ") + folder;
       continue;
     }
-    // Never closed: the window's exit handlers and signal handlers are its.
-    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!module) {
-      const char *e = dlerror();
-      *why = "the window back-end " + path + " cannot be loaded: " + (e ? e : "no reason given");
-      return nullptr;
-    }
-    if (auto make = reinterpret_cast<MakeWindow>(dlsym(module, "pelkit_window_backend")))
-      return make;
-    *why = path + " is not this kit's window back-end";
-    return nullptr;
+    return open_module(path, why);
   }
-  *why = "the window back-end " KIT_WINDOW_MODULE " is in none of " + missing;
+  // Last, the program's own library path: a program linked with the static
+  // kit against an install names the install's module folder in its
+  // run-time path (the CMake package and pkg-config add it), and
+  // LD_LIBRARY_PATH can name one too.
+  std::string not_there;
+  if (MakeWindow make = open_module(KIT_WINDOW_MODULE, &not_there)) return make;
+  *why = "the window back-end " KIT_WINDOW_MODULE " is in none of " + missing +
+         ", nor on the program's library path";
   return nullptr;
 }
 #endif
