@@ -44,13 +44,12 @@ var kitPage = (function () {
       return [Math.floor(box.clientWidth * dpr), Math.floor(box.clientHeight * dpr)];
     },
     // The canvas at w x h device pixels, cleared to black.
-    canvas(w, h, shown) {
+    canvas(w, h) {
       const dpr = window.devicePixelRatio || 1;
       if (canvas.width !== w) canvas.width = w;
       if (canvas.height !== h) canvas.height = h;
       canvas.style.width = w / dpr + 'px';
       canvas.style.height = h / dpr + 'px';
-      canvas.hidden = !shown;
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, w, h);
     },

@@ -58,8 +58,8 @@ EM_JS(void, page_room, (int *out), {
   HEAP32[(out >> 2) + 1] = r[1];
 });
 
-// The canvas at w x h device pixels, black, shown or hidden.
-EM_JS(void, page_canvas, (int w, int h, int shown), { kitPage.canvas(w, h, shown); });
+// The canvas at w x h device pixels, black.
+EM_JS(void, page_canvas, (int w, int h), { kitPage.canvas(w, h); });
 
 // Rows y0..y1-1 of an RGBA picture w pixels wide onto the canvas.
 EM_JS(void, page_put, (const uint8_t *rgba, int w, int y0, int y1),
@@ -114,7 +114,7 @@ class WebBackend final : public Backend {
     typematic_.stop();
     page_cursor(0);
     cursor_hidden_ = false;
-    page_canvas(fit_.dest.w, fit_.dest.h, 1);
+    page_canvas(fit_.dest.w, fit_.dest.h);
   }
 
   Nanos now() override {
@@ -167,7 +167,7 @@ class WebBackend final : public Backend {
     for (int x = 0; x < d.w; ++x)
       columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / d.w);
     out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
-    page_canvas(d.w, d.h, 1);
+    page_canvas(d.w, d.h);
     dirty_ = true;
   }
 

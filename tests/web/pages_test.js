@@ -5,10 +5,10 @@
 //
 // CASE is ticker, hotspots, form, index, or missing (the programs' own
 // messages when the page lacks what they need). The site is the built web
-// pages (./dev web --no-serve), bin the native programs. Each case runs the native program
-// headless on a script, then drives the page with the same input and reads
-// the canvas's pixels: every picture must be one the headless run presented,
-// at the moment the input says. Ends with 0 when all holds, 1 on a failure,
+// pages (./dev web --no-serve), bin the native programs. Each case runs the
+// native program headless on a script, then drives the page with the same
+// input and reads the canvas's pixels: every picture must be one the headless
+// run presented, at the moment the input says. Ends with 0 when all holds, 1 on a failure,
 // 77 (skipped) when the pages are not built.
 'use strict';
 const assert = require('assert/strict');
