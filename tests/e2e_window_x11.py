@@ -224,10 +224,11 @@ class XDisplay:
                                      ctypes.byref(y), ctypes.byref(child))
         return x.value, y.value
 
-    def move_pointer_storm(self, points, seconds):
+    def move_pointer_storm(self, points, seconds, rate=87000):
         """Moves the pointer through `points` (screen coordinates) again and
-        again, as fast as the X server takes it, for `seconds`, through the
-        XTEST extension; returns how many motions were sent."""
+        again, `rate` motions a second (or as many as the X server takes),
+        for `seconds`, through the XTEST extension; returns how many motions
+        were sent."""
         path = ctypes.util.find_library("Xtst") or "libXtst.so.6"
         try:
             xtst = ctypes.CDLL(path)
@@ -236,12 +237,16 @@ class XDisplay:
         xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                               ctypes.c_int, ctypes.c_ulong]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
-        sent, end = 0, time.monotonic() + seconds
-        while time.monotonic() < end:
+        start = time.monotonic()
+        sent, end = 0, start + seconds
+        while (now := time.monotonic()) < end:
+            if sent > (now - start) * rate:
+                time.sleep(0.001)
+                continue
             for px, py in points:
                 xtst.XTestFakeMotionEvent(self.d, -1, px, py, 0)
             sent += len(points)
-            if sent % 512 < len(points):
+            if sent % 256 < len(points):
                 self.x.XFlush(self.d)
         self.x.XSync(self.d, 0)
         return sent
