@@ -16,6 +16,10 @@ if [ -n "$prefix" ]; then
   cmake_args=(-DCMAKE_PREFIX_PATH="$prefix")
   PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name pelkit.pc | head -1)")
   export PKG_CONFIG_PATH
+  # Shared libraries outside the system's folders are found as a user finds
+  # them, through LD_LIBRARY_PATH.
+  LD_LIBRARY_PATH=$(pkg-config --variable=libdir pelkit)${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+  export LD_LIBRARY_PATH
 fi
 
 echo "== CMake: find_package(pelkit)"

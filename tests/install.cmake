@@ -1,6 +1,6 @@
 # The library as a user meets it: `cmake --install` into a fresh prefix and
 # the example built against it through the CMake package and pkg-config
-# (install_package), the Debian package installed with apt-get, used and
+# (install_package, and install_shared with the libraries shared), the Debian package installed with apt-get, used and
 # removed (deb_package; skipped, status 77, without root), and kit/ or the
 # whole tree built inside another project (subproject). They build their
 # own programs with the plain compiler, so a sanitized build leaves them out.
@@ -9,6 +9,10 @@ if(NOT KIT_SANITIZE)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/install_package)
   set_tests_properties(install_package PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  add_test(NAME install_shared
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shared_install_test.sh ${PROJECT_SOURCE_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/install_shared)
+  set_tests_properties(install_shared PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   add_test(NAME deb_package
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_test.sh $<TARGET_FILE_DIR:ticker>
                    ${CMAKE_CURRENT_BINARY_DIR}/deb_package)

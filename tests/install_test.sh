@@ -37,6 +37,6 @@ env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$
 # against this prefix, which the build was not configured for; each finds
 # the window module the install put there.
 status=0
-python3 "$here/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
+LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 "$here/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
   "$work/example/hello-pc" "$work/example/hello-cpp-pc" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "an installed program did not run in a window"

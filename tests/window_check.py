@@ -23,7 +23,16 @@ def check(program):
         proc = subprocess.Popen([program], env=x.env(), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            window = xw.find_window(x.display, os.path.basename(program), timeout=20)
+            window = None
+            end = time.monotonic() + 20
+            while window is None:
+                if proc.poll() is not None:
+                    raise RuntimeError(f"it ended with status {proc.returncode} before a window")
+                try:
+                    window = xw.find_window(x.display, os.path.basename(program), timeout=0.5)
+                except TimeoutError:
+                    if time.monotonic() > end:
+                        raise
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             # Keys until it ends: one that comes while it is still drawing
             # may be discarded by its wait for a key.
