@@ -9,6 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 cmake -S "$src" -B "$work/build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DKIT_WITH_DOS=OFF \
   -DCMAKE_BUILD_TYPE=Release >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-cmake --build "$work/build" -j "$(nproc)" >>"$work/build.log" || { cat "$work/build.log"; exit 1; }
+cmake --build "$work/build" >>"$work/build.log" || { cat "$work/build.log"; exit 1; }
 "$here/install_test.sh" "$work/build" "$work/install"
 ls "$work/install/prefix/lib/libpelkit.so" "$work/install/prefix/lib/libpelkit-toolkit.so" >/dev/null

@@ -41,7 +41,7 @@ int main(void) {
 EOT
 cmake -S "$work/kit-alone" -B "$work/kit-alone/build" "${no_gtest[@]}" >"$work/kit-alone.log" ||
   { cat "$work/kit-alone.log"; fail "kit/ alone does not configure"; }
-cmake --build "$work/kit-alone/build" -j "$(nproc)" >>"$work/kit-alone.log" ||
+cmake --build "$work/kit-alone/build" >>"$work/kit-alone.log" ||
   { cat "$work/kit-alone.log"; fail "kit/ alone does not build"; }
 [ -n "$(find "$work/kit-alone/build" -name pelkit-window.so)" ] || fail "kit/ alone built no window module"
 printf '1 key Esc\n' >"$work/in.txt"
@@ -63,7 +63,7 @@ target_link_libraries(hello PRIVATE pelkit::toolkit)
 EOT
 cmake -S "$work/tree-inside" -B "$work/tree-inside/build" -DKIT_WITH_DOS=OFF "${no_gtest[@]}" \
   >"$work/tree-inside.log" || { cat "$work/tree-inside.log"; fail "the tree inside a project does not configure"; }
-cmake --build "$work/tree-inside/build" --target hello -j "$(nproc)" >>"$work/tree-inside.log" ||
+cmake --build "$work/tree-inside/build" --target hello >>"$work/tree-inside.log" ||
   { cat "$work/tree-inside.log"; fail "the tree inside a project does not build"; }
 printf '5 shot shot.png\n6 key Esc\n' >"$work/in.txt"
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT=in.txt \
