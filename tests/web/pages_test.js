@@ -399,6 +399,11 @@ const cases = {
       for (const k of keys) await page.keyboard.press(k);
       await expectCanvas(page, framesOf(ref, framesAfterInput(ref, checks[i])), `form-${what}`);
     }
+    // A smaller window: the canvas follows at the largest whole scale that
+    // fits, with the same picture.
+    await page.setViewportSize({width: 800, height: 700});
+    await page.waitForFunction(() => document.getElementById('screen').width === 640, null, {timeout: 5000});
+    await expectCanvas(page, framesOf(ref, framesAfterInput(ref, checks[checks.length - 1])), 'form-smaller');
     await page.keyboard.press('Escape');
     await expectEnded(page, 0, 'form after Esc');
     return page;
