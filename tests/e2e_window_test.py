@@ -224,15 +224,16 @@ def case_keys(args):
 
 
 def case_fullscreen(args):
-    """Alt+Enter where no window manager acts on it (a bare X server): the
-    window keeps its size, and the picture and the pointer follow the size
-    it really has, in full screen and back. hotspots names YELLOW with the
-    pointer over it, every pixel as a headless run shows it (but the
+    """Alt+Enter, with a window manager (the window takes the whole screen
+    and comes back) and where none acts on it (a bare X server: the window
+    keeps its size): the picture and the pointer always follow the size the
+    window really has, in full screen and back. hotspots names YELLOW with
+    the pointer over it, every pixel as a headless run shows it (but the
     pointer's own)."""
     xw.need_xdotool()
     problems = []
     program = os.path.join(args.bin, "hotspots")
-    with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
+    with tempfile.TemporaryDirectory() as work:
         shot, script = os.path.join(work, "yellow.png"), os.path.join(work, "input.txt")
         with open(script, "w") as f:
             f.write(f"0 mouse 250 160\n1 shot {shot}\n2 key Esc\n")
@@ -240,41 +241,62 @@ def case_fullscreen(args):
         subprocess.run([program], env=dict(env, KIT_VIDEO="headless", KIT_INPUT=script),
                        check=True, timeout=60)
         frame = xw.read_png(shot)
-        proc = subprocess.Popen([program], env=x.env(), stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True)
-        try:
-            window = xw.find_window(x.display, "hotspots")
-            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
-            with xw.XDisplay(x.display) as d:
-                before = d.size(window)
-                for name in ("fullscreen", "windowed"):
-                    xw.xdotool(x.display, "mousemove", "--window", str(window), "1", "1")
-                    xw.xdotool(x.display, "key", "alt+Return")
-                    time.sleep(0.3)
-                    w, h = d.size(window)
-                    if (w, h) != before:
-                        problems.append(f"{name}: the window became {w}x{h}")
-                    expected = xw.as_window_shows(frame, w, h)
-                    px, py = xw.window_point(frame, w, h, 250, 160)
-                    xw.xdotool(x.display, "mousemove", "--window", str(window), str(px), str(py))
-                    # The pointer's art lies right of and below its hot spot.
-                    keep = xw.window_rect(frame, w, h, 249, 159, 270, 185)
-                    end = time.monotonic() + 5
-                    while True:
-                        problem = compare(xw.masked(d.image(window), expected, keep), expected,
-                                          args.out, f"fullscreen-{name}")
-                        if problem is None or time.monotonic() > end:
-                            break
-                        time.sleep(0.1)
-                    if problem:
-                        problems.append(problem)
-            xw.xdotool(x.display, "key", "Escape")
-            status, _, err = finish(proc)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-        check(status == 0, f"Esc should end hotspots with 0, it gave {status}: {err}")
+        for managed in (False, True):
+            with xw.Xvfb(1280, 1024) as x:
+                manager = xw.WindowManager(x.display) if managed else None
+                try:
+                    problems += fullscreen_twice(args, x, program, frame, managed)
+                finally:
+                    if manager:
+                        manager.close()
     check(not problems, "; ".join(problems))
+
+
+def fullscreen_twice(args, x, program, frame, managed):
+    problems = []
+    how = "with a window manager" if managed else "without a window manager"
+    proc = subprocess.Popen([program], env=x.env(), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    try:
+        window = xw.find_window(x.display, "hotspots")
+        xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+        with xw.XDisplay(x.display) as d:
+            before = d.size(window)
+            for name, size in (("fullscreen", (1280, 1024) if managed else before),
+                               ("windowed", before)):
+                xw.xdotool(x.display, "mousemove", "--window", str(window), "1", "1")
+                xw.xdotool(x.display, "key", "alt+Return")
+                end = time.monotonic() + 3
+                while d.size(window) != size and time.monotonic() < end:
+                    time.sleep(0.05)
+                time.sleep(0.2)
+                w, h = d.size(window)
+                if (w, h) != size:
+                    problems.append(f"{how}, {name}: the window is {w}x{h}, expected "
+                                    f"{size[0]}x{size[1]}")
+                expected = xw.as_window_shows(frame, w, h)
+                px, py = xw.window_point(frame, w, h, 250, 160)
+                xw.xdotool(x.display, "mousemove", "--window", str(window), str(px), str(py))
+                # The pointer's art lies right of and below its hot spot.
+                keep = xw.window_rect(frame, w, h, 249, 159, 270, 185)
+                end = time.monotonic() + 5
+                while True:
+                    tag = f"fullscreen-{'managed' if managed else 'bare'}-{name}"
+                    problem = compare(xw.masked(d.image(window), expected, keep), expected,
+                                      args.out, tag)
+                    if problem is None or time.monotonic() > end:
+                        break
+                    time.sleep(0.1)
+                if problem:
+                    problems.append(f"{how}: {problem}")
+        xw.xdotool(x.display, "key", "Escape")
+        status, _, err = finish(proc)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    if status != 0:
+        problems.append(f"{how}: Esc should end hotspots with 0, it gave {status}: {err}")
+    return problems
 
 
 def case_storm(args):

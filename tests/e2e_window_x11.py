@@ -265,6 +265,115 @@ class XDisplay:
         self.x.XSync(self.d, 0)
 
 
+class _XAnyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("parent", ctypes.c_ulong),
+                ("window", ctypes.c_ulong)]
+
+
+class _XConfigureRequest(ctypes.Structure):
+    _fields_ = _XAnyEvent._fields_ + [
+        ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+        ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("above", ctypes.c_ulong),
+        ("detail", ctypes.c_int), ("value_mask", ctypes.c_ulong)]
+
+
+class _XWindowChanges(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("sibling", ctypes.c_ulong), ("stack_mode", ctypes.c_int)]
+
+
+class _XWmEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xany", _XAnyEvent), ("xconfigure", _XConfigureRequest),
+                ("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class WindowManager:
+    """The least of a window manager, for the tests: it maps what asks to be
+    mapped, grants every size asked for, and acts on _NET_WM_STATE's full
+    screen as window managers do, resizing the window to the screen and
+    back."""
+
+    MAP_REQUEST, CONFIGURE_REQUEST, CLIENT_MESSAGE = 20, 23, 33
+
+    def __init__(self, display):
+        self.dpy = XDisplay(display)
+        x, d = self.dpy.x, self.dpy.d
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XWmEvent)]
+        x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XConfigureWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                       ctypes.POINTER(_XWindowChanges)]
+        x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_void_p, ctypes.c_int]
+        self.state = x.XInternAtom(d, b"_NET_WM_STATE", 0)
+        self.fullscreen = x.XInternAtom(d, b"_NET_WM_STATE_FULLSCREEN", 0)
+        # SubstructureRedirectMask | SubstructureNotifyMask
+        x.XSelectInput(d, self.dpy.root, (1 << 20) | (1 << 19))
+        x.XSync(d, 0)
+        self.saved = {}
+        self.running = True
+        import threading
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        x, d = self.dpy.x, self.dpy.d
+        ev = _XWmEvent()
+        while self.running:
+            if not x.XPending(d):
+                time.sleep(0.005)
+                continue
+            x.XNextEvent(d, ctypes.byref(ev))
+            if ev.type == self.MAP_REQUEST:
+                x.XMapWindow(d, ev.xany.window)
+            elif ev.type == self.CONFIGURE_REQUEST:
+                c = ev.xconfigure
+                ch = _XWindowChanges(c.x, c.y, c.width, c.height, c.border_width, c.above,
+                                     c.detail)
+                x.XConfigureWindow(d, c.window, c.value_mask & 0x7F, ctypes.byref(ch))
+            elif ev.type == self.CLIENT_MESSAGE and ev.xclient.message_type == self.state:
+                self._full_screen(ev.xclient.window, ev.xclient.l[0],
+                                  self.fullscreen in (ev.xclient.l[1], ev.xclient.l[2]))
+            x.XSync(d, 0)
+
+    def _full_screen(self, window, action, about_fullscreen):
+        if not about_fullscreen:
+            return
+        x, d = self.dpy.x, self.dpy.d
+        on = window in self.saved
+        want = {0: False, 1: True, 2: not on}.get(action, on)
+        if want and not on:
+            a = _XWindowAttributes()
+            x.XGetWindowAttributes(d, window, ctypes.byref(a))
+            self.saved[window] = (a.x, a.y, a.width, a.height)
+            root = _XWindowAttributes()
+            x.XGetWindowAttributes(d, self.dpy.root, ctypes.byref(root))
+            x.XMoveResizeWindow(d, window, 0, 0, root.width, root.height)
+            atoms = (ctypes.c_ulong * 1)(self.fullscreen)
+            x.XChangeProperty(d, window, self.state, 4, 32, 0, atoms, 1)  # XA_ATOM, Replace
+        elif on and not want:
+            gx, gy, gw, gh = self.saved.pop(window)
+            x.XMoveResizeWindow(d, window, gx, gy, gw, gh)
+            x.XChangeProperty(d, window, self.state, 4, 32, 0, None, 0)
+
+    def close(self):
+        self.running = False
+        self.thread.join(2)
+        self.dpy.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
 # --- images -----------------------------------------------------------------------
 
 
