@@ -527,7 +527,8 @@ def case_idle(args):
             try:
                 xw.find_window(x.display, program)
                 time.sleep(max(0.0, started + when - time.monotonic()))
-                before, cpu_before, t0 = wakeups(proc.pid), xw.cpu_seconds(proc.pid), time.monotonic()
+                t0 = time.monotonic()
+                before, cpu_before = wakeups(proc.pid), xw.cpu_seconds(proc.pid)
                 time.sleep(span)
                 after, cpu_after, t1 = wakeups(proc.pid), xw.cpu_seconds(proc.pid), time.monotonic()
                 check(proc.poll() is None, f"{program} ended while idle")

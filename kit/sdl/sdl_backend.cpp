@@ -344,7 +344,8 @@ class SdlBackend final : public Backend {
       // meanwhile is handled after it.
       const bool listen = window_ && (wake_on_input || deadline - t > kShortPause);
       bool events = false;
-      if (window_ && (listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t)) events = pump();
+      const bool due = listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t;
+      if (window_ && due) events = pump();
       if (wake_on_input && input_delivered_) return;
       if (host_.interrupted() || now() >= deadline) return;
       if (events) continue;  // present what they changed, then listen again
@@ -379,7 +380,8 @@ class SdlBackend final : public Backend {
   }
 
   static int on_x_io_error(Display *) {
-    if (g_backend) g_backend->lost("the connection to the X server " + g_backend->display_name_ + " broke");
+    if (g_backend)
+      g_backend->lost("the connection to the X server " + g_backend->display_name_ + " broke");
     _exit(kExitDisplayLost);
   }
 
@@ -453,7 +455,7 @@ class SdlBackend final : public Backend {
     static void *const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     using Handler = int (*)(Display *);
     using SetHandler = Handler (*)(Handler);
-    void *set = xlib ? dlsym(xlib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+    void *set = dlsym(xlib ? xlib : RTLD_DEFAULT, "XSetIOErrorHandler");
     if (set) reinterpret_cast<SetHandler>(set)(&SdlBackend::on_x_io_error);
   }
 
