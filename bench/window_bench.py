@@ -109,6 +109,8 @@ def one_run(args):
         env = x.env(KIT_TRACE=trace)
         if args.renderer:
             env["SDL_FRAMEBUFFER_ACCELERATION"] = "1"
+        elif getattr(args, "surface", False):
+            env["SDL_FRAMEBUFFER_ACCELERATION"] = "software"
         proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
@@ -229,6 +231,8 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--renderer", action="store_true",
                    help="present through SDL's renderer rather than the window's framebuffer")
+    p.add_argument("--surface", action="store_true",
+                   help="present through SDL's window surface rather than images of the kit's own")
     p.add_argument("--hotspots", action="store_true", help="hotspots idle and with the pointer moving")
     args = p.parse_args()
     try:
@@ -238,7 +242,8 @@ def main():
     except xw.Missing as e:
         print(f"window_bench: not run: {e}")
         return 0
-    how = "SDL's renderer" if args.renderer else "the window's framebuffer"
+    how = ("SDL's renderer" if args.renderer else "SDL's window surface" if args.surface
+           else "images sent to the window")
     print(f"window back-end through {how}, ticker under Xvfb 1280x1024, {args.runs} runs "
           f"(nominal scroll {NOMINAL_TICKS:.3f} ticks = {NOMINAL_TICKS * TICK:.3f} s)")
     for i, r in enumerate(results, 1):
