@@ -106,14 +106,13 @@ bool parse_tick(std::string_view word, Nanos *at) {
 // they take one allocation of the size they need.
 size_t count_event_lines(std::string_view text) {
   size_t n = 0;
-  bool start = true, counted = false;
+  bool start = true;  // no character but blanks yet on this line
   for (const char c : text) {
     if (c == '\n') {
       start = true;
-      counted = false;
     } else if (start && !blank(c)) {
       start = false;
-      if (c != '#' && !counted) ++n, counted = true;
+      if (c != '#') ++n;
     }
   }
   return n;
