@@ -31,8 +31,12 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 
 // Runs a program headless on `script`; its frames (RGB at mode resolution,
 // with their hashes), the trace's events in order, stdout and status.
+let runs = 0;
 function headless(program, script, env = {}) {
-  const work = fs.mkdtempSync(path.join(args.out, program + '-'));
+  // Each run's files, kept until the case runs again.
+  const work = path.join(args.out, `${args.case}-${++runs}`);
+  fs.rmSync(work, {recursive: true, force: true});
+  fs.mkdirSync(work, {recursive: true});
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
