@@ -9,8 +9,9 @@ CASE is one of
   headless  SIGINT, SIGTERM and SIGHUP at random moments of long headless
             runs of hotspots and the form
   window    closing the window, SIGINT, SIGTERM, SIGHUP, the X server killed
-            and the window's client killed, at random moments of ticker,
-            hotspots and the form in a window on a private Xvfb server
+            (also while the program starts) and the window's client killed,
+            at random moments of ticker, hotspots and the form in a window on
+            a private Xvfb server
 
 The moments come from a seeded generator, so a run is repeatable; the seed
 and the number of runs can be raised (KIT_ENDINGS_SEED, KIT_ENDINGS_RUNS, or
@@ -39,7 +40,12 @@ SKIP = 77
 HANG = 5.0
 TRACE_LINE = re.compile(r"[0-9]+\.[0-9]{3} (fg_\w+\(.*|# .+)$")
 
-STATUS = {"close": 0, "SIGINT": 130, "SIGTERM": 143, "SIGHUP": 129, "server": 4, "client": 4}
+STATUS = {"close": 0, "SIGINT": 130, "SIGTERM": 143, "SIGHUP": 129, "server": 4, "client": 4,
+          "server-early": 4}
+# The X server killed early, from the process's start: before the program
+# reached it the program takes its own path for a missing mode (status 1),
+# after, the display is lost (4).
+EARLY = 0.4
 
 
 def shell_status(returncode):
@@ -61,9 +67,12 @@ def trace_problem(path, ending):
     cut = [line for line in lines if not TRACE_LINE.match(line)]
     if cut:
         return f"the trace has a cut line: {cut[0][:80]!r}"
+    if ending == "missing mode":
+        return None
     tail = [line.split(" ", 1)[1] for line in lines[-2:]]
     want = {"close": "# the window was closed", "server": "# the display was lost",
-            "client": "# the display was lost"}.get(ending, f"# ended by {ending}")
+            "client": "# the display was lost",
+            "server-early": "# the display was lost"}.get(ending, f"# ended by {ending}")
     if ending.startswith("SIG"):
         return None if tail[-1] == want else f"the trace ends {tail[-1]!r}, not {want!r}"
     if not any(t.startswith(want) for t in tail):
@@ -118,7 +127,7 @@ def window_run(args, work, i, program, ending, moment):
         proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(KIT_TRACE=trace),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                 start_new_session=True)
-        if ending.startswith("SIG"):
+        if ending.startswith("SIG") or ending == "server-early":
             # From the process's start: before the window and the kit too.
             time.sleep(moment)
         else:
@@ -129,15 +138,15 @@ def window_run(args, work, i, program, ending, moment):
         if ending == "close":
             with xw.XDisplay(x.display) as d:
                 d.ask_to_close(window)
-        elif ending == "server":
+        elif ending.startswith("server"):
             x.proc.kill()
         elif ending == "client":
             xw.xdotool(x.display, "windowkill", str(window))
         else:
             proc.send_signal(getattr(signal, ending))
         problem, took = conclude(proc, trace, ending, time.monotonic())
-        if not problem and ending not in ("server", "client") and xw.windows_named(x.display,
-                                                                                    program):
+        if not problem and ending in ("close", "SIGINT", "SIGTERM", "SIGHUP") and \
+                xw.windows_named(x.display, program):
             problem = "a window is left"
         return problem, took
     finally:
@@ -160,10 +169,14 @@ def conclude(proc, trace, ending, since):
     if process_left(proc.pid):
         return "a process of its group is left", took
     status = shell_status(proc.returncode)
+    lines = err.splitlines()
+    if ending == "server-early" and status == 1:
+        if len(lines) != 1 or not lines[0].startswith("kit: no window can be opened"):
+            return f"stderr should be the kit's one line: {err[-300:]!r}", took
+        return trace_problem(trace, "missing mode"), took
     if status != STATUS[ending]:
         return f"status {status}, expected {STATUS[ending]}; stderr {err[-300:]!r}", took
-    lines = err.splitlines()
-    if ending in ("server", "client"):
+    if ending in ("server", "client", "server-early"):
         if len(lines) != 1 or not lines[0].startswith("kit: the display was lost"):
             return f"stderr should be the kit's one line: {err[-300:]!r}", took
     elif err:
@@ -188,6 +201,8 @@ def plan(case, runs, seed):
         ending = endings[(i // len(programs)) % len(endings)]
         if case == "headless":
             moment = rng.uniform(0.02, 0.2)
+        elif ending == "server-early":
+            moment = rng.uniform(0.0, EARLY)
         else:
             moment = rng.uniform(0.0, SPAN[program])
         table.append((program, ending, moment))
@@ -203,7 +218,7 @@ def main():
     p.add_argument("case", choices=("headless", "window"))
     args = p.parse_args()
     # By default each program meets each ending twice.
-    runs = args.runs or (12 if args.case == "headless" else 36)
+    runs = args.runs or (12 if args.case == "headless" else 42)
     if args.case == "window":
         try:
             xw.need_xdotool()

@@ -393,6 +393,12 @@ void Kit::display_lost(const std::string &why) {
   std::fprintf(stderr, "kit: the display was lost (%s); ending with status %d\n", why.c_str(),
                kExitDisplayLost);
   ending = "the display was lost: " + why;
+  // Lost while the kit was still starting (the window back-end's start is
+  // part of it): the exit hook does not know this kit yet.
+  if (g_kit != this) {
+    trace_event(ending);
+    if (trace_) std::fflush(trace_);
+  }
   signals::end_with_status(kExitDisplayLost);
 }
 
@@ -409,6 +415,10 @@ void Kit::trace_event(const std::string &text) {
 
 Kit &instance() {
   if (!g_kit) {
+    // First: a signal while the kit starts (the window back-end's start takes
+    // a while) is the kit's to handle, and the signals' exit handler must be
+    // registered before install()'s so that it runs after it.
+    signals::install();
     Settings settings;
     std::string error;
     if (!read_settings(&settings, &error)) {
@@ -420,8 +430,6 @@ Kit &instance() {
       std::fprintf(stderr, "kit: %s\n", error.c_str());
       std::exit(kExitBadSetting);
     }
-    // Before install(), whose exit handler must run before the signals' own.
-    signals::install();
     install(std::move(k));
   }
   return *g_kit;
