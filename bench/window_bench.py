@@ -109,8 +109,6 @@ def one_run(args):
         env = x.env(KIT_TRACE=trace)
         if args.renderer:
             env["SDL_FRAMEBUFFER_ACCELERATION"] = "1"
-        elif getattr(args, "surface", False):
-            env["SDL_FRAMEBUFFER_ACCELERATION"] = "software"
         proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
@@ -172,7 +170,7 @@ def one_run(args):
         }
 
 
-def hotspots_run(bin_dir, seconds=3.0):
+def hotspots_run(bin_dir, seconds=3.0, env=None):
     """hotspots in its window: CPU over wall with the pointer still in the
     window, then with the pointer moving about the regions."""
     with xw.Xvfb(1280, 1024) as x, xw.XDisplay(x.display) as d:
@@ -186,7 +184,7 @@ def hotspots_run(bin_dir, seconds=3.0):
             X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
             X.XFlush(d.d)
 
-        proc = subprocess.Popen([os.path.join(bin_dir, "hotspots")], env=x.env(),
+        proc = subprocess.Popen([os.path.join(bin_dir, "hotspots")], env=x.env(**(env or {})),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             xw.find_window(x.display, "hotspots")
@@ -231,19 +229,18 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--renderer", action="store_true",
                    help="present through SDL's renderer rather than the window's framebuffer")
-    p.add_argument("--surface", action="store_true",
-                   help="present through SDL's window surface rather than images of the kit's own")
     p.add_argument("--hotspots", action="store_true", help="hotspots idle and with the pointer moving")
     args = p.parse_args()
     try:
         xw.need_xdotool()
         results = [one_run(args) for _ in range(args.runs)]
-        spots = [hotspots_run(args.bin) for _ in range(args.runs)] if args.hotspots else []
+        how_env = {"SDL_FRAMEBUFFER_ACCELERATION": "1"} if args.renderer else {}
+        spots = ([hotspots_run(args.bin, env=how_env) for _ in range(args.runs)]
+                 if args.hotspots else [])
     except xw.Missing as e:
         print(f"window_bench: not run: {e}")
         return 0
-    how = ("SDL's renderer" if args.renderer else "SDL's window surface" if args.surface
-           else "images sent to the window")
+    how = "SDL's renderer" if args.renderer else "the window's framebuffer"
     print(f"window back-end through {how}, ticker under Xvfb 1280x1024, {args.runs} runs "
           f"(nominal scroll {NOMINAL_TICKS:.3f} ticks = {NOMINAL_TICKS * TICK:.3f} s)")
     for i, r in enumerate(results, 1):

@@ -116,14 +116,12 @@ def settle(display, window, expected, out, name, timeout=5.0):
         time.sleep(0.05)
 
 
-# The ways the window presents: images sent to the window (the default on
-# X11), SDL's window surface, and SDL's renderer (elsewhere, or when SDL is
-# asked to accelerate). Under
+# The two ways the window presents: its own framebuffer (the default on X11)
+# and SDL's renderer (elsewhere, or when SDL is asked to accelerate). Under
 # Xvfb the renderer is Mesa's software OpenGL, whose driver leaves blocks
 # behind when it is unloaded; in a sanitized build the leak check is the
 # framebuffer run's.
-PRESENTERS = (("images", {}),
-              ("surface", {"SDL_FRAMEBUFFER_ACCELERATION": "software"}),
+PRESENTERS = (("surface", {}),
               ("renderer", {"SDL_FRAMEBUFFER_ACCELERATION": "1",
                             "ASAN_OPTIONS": ":".join(filter(None, [
                                 os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))}))

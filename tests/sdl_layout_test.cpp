@@ -180,6 +180,10 @@ TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
   page[57 * W + 300] = 2;
   EXPECT_EQ(update(), (frame::Rows{57, 57}));
   EXPECT_EQ(at(300, 57), 3u);
+  page[58 * W] = 3;
+  page[60 * W] = 3;
+  EXPECT_EQ(update(), (frame::Rows{58, 60}));
+  EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{58, 58}, {60, 60}}));
   // The pointer appears: its 16 rows; it moves: old and new rows.
   shown = true;
   px = 10;
@@ -187,6 +191,8 @@ TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
   EXPECT_EQ(update(), (frame::Rows{10, 25}));
   py = 100;
   EXPECT_EQ(update(), (frame::Rows{10, 115}));
+  EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{10, 25}, {100, 115}}))
+      << "the rows between the two places are no change";
   EXPECT_EQ(at(10, 10), kBlue);
   EXPECT_EQ(at(10, 100), kBlack);
   // It goes away and the page shows again.

@@ -94,9 +94,10 @@ class Presenter {
   // cannot work.
   virtual bool resize(int mode_w, int mode_h, int shown_w, int shown_h) = 0;
   virtual uint32_t pixel(Rgb c) const = 0;
-  // Shows the frame; only rows first..last changed since the last show,
-  // unless `full` (after a resize or an expose).
-  virtual void show(const std::vector<uint32_t> &frame, int first, int last, bool full) = 0;
+  // Shows the frame; only the rows of `runs` (frame::Frame::runs) changed
+  // since the last show, unless `full` (after a resize or an expose).
+  virtual void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
+                    bool full) = 0;
   virtual std::string name() const = 0;
 
   int draw_w = 1, draw_h = 1;
@@ -207,21 +208,28 @@ class SurfacePresenter final : public Presenter {
     return surface_ ? SDL_MapRGB(surface_->format, c.r, c.g, c.b) : xrgb(c);
   }
 
-  void show(const std::vector<uint32_t> &frame, int first, int last, bool full) override {
+  void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
+            bool full) override {
     if (!surface_ || surface_->pitch % 4 != 0) return;
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     if (full) SDL_FillRect(surface_, nullptr, pixel(Rgb{0, 0, 0}));
-    const auto [y0, y1] = rows_.draw(frame, first, last, full,
-                                     static_cast<uint32_t *>(surface_->pixels),
-                                     static_cast<size_t>(surface_->pitch) / 4);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    auto *base = static_cast<uint32_t *>(surface_->pixels);
+    const size_t pitch = static_cast<size_t>(surface_->pitch) / 4;
+    rects_.clear();
+    const layout::Rect &d = fit.dest;
     if (full) {
-      SDL_UpdateWindowSurface(window_);
-    } else if (y0 < y1) {
-      const layout::Rect &d = fit.dest;
-      const SDL_Rect rect{d.x, d.y + y0, d.w, y1 - y0};
-      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+      rows_.draw(frame, 0, 0, true, base, pitch);
+    } else {
+      for (const frame::Rows &r : runs) {
+        const auto [y0, y1] = rows_.draw(frame, r.first, r.last, false, base, pitch);
+        if (y0 < y1) rects_.push_back(SDL_Rect{d.x, d.y + y0, d.w, y1 - y0});
+      }
     }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (full)
+      SDL_UpdateWindowSurface(window_);
+    else if (!rects_.empty())  // one update, so one round trip to the server
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
   std::string name() const override { return "the window surface"; }
@@ -230,132 +238,7 @@ class SurfacePresenter final : public Presenter {
   SDL_Window *window_;
   SDL_Surface *surface_ = nullptr;
   RowSpreader rows_;
-};
-
-// On X11: draws into an image of the window's own and sends only the rows
-// that changed, with XPutImage into the window. Unlike the window surface
-// (an image shared with the server, which SDL follows with a round trip to
-// the server on every present, a sleep and a wake-up each), the rows travel
-// in the request itself and nothing waits for the server: the ticker's
-// scroll sends some 120 KB a frame. Xlib is SDL's, looked up in the copy SDL
-// loaded, as for the rest of this back-end.
-class XImagePresenter final : public Presenter {
- public:
-  explicit XImagePresenter(SDL_Window *window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    display_ = info.info.x11.display;
-    window_ = info.info.x11.window;
-    auto find = [](const char *name) { return symbol("libX11.so.6", name); };
-    x_.attributes = reinterpret_cast<decltype(x_.attributes)>(find("XGetWindowAttributes"));
-    x_.create_image = reinterpret_cast<decltype(x_.create_image)>(find("XCreateImage"));
-    x_.create_gc = reinterpret_cast<decltype(x_.create_gc)>(find("XCreateGC"));
-    x_.free_gc = reinterpret_cast<decltype(x_.free_gc)>(find("XFreeGC"));
-    x_.put_image = reinterpret_cast<decltype(x_.put_image)>(find("XPutImage"));
-    x_.flush = reinterpret_cast<decltype(x_.flush)>(find("XFlush"));
-    if (!display_ || !x_.attributes || !x_.create_image || !x_.create_gc || !x_.free_gc ||
-        !x_.put_image || !x_.flush) {
-      display_ = nullptr;
-      return;
-    }
-    gc_ = x_.create_gc(display_, window_, 0, nullptr);
-  }
-  ~XImagePresenter() override {
-    drop_image();
-    if (gc_) x_.free_gc(display_, gc_);
-  }
-
-  bool resize(int mode_w, int mode_h, int shown_w, int shown_h) override {
-    if (!display_ || !gc_) return false;
-    XWindowAttributes a{};
-    if (!x_.attributes(display_, window_, &a) || !a.visual || a.width < 1 || a.height < 1)
-      return false;
-    // The image is the window's size as the server has it.
-    const int w = shown_w > 0 ? shown_w : a.width, h = shown_h > 0 ? shown_h : a.height;
-    const Visual &v = *a.visual;
-    if (v.red_mask == 0 || v.green_mask == 0 || v.blue_mask == 0) return false;
-    drop_image();
-    pixels_.assign(static_cast<size_t>(w) * h, 0);
-    image_ = x_.create_image(display_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, 0,
-                             reinterpret_cast<char *>(pixels_.data()), static_cast<unsigned>(w),
-                             static_cast<unsigned>(h), 32, w * 4);
-    if (!image_ || image_->bits_per_pixel != 32) {
-      drop_image();
-      return false;
-    }
-    red_ = Channel(v.red_mask);
-    green_ = Channel(v.green_mask);
-    blue_ = Channel(v.blue_mask);
-    rows_.layout(mode_w, mode_h, w, h);
-    draw_w = w;
-    draw_h = h;
-    fit = rows_.fit;
-    return true;
-  }
-
-  uint32_t pixel(Rgb c) const override { return red_(c.r) | green_(c.g) | blue_(c.b); }
-
-  void show(const std::vector<uint32_t> &frame, int first, int last, bool full) override {
-    if (!image_) return;
-    if (full) std::fill(pixels_.begin(), pixels_.end(), pixel(Rgb{0, 0, 0}));
-    const auto [y0, y1] = rows_.draw(frame, first, last, full, pixels_.data(), draw_w);
-    const layout::Rect &d = fit.dest;
-    if (full)
-      x_.put_image(display_, window_, gc_, image_, 0, 0, 0, 0, draw_w, draw_h);
-    else if (y0 < y1)
-      x_.put_image(display_, window_, gc_, image_, d.x, d.y + y0, d.x, d.y + y0, d.w, y1 - y0);
-    x_.flush(display_);
-  }
-
-  std::string name() const override { return "images sent to the window"; }
-
- private:
-  // A colour channel's place in the window's pixels, from its mask.
-  struct Channel {
-    Channel() = default;
-    explicit Channel(unsigned long mask) {
-      while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-      }
-      while (mask & 1) {
-        mask >>= 1;
-        ++bits;
-      }
-    }
-    uint32_t operator()(uint8_t v) const {
-      const uint32_t scaled = bits >= 8 ? uint32_t{v} << (bits - 8) : uint32_t{v} >> (8 - bits);
-      return scaled << shift;
-    }
-    int shift = 0, bits = 0;
-  };
-
-  void drop_image() {
-    if (image_) {
-      image_->data = nullptr;  // the pixels are ours, not Xlib's to free
-      image_->f.destroy_image(image_);
-      image_ = nullptr;
-    }
-  }
-
-  Display *display_ = nullptr;
-  ::Window window_ = 0;
-  GC gc_ = nullptr;
-  XImage *image_ = nullptr;
-  std::vector<uint32_t> pixels_;
-  Channel red_, green_, blue_;
-  RowSpreader rows_;
-  struct {
-    Status (*attributes)(Display *, ::Window, XWindowAttributes *) = nullptr;
-    XImage *(*create_image)(Display *, Visual *, unsigned, int, int, char *, unsigned, unsigned,
-                            int, int) = nullptr;
-    GC (*create_gc)(Display *, Drawable, unsigned long, XGCValues *) = nullptr;
-    int (*free_gc)(Display *, GC) = nullptr;
-    int (*put_image)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned,
-                     unsigned) = nullptr;
-    int (*flush)(Display *) = nullptr;
-  } x_;
+  std::vector<SDL_Rect> rects_;
 };
 
 // Draws through SDL's renderer (usually the GPU), which knows the true
@@ -398,8 +281,12 @@ class RendererPresenter final : public Presenter {
 
   uint32_t pixel(Rgb c) const override { return xrgb(c); }
 
-  void show(const std::vector<uint32_t> &frame, int first, int last, bool full) override {
+  void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
+            bool full) override {
     if (!texture_) return;
+    // The texture rows from the first run's to the last's: one lock.
+    int first = runs.empty() ? 0 : runs.front().first;
+    int last = runs.empty() ? -1 : runs.back().last;
     if (full || !filled_) {
       first = 0;
       last = mode_h_ - 1;
@@ -640,11 +527,12 @@ class SdlBackend final : public Backend {
     video_started_ = false;
   }
 
-  // Whether frames are drawn here, pixel by pixel, rather than through
-  // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong,
-  // unless the user asks SDL for an accelerated framebuffer. They then go
-  // to the window as images (XImagePresenter), or with
-  // SDL_FRAMEBUFFER_ACCELERATION=software through SDL's own window surface.
+  // Whether frames go to the window's own framebuffer rather than through
+  // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong and
+  // the server takes shared-memory images directly, unless the user asks SDL
+  // for an accelerated framebuffer. (Sending the rows in XPutImage requests
+  // instead spares the round trip SDL makes on each present, but the copy
+  // through the socket costs as much, and more when the pointer moves.)
   static bool want_surface() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
@@ -676,13 +564,6 @@ class SdlBackend final : public Backend {
       return false;
     }
     if (want_surface()) {
-      const char *accel = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
-      if (!accel || SDL_strcasecmp(accel, "software") != 0) {
-        presenter_ = std::make_unique<XImagePresenter>(window_);
-        if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) presenter_.reset();
-      }
-    }
-    if (!presenter_ && want_surface()) {
       presenter_ = std::make_unique<SurfacePresenter>(window_);
       if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         // A framebuffer of another depth: the renderer converts. A window
@@ -804,7 +685,7 @@ class SdlBackend final : public Backend {
       cursor_hidden_ = pic.pointer_shown;
     }
     if (dirty_ || !rows.empty()) {
-      presenter_->show(frame_.pixels(), rows.first, rows.last, dirty_);
+      presenter_->show(frame_.pixels(), frame_.runs(), dirty_);
       host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
     presented_version_ = version;

@@ -56,6 +56,10 @@ class Frame {
  public:
   // The frame, width * height pixel values row by row.
   const std::vector<uint32_t> &pixels() const { return pixels_; }
+  // The rows the last update changed, as runs of neighbouring rows, top
+  // first: within the range update returned, rows between two changes
+  // (between where the pointer was and where it is) are left out.
+  const std::vector<Rows> &runs() const { return runs_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -145,6 +149,14 @@ class Frame {
         out[x] = p == 'W' ? white_ : black_;
       }
     }
+    runs_.clear();
+    for (int y = first; y <= last; ++y) {
+      if (!redo[y]) continue;
+      if (!runs_.empty() && runs_.back().last == y - 1)
+        runs_.back().last = y;
+      else
+        runs_.push_back({y, y});
+    }
     return {first, last};
   }
 
@@ -152,6 +164,7 @@ class Frame {
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> page_;  // the page as last composed
   std::vector<bool> redo_;     // update's rows to compose, kept to spare an allocation
+  std::vector<Rows> runs_;
   const uint8_t *source_ = nullptr;  // the pixels last composed from
   uint64_t seen_ = 0;                // the highest row stamp among them
   int width_ = 0, height_ = 0, page_w_ = -1, page_h_ = -1;
