@@ -14,7 +14,7 @@ CASE is one of
             a private Xvfb server
 
 The moments come from a seeded generator, so a run is repeatable; the seed
-and the number of runs can be raised (KIT_ENDINGS_SEED, KIT_ENDINGS_RUNS, or
+and the number of runs can be raised (E2E_ENDINGS_SEED, E2E_ENDINGS_RUNS, or
 the options) to look harder. Exits 0 when every run passes, 1 when one
 fails, 77 (skipped) when Xvfb or xdotool is missing.
 """
@@ -212,8 +212,8 @@ def plan(case, runs, seed):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the programs")
-    p.add_argument("--runs", type=int, default=int(os.environ.get("KIT_ENDINGS_RUNS", "0")))
-    p.add_argument("--seed", type=int, default=int(os.environ.get("KIT_ENDINGS_SEED", "8")))
+    p.add_argument("--runs", type=int, default=int(os.environ.get("E2E_ENDINGS_RUNS", "0")))
+    p.add_argument("--seed", type=int, default=int(os.environ.get("E2E_ENDINGS_SEED", "8")))
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("case", choices=("headless", "window"))
     args = p.parse_args()

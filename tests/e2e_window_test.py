@@ -300,7 +300,7 @@ def fullscreen_twice(args, x, program, frame, managed):
 
 
 def case_storm(args):
-    """A storm of 87,000 pointer motions a second (each
+    """A storm of pointer motions, 87,000 a second by default (each
     leaving the window and entering it again) keeps hotspots on time, and
     once it is over the strip names the region under the pointer: the last
     position wins, with no motion left behind."""
@@ -327,7 +327,7 @@ def case_storm(args):
                                 xw.window_point(frame, w, h, 250, 160))
                 path = [(ox - 5, oy + 100), (ox + blue[0], oy + blue[1]),
                         (ox + w + 5, oy + 50), (ox + yellow[0], oy + yellow[1])]
-                sent = d.move_pointer_storm(path, 3.0)
+                sent = d.move_pointer_storm(path, 3.0, rate=args.storm_rate)
                 expected = xw.as_window_shows(frame, w, h)
                 keep = xw.window_rect(frame, w, h, 249, 159, 270, 185)
                 end = time.monotonic() + 5
@@ -582,6 +582,9 @@ def main():
     p.add_argument("--bin", required=True, help="the folder holding the ticker")
     p.add_argument("--out", default=os.path.join(os.getcwd(), "e2e_window"),
                    help="where images of a failed comparison go")
+    p.add_argument("--storm-rate", type=int,
+                   default=int(os.environ.get("E2E_STORM_RATE", "87000")),
+                   help="pointer motions a second in the storm case")
     p.add_argument("case", choices=sorted(CASES))
     args = p.parse_args()
     try:

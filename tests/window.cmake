@@ -15,6 +15,14 @@ if(KIT_WITH_SDL)
                        ${case})
       set_tests_properties(e2e_window_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     endforeach()
+    # The pointer storm measures how hotspots keeps up, so it runs alone; a
+    # sanitized build reads X events several times slower (every allocation
+    # of libxcb's and Xlib's goes through the sanitizer), so its storm is
+    # slower too, still far beyond what SDL could take one crossing at a time.
+    set_tests_properties(e2e_window_storm PROPERTIES RUN_SERIAL TRUE)
+    if(KIT_SANITIZE)
+      set_property(TEST e2e_window_storm APPEND PROPERTY ENVIRONMENT E2E_STORM_RATE=20000)
+    endif()
 
     # A headless run maps nothing of the window; a window run loads the
     # module, and one whose module is missing or foreign says so.
@@ -24,7 +32,7 @@ if(KIT_WITH_SDL)
   endif()
 endif()
 
-# Endings at random moments (seeded; KIT_ENDINGS_RUNS and KIT_ENDINGS_SEED
+# Endings at random moments (seeded; E2E_ENDINGS_RUNS and E2E_ENDINGS_SEED
 # look harder): headless runs ended by signals, and the programs in a window
 # ended every way a window can end.
 find_package(Python3 COMPONENTS Interpreter)
