@@ -7,7 +7,8 @@ no process behind and leave a trace whose every line is whole.
 
 CASE is one of
   headless  SIGINT, SIGTERM and SIGHUP at random moments of long headless
-            runs of hotspots and the form
+            runs of hotspots and the form; and the trace written into a pipe
+            whose reader goes away
   window    closing the window, SIGINT, SIGTERM, SIGHUP, the X server killed
             (also while the program starts) and the window's client killed,
             at random moments of ticker, hotspots and the form in a window on
@@ -109,6 +110,31 @@ def headless_run(args, work, i, program, ending, moment):
         return f"ended by itself before {moment:.3f} s, with {proc.returncode}"
     proc.send_signal(getattr(signal, ending))
     return conclude(proc, trace, ending, time.monotonic())
+
+
+def closed_pipe_run(args, work):
+    """The trace written into a pipe whose reader goes away: SIGPIPE is
+    ignored, so the write fails where it is made and the kit says so (status
+    5), instead of the program vanishing by the signal mid-line (141)."""
+    script = os.path.join(work, "input-pipe.txt")
+    with open(script, "w") as f:
+        f.write(HEADLESS["hotspots"])
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+    env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_TRACE="/dev/stdout")
+    proc = subprocess.Popen([os.path.join(args.bin, "hotspots")], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    proc.stdout.readline()
+    proc.stdout.close()  # the reader goes away
+    try:
+        _, err = proc.communicate(timeout=HANG)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return "it ran on with its trace's reader gone"
+    lines = err.splitlines()
+    if shell_status(proc.returncode) != 5 or len(lines) != 1 or "Broken pipe" not in lines[0]:
+        return f"status {shell_status(proc.returncode)}, stderr {err[-300:]!r}"
+    return None
 
 
 # --- the window ------------------------------------------------------------------
@@ -230,6 +256,8 @@ def main():
     failures, slowest = [], 0.0
     with tempfile.TemporaryDirectory() as work, \
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        if args.case == "headless" and (problem := closed_pipe_run(args, work)):
+            failures.append(f"the trace into a closed pipe: {problem}")
         one = headless_run if args.case == "headless" else window_run
         futures = [pool.submit(one, args, work, i, *row) for i, row in enumerate(table)]
         for i, (row, future) in enumerate(zip(table, futures)):
