@@ -12,6 +12,7 @@ xdotool is missing. Images of a failed comparison are left in --out.
 """
 
 import argparse
+import concurrent.futures
 import os
 import re
 import resource
@@ -428,30 +429,42 @@ def case_signals(args):
     cases = [(signal.SIGINT, 1.0, 130), (signal.SIGTERM, 1.0, 143), (signal.SIGHUP, 1.0, 129),
              (signal.SIGINT, 6.0, 130), (signal.SIGTERM, 6.0, 143), (signal.SIGHUP, 6.0, 129),
              (signal.SIGQUIT, 6.0, 131)]
-    problems = []
     with tempfile.TemporaryDirectory() as work:
-        for sig, when, want in cases:
-            trace = os.path.join(work, f"trace-{sig.name}-{when}.txt")
-            with xw.Xvfb() as x:
-                started = time.monotonic()
-                proc = start_ticker(args, x, KIT_TRACE=trace)
-                try:
-                    xw.find_window(x.display, "ticker")
-                    time.sleep(max(0.0, started + when - time.monotonic()))
-                    proc.send_signal(sig)
-                    status, _, err = finish(proc, timeout=5)
-                finally:
-                    if proc.poll() is None:
-                        proc.kill()
-                got = xw.shell_status(status)
-                if got != want:
-                    problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
-                if xw.windows_named(x.display, "ticker"):
-                    problems.append(f"{sig.name} at {when} s left a window")
-                ending = trace_ending(trace)
-                if ending != f"# ended by {sig.name}":
-                    problems.append(f"{sig.name} at {when} s: the trace ends {ending!r}")
+        problems = side_by_side(cases, lambda case: signal_case(args, work, *case))
     check(not problems, "; ".join(problems))
+
+
+def side_by_side(cases, run, jobs=4):
+    """Runs the cases, each on its own X server, a few at a time; the
+    problems they found, in the cases' order."""
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        found = list(pool.map(run, cases))
+    return [p for problems in found for p in problems]
+
+
+def signal_case(args, work, sig, when, want):
+    problems = []
+    trace = os.path.join(work, f"trace-{sig.name}-{when}.txt")
+    with xw.Xvfb() as x:
+        started = time.monotonic()
+        proc = start_ticker(args, x, KIT_TRACE=trace)
+        try:
+            xw.find_window(x.display, "ticker")
+            time.sleep(max(0.0, started + when - time.monotonic()))
+            proc.send_signal(sig)
+            status, _, err = finish(proc, timeout=5)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        got = xw.shell_status(status)
+        if got != want:
+            problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
+        if xw.windows_named(x.display, "ticker"):
+            problems.append(f"{sig.name} at {when} s left a window")
+        ending = trace_ending(trace)
+        if ending != f"# ended by {sig.name}":
+            problems.append(f"{sig.name} at {when} s: the trace ends {ending!r}")
+    return problems
 
 
 def case_display_lost(args):
@@ -461,37 +474,41 @@ def case_display_lost(args):
     xw.need_xdotool()
     cases = [("ticker", 1.0, "server"), ("ticker", 6.0, "server"), ("ticker", 6.0, "client"),
              ("hotspots", 1.5, "server"), ("hotspots", 1.5, "client"), ("form", 1.5, "server")]
-    problems = []
     with tempfile.TemporaryDirectory() as work:
-        for program, when, how in cases:
-            name = f"{program} at {when} s, {how} killed"
-            trace = os.path.join(work, f"trace-{program}-{when}-{how}.txt")
-            x = xw.Xvfb()
-            try:
-                started = time.monotonic()
-                proc = subprocess.Popen([os.path.join(args.bin, program)],
-                                        env=x.env(KIT_TRACE=trace), stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
-                window = xw.find_window(x.display, program)
-                time.sleep(max(0.0, started + when - time.monotonic()))
-                if how == "server":
-                    x.proc.kill()
-                else:
-                    xw.xdotool(x.display, "windowkill", str(window))
-                status, out, err = finish(proc, timeout=5)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
-                x.close()
-            lines = err.splitlines()
-            if status != 4:
-                problems.append(f"{name}: status {status}, expected 4: {err!r}")
-            elif len(lines) != 1 or not lines[0].startswith("kit: the display was lost"):
-                problems.append(f"{name}: stderr should be the kit's one line: {err!r}")
-            ending = trace_ending(trace)
-            if not ending.startswith("# the display was lost"):
-                problems.append(f"{name}: the trace ends {ending!r}")
+        problems = side_by_side(cases, lambda case: display_lost_case(args, work, *case))
     check(not problems, "; ".join(problems))
+
+
+def display_lost_case(args, work, program, when, how):
+    problems = []
+    name = f"{program} at {when} s, {how} killed"
+    trace = os.path.join(work, f"trace-{program}-{when}-{how}.txt")
+    x = xw.Xvfb()
+    proc = None
+    try:
+        started = time.monotonic()
+        proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(KIT_TRACE=trace),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        window = xw.find_window(x.display, program)
+        time.sleep(max(0.0, started + when - time.monotonic()))
+        if how == "server":
+            x.proc.kill()
+        else:
+            xw.xdotool(x.display, "windowkill", str(window))
+        status, out, err = finish(proc, timeout=5)
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+        x.close()
+    lines = err.splitlines()
+    if status != 4:
+        problems.append(f"{name}: status {status}, expected 4: {err!r}")
+    elif len(lines) != 1 or not lines[0].startswith("kit: the display was lost"):
+        problems.append(f"{name}: stderr should be the kit's one line: {err!r}")
+    ending = trace_ending(trace)
+    if not ending.startswith("# the display was lost"):
+        problems.append(f"{name}: the trace ends {ending!r}")
+    return problems
 
 
 def wakeups(pid):
