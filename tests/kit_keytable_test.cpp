@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keytable.h"
+#include "keystrokes.h"
 
 namespace kit {
 namespace {
@@ -20,15 +21,6 @@ struct Case {
   std::optional<BiosKey> want;
   uint32_t typed = 0;  // what the host's layout makes of the key
 };
-
-std::optional<BiosKey> chr(int c) { return BiosKey{static_cast<uint8_t>(c), 0}; }
-std::optional<BiosKey> ext(int code) { return BiosKey{0, static_cast<uint8_t>(code)}; }
-const std::optional<BiosKey> nothing = std::nullopt;
-
-std::string show(const std::optional<BiosKey> &k) {
-  if (!k) return "nothing";
-  return "(" + std::to_string(k->key) + ", " + std::to_string(k->aux) + ")";
-}
 
 TEST(KeyTable, KeysGiveTheirBiosKeystrokes) {
   const std::vector<Case> cases = {

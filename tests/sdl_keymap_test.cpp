@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "keymap.h"
+#include "keystrokes.h"
 #include "typematic.h"
 
 namespace kit {
 namespace {
 
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT;
-
-std::optional<BiosKey> chr(int c) { return BiosKey{static_cast<uint8_t>(c), 0}; }
-std::optional<BiosKey> ext(int code) { return BiosKey{0, static_cast<uint8_t>(code)}; }
-const std::optional<BiosKey> nothing = std::nullopt;
-
-std::string show(const std::optional<BiosKey> &k) {
-  if (!k) return "nothing";
-  return "(" + std::to_string(k->key) + ", " + std::to_string(k->aux) + ")";
-}
 
 // SDL numbers its scancodes as the table's usage IDs: the keys of every part
 // of the keyboard give through SDL what the table gives for their usage.
