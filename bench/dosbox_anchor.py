@@ -27,6 +27,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+import e2e_window_x11 as xw  # noqa: E402
 TICK = 65536 / 1193182
 BUSY_TICKS = POLL_TICKS = 55  # as in tickwait.asm
 TIMEOUT_S = 60
@@ -34,24 +36,6 @@ TIMEOUT_S = 60
 
 class Missing(Exception):
     pass
-
-
-def threads(pid):
-    """(nanoseconds on a CPU, times scheduled) summed over the threads."""
-    ns = slices = 0
-    try:
-        tasks = os.listdir(f"/proc/{pid}/task")
-    except FileNotFoundError:
-        return 0, 0
-    for task in tasks:
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                fields = f.read().split()
-            ns += int(fields[0])
-            slices += int(fields[2])
-        except (FileNotFoundError, ProcessLookupError, IndexError):
-            pass
-    return ns, slices
 
 
 def build(work):
@@ -109,8 +93,7 @@ def one_run(com, display=None):
 
             def sample(at):
                 time.sleep(max(0.0, at - time.monotonic()))
-                ns, slices = threads(pid)
-                return time.monotonic(), ns / 1e9, slices
+                return (time.monotonic(), *xw.schedstat(pid))
 
             b0, b1 = sample(busy + 0.5), sample(busy + BUSY_TICKS * TICK - 0.5)
             poll = wait_for(os.path.join(drive, "P"), limit, proc)

@@ -47,21 +47,6 @@ BACKDROP = bytes((0, 0, 170))  # colour 1 of the 16-colour palette
 MOVES_PER_SECOND = 350
 
 
-def threads(pid):
-    """(CPU seconds, times scheduled) summed over a process's threads, from
-    the scheduler's nanosecond counters."""
-    ns = slices = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                fields = f.read().split()
-            ns += int(fields[0])
-            slices += int(fields[2])
-        except (FileNotFoundError, ProcessLookupError, IndexError):
-            pass
-    return ns / 1e9, slices
-
-
 def peak_rss(pid):
     """A running process's resident set at its largest so far, in bytes."""
     with open(f"/proc/{pid}/status") as f:
@@ -132,7 +117,7 @@ def one_run(args):
 
             def at_tick(tick):
                 time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
-                return (time.monotonic(), *threads(proc.pid))
+                return (time.monotonic(), *xw.schedstat(proc.pid))
 
             # Samples well inside the scroll (ticks 11 to 75) and the wait.
             s0 = at_tick(20)
@@ -195,7 +180,7 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
             time.sleep(1.0)
 
             def sample():
-                return (time.monotonic(), *threads(proc.pid))
+                return (time.monotonic(), *xw.schedstat(proc.pid))
 
             i0 = sample()
             time.sleep(seconds)

@@ -472,17 +472,28 @@ def first_difference(actual, expected):
 # --- processes -------------------------------------------------------------------
 
 
-def cpu_seconds(pid):
-    """The CPU time (user + system) all of a process's threads have used,
-    from the scheduler's nanosecond counters."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
+def schedstat(pid):
+    """(CPU seconds, times scheduled) summed over a process's threads, from
+    the scheduler's nanosecond counters; (0, 0) once the process is gone."""
+    ns = slices = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return 0.0, 0
+    for task in tasks:
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
+                fields = f.read().split()
+            ns += int(fields[0])
+            slices += int(fields[2])
+        except (FileNotFoundError, ProcessLookupError, IndexError):
             pass
-    return total / 1e9
+    return ns / 1e9, slices
+
+
+def cpu_seconds(pid):
+    """The CPU time (user + system) all of a process's threads have used."""
+    return schedstat(pid)[0]
 
 
 def shell_status(returncode):
