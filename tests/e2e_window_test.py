@@ -77,18 +77,29 @@ def scroll_end_tick(trace_path):
     raise Failure(f"the trace {trace_path} shows no end of the scroll")
 
 
-def headless_final_frame(args, workdir):
-    """The visual page after the text has passed, from the headless back-end."""
+def headless_shot(program, workdir, events):
+    """The visual page as a headless run of program shows it, on a script of
+    events in which {shot} names the shot's file."""
     shot = os.path.join(workdir, "headless.png")
     script = os.path.join(workdir, "input.txt")
     with open(script, "w") as f:
-        f.write(f"100 shot {shot}\n101 key Space\n")
+        f.write(events.format(shot=shot))
     env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
     env.update(KIT_VIDEO="headless", KIT_INPUT=script)
-    r = subprocess.run([os.path.join(args.bin, "ticker")], env=env, capture_output=True,
-                       text=True, timeout=60)
-    check(r.returncode == 0, f"the headless ticker ended with {r.returncode}: {r.stderr}")
+    r = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0, f"the headless {os.path.basename(program)} ended with "
+          f"{r.returncode}: {r.stderr}")
     return xw.read_png(shot)
+
+
+def headless_final_frame(args, workdir):
+    """The visual page after the text has passed, from the headless back-end."""
+    return headless_shot(os.path.join(args.bin, "ticker"), workdir,
+                         "100 shot {shot}\n101 key Space\n")
+
+
+# hotspots with the pointer over YELLOW.
+YELLOW_EVENTS = "0 mouse 250 160\n1 shot {shot}\n2 key Esc\n"
 
 
 def compare(actual, expected, out, name):
@@ -235,13 +246,7 @@ def case_fullscreen(args):
     problems = []
     program = os.path.join(args.bin, "hotspots")
     with tempfile.TemporaryDirectory() as work:
-        shot, script = os.path.join(work, "yellow.png"), os.path.join(work, "input.txt")
-        with open(script, "w") as f:
-            f.write(f"0 mouse 250 160\n1 shot {shot}\n2 key Esc\n")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
-        subprocess.run([program], env=dict(env, KIT_VIDEO="headless", KIT_INPUT=script),
-                       check=True, timeout=60)
-        frame = xw.read_png(shot)
+        frame = headless_shot(program, work, YELLOW_EVENTS)
         for managed in (False, True):
             with xw.Xvfb(1280, 1024) as x:
                 manager = xw.WindowManager(x.display) if managed else None
@@ -308,13 +313,7 @@ def case_storm(args):
     xw.need_xdotool()
     program = os.path.join(args.bin, "hotspots")
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
-        shot, script = os.path.join(work, "yellow.png"), os.path.join(work, "input.txt")
-        with open(script, "w") as f:
-            f.write(f"0 mouse 250 160\n1 shot {shot}\n2 key Esc\n")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
-        subprocess.run([program], env=dict(env, KIT_VIDEO="headless", KIT_INPUT=script),
-                       check=True, timeout=60)
-        frame = xw.read_png(shot)
+        frame = headless_shot(program, work, YELLOW_EVENTS)
         trace = os.path.join(work, "trace.txt")
         proc = subprocess.Popen([program], env=x.env(KIT_TRACE=trace), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
