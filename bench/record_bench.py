@@ -25,9 +25,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import e2e_window_x11 as xw  # noqa: E402
 import gif_file  # noqa: E402
-
-TICK = 65536 / 1193182
-BACKDROP = bytes((0, 0, 170))  # colour 1 of the 16-colour palette
+import window_bench  # noqa: E402
 
 
 def one_run(args, record):
@@ -40,23 +38,8 @@ def one_run(args, record):
         proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            first_picture = None
-            while time.monotonic() - started < 10:
-                if d.pixel(d.root, 640, 512) == BACKDROP:
-                    first_picture = time.monotonic()
-                    break
-                time.sleep(0.0005)
-            if first_picture is None:
-                raise RuntimeError("the ticker's picture never appeared")
-            window = xw.find_window(x.display, "ticker")
-            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
-            # The backdrop shows at tick 2; the text moves from tick 11 to 75.
-            zero = first_picture - 2 * TICK
-
-            def at_tick(tick):
-                time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
-                return time.monotonic(), xw.cpu_seconds(proc.pid)
-
+            # The text moves from tick 11 to 75.
+            _, _, at_tick = window_bench.ticker_clock(x, d, proc, started)
             s0 = at_tick(20)
             s1 = at_tick(70)
             at_tick(82)

@@ -77,6 +77,37 @@ def read_trace(path):
     return t
 
 
+def ticker_clock(x, d, proc, started, lit=None):
+    """Waits for the ticker's blue backdrop at the screen's centre (its
+    window opens centred) and gives the window the focus. Returns when the
+    backdrop showed, when the point `lit` first turned black (the mode set's
+    cleared page; None without it), and at_tick(t), which sleeps until the
+    kit's clock reaches tick t and samples proc: (wall time, CPU seconds,
+    times scheduled)."""
+    first_picture = first_page = None
+    while time.monotonic() - started < 10:
+        if first_page is None and lit and d.pixel(d.root, *lit) == bytes(3):
+            first_page = time.monotonic()
+        if d.pixel(d.root, 640, 512) == BACKDROP:
+            first_picture = time.monotonic()
+            break
+        time.sleep(0.0005)
+    if first_picture is None:
+        raise RuntimeError("the ticker's picture never appeared")
+    window = xw.find_window(x.display, "ticker")
+    xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+    # The kit's clock on the wall clock: the backdrop is drawn on the tick
+    # after fg_measure's, tick 2, and shows at once. (The trace would say it
+    # exactly, but reaches its file only at the end.)
+    zero = first_picture - 2 * TICK
+
+    def at_tick(tick):
+        time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
+        return (time.monotonic(), *xw.schedstat(proc.pid))
+
+    return first_picture, first_page, at_tick
+
+
 def one_run(args):
     with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x, \
             xw.XDisplay(x.display) as d:
@@ -97,28 +128,7 @@ def one_run(args):
         proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            # The window opens centred, so the screen's centre shows its picture.
-            first_picture = first_page = None
-            while time.monotonic() - started < 10:
-                if first_page is None and lit and d.pixel(d.root, *lit) == bytes(3):
-                    first_page = time.monotonic()
-                if d.pixel(d.root, 640, 512) == BACKDROP:
-                    first_picture = time.monotonic()
-                    break
-                time.sleep(0.0005)
-            if first_picture is None:
-                raise RuntimeError("the ticker's picture never appeared")
-            window = xw.find_window(x.display, "ticker")
-            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
-            # The kit's clock on the wall clock: the backdrop is drawn on the
-            # tick after fg_measure's, tick 2, and shows at once. (The trace
-            # would say it exactly, but reaches its file only at the end.)
-            zero = first_picture - 2 * TICK
-
-            def at_tick(tick):
-                time.sleep(max(0.0, zero + tick * TICK - time.monotonic()))
-                return (time.monotonic(), *xw.schedstat(proc.pid))
-
+            first_picture, first_page, at_tick = ticker_clock(x, d, proc, started, lit)
             # Samples well inside the scroll (ticks 11 to 75) and the wait.
             s0 = at_tick(20)
             s1 = at_tick(70)
