@@ -11,8 +11,29 @@ Unicode character in the fonts' Unicode tables, the first font that has it
 winning. A few code page 437 characters are in no such font under their own
 Unicode value; ALTERNATES names another character to take the glyph of, and
 MIRRORED one to take the glyph of flipped left to right; unreliable() names
-the characters whose glyphs in these fonts are wrong. Codes left without a
-glyph stay blank, as do 0x00 and 0xFF, which are blank on the PC too.
+the characters whose glyphs in these fonts are wrong.
+
+The Greek letters and maths symbols of 0xE0-0xF0 are under no Unicode value
+of their own in these fonts, but MISPLACED_FONT holds them all the same: its
+Greek letters carry the glyph that code page 437 has at the letter's
+ISO 8859-7 code (see unreliable()), so code page 437's code c is drawn with
+that font's glyph for the Greek letter at c in ISO 8859-7. The peseta sign
+(0x9E) is in none of these fonts; it comes from CODE_PAGE_FONT, an 8x8 font
+of Debian's console-data package that has no Unicode table and is laid out
+as code page 865, which puts the same characters as code page 437 at every
+code but 0x9B, 0x9D and 0xAF.
+
+Licences: console-setup-linux's console fonts are in the public domain
+(/usr/share/doc/console-setup-linux/copyright); console-data's fonts are
+under the GNU General Public License, version 2
+(/usr/share/doc/console-data/copyright), so the one glyph taken from
+CODE_PAGE_FONT is under that licence. The header of the generated file names
+the codes taken from each source.
+
+0x00, 0x20 and 0xFF are blank on the PC; every other code must get a glyph,
+or the generator stops with the codes it found none for.
+
+Needs: apt-get install console-setup-linux console-data
 
 Usage: python3 kit/tools/gen_font8x8.py [OUTPUT]   (default: standard output)
 """
@@ -28,6 +49,15 @@ FONT_DIR = "/usr/share/consolefonts"
 # solid triangles as glyphs of their own (Uni2 draws them as the single-line
 # ones and as arrows); Uni2 adds a few accented letters FullGreek lacks.
 FONTS = ["FullGreek-VGA8.psf.gz", "Uni2-VGA8.psf.gz"]
+# The font whose Greek letters carry code page 437 glyphs, and the code page
+# whose codes they stand at.
+MISPLACED_FONT = "FullGreek-VGA8.psf.gz"
+MISPLACED_CODE_PAGE = "iso8859-7"
+# The last resort, looked up by position: console-data's code page 865 font.
+CODE_PAGE_FONT = "cp865-8x8.psf.gz"
+CODE_PAGE = "cp865"
+# Blank on the PC too.
+BLANK_CODES = (0x00, 0x20, 0xFF)
 
 # Code page 437 shows 0x01-0x1F and 0x7F as these symbols, not as controls.
 LOW_SYMBOLS = ("\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
@@ -49,8 +79,9 @@ def unreliable(char):
 
     In these fonts each Greek letter carries the glyph of the code page 437
     character at that letter's ISO 8859-7 code (their alpha is a sharp s,
-    their capital gamma a box-drawing tee), so code page 437's Greek letters
-    are taken from none of them and stay blank.
+    their capital gamma a box-drawing tee), so no Greek letter is looked up
+    under its own value; misplaced() finds code page 437's through that
+    mix-up instead.
     """
     return 0x0370 <= ord(char) <= 0x03FF
 
@@ -70,8 +101,8 @@ def cp437_char(code):
     return bytes([code]).decode("cp437")
 
 
-def load_psf1(path):
-    """Returns {Unicode code point: 8 row bytes} for an 8-row PSF1 font."""
+def read_psf1(path):
+    """Returns the data, mode and 8-row glyphs of a PSF1 font."""
     with gzip.open(path, "rb") as f:
         data = f.read()
     if data[:2] != PSF1_MAGIC:
@@ -79,10 +110,31 @@ def load_psf1(path):
     mode, height = data[2], data[3]
     if height != 8:
         sys.exit(f"{path}: rows are {height} high, not 8")
-    if not mode & PSF1_MODEHASTAB:
-        sys.exit(f"{path}: no Unicode table")
     count = 512 if mode & PSF1_MODE512 else 256
     glyphs = [data[4 + i * 8:4 + (i + 1) * 8] for i in range(count)]
+    return data, mode, glyphs
+
+
+def load_code_page_psf1(path, code_page):
+    """Returns {Unicode code point: 8 row bytes} for an 8-row PSF1 font
+    without a Unicode table whose first 256 glyphs are a code page's."""
+    _, mode, glyphs = read_psf1(path)
+    if mode & PSF1_MODEHASTAB:
+        sys.exit(f"{path}: has a Unicode table; look it up by that")
+    by_char = {}
+    for code in range(256):
+        char = bytes([code]).decode(code_page)
+        if char.isprintable():  # its controls' glyphs are symbols
+            by_char[ord(char)] = glyphs[code]
+    return by_char
+
+
+def load_psf1(path):
+    """Returns {Unicode code point: 8 row bytes} for an 8-row PSF1 font."""
+    data, mode, glyphs = read_psf1(path)
+    if not mode & PSF1_MODEHASTAB:
+        sys.exit(f"{path}: no Unicode table")
+    count = len(glyphs)
 
     # Per glyph: single code points, then optionally sequences (each led by
     # 0xFFFE), then 0xFFFF. Only the single code points name whole glyphs.
@@ -110,7 +162,28 @@ def mirror(rows):
                  for row in rows)
 
 
-def build(fonts):
+def misplaced(font):
+    """Returns {code page 437 code: 8 row bytes} from MISPLACED_FONT's
+    Greek letters (see unreliable()), after checking that the mix-up still
+    holds: at 0xE1 and 0xE6 of ISO 8859-7, alpha and zeta must carry the
+    sharp s and micro sign that code page 437 has there and the font has
+    under their own values as well."""
+    by_code = {}
+    for code in range(256):
+        try:
+            char = bytes([code]).decode(MISPLACED_CODE_PAGE)
+        except UnicodeDecodeError:
+            continue
+        if unreliable(char) and ord(char) in font:
+            by_code[code] = font[ord(char)]
+    for code in (0xE1, 0xE6):
+        if by_code.get(code) != font.get(ord(cp437_char(code))):
+            sys.exit(f"{MISPLACED_FONT}: its Greek letters no longer carry "
+                     "code page 437's glyphs; look again at misplaced()")
+    return by_code
+
+
+def build(fonts, misplaced_glyphs, code_page_font):
     def find(char):
         if unreliable(char):
             return None
@@ -120,10 +193,11 @@ def build(fonts):
         return None
 
     table, missing = [], []
+    misplaced_codes, code_page_codes = [], []
     for code in range(256):
         char = cp437_char(code)
         rows = None
-        if code not in (0x00, 0xFF):
+        if code not in BLANK_CODES:
             rows = find(char)
             if rows is None and char in ALTERNATES:
                 rows = find(ALTERNATES[char])
@@ -131,9 +205,18 @@ def build(fonts):
                 found = find(MIRRORED[char])
                 rows = mirror(found) if found is not None else None
             if rows is None:
+                rows = misplaced_glyphs.get(code)
+                misplaced_codes += [code] if rows is not None else []
+            if rows is None:
+                rows = code_page_font.get(ord(char))
+                code_page_codes += [code] if rows is not None else []
+            if rows is None or not any(rows):
                 missing.append(code)
         table.append(rows or bytes(8))
-    return table, missing
+    if missing:
+        sys.exit("no glyph for " +
+                 ", ".join(f"0x{code:02X}" for code in missing))
+    return table, misplaced_codes, code_page_codes
 
 
 def label(code):
@@ -145,11 +228,24 @@ def label(code):
     return f"0x{code:02X} {char}"
 
 
-def render(table, missing):
-    blank = ", ".join(f"0x{code:02X}" for code in missing) or "none"
-    blank_lines = textwrap.wrap(
-        f"Without a trustworthy glyph in the fonts, so blank: {blank}.",
-        width=76)
+def code_list(codes):
+    return ", ".join(f"0x{code:02X}" for code in codes)
+
+
+def render(table, misplaced_codes, code_page_codes):
+    def wrap(text):
+        return textwrap.wrap(text, width=76, break_on_hyphens=False)
+
+    misplaced_lines = wrap(
+        f"{code_list(misplaced_codes)} are {MISPLACED_FONT}'s glyphs for "
+        "the Greek letters at those codes of ISO 8859-7, which are code "
+        "page 437's glyphs for those codes.")
+    code_page_lines = wrap(
+        f"{code_list(code_page_codes)}, in none of those, is taken from "
+        f"{os.path.join(FONT_DIR, CODE_PAGE_FONT)} of Debian's console-data "
+        "package, laid out as code page 865; that package's fonts are under "
+        "the GNU General Public License, version 2 "
+        "(/usr/share/doc/console-data/copyright).")
     out = [
         "// The kit's 8x8 character font, laid out as code page 437.",
         "//",
@@ -158,11 +254,11 @@ def render(table, missing):
         "// character winning:",
         *(f"//   {os.path.join(FONT_DIR, name)}" for name in FONTS),
         "// Those console fonts are in the public domain.",
+        *(f"// {line}" for line in misplaced_lines),
+        *(f"// {line}" for line in code_page_lines),
         "// Regenerate with:",
         "//   python3 kit/tools/gen_font8x8.py kit/src/font8x8.cpp",
         "// Do not edit by hand.",
-        "//",
-        *(f"// {line}" for line in blank_lines),
         "",
         '#include "font8x8.h"',
         "",
@@ -181,7 +277,11 @@ def main():
     if len(sys.argv) > 2:
         sys.exit(__doc__)
     fonts = [load_psf1(os.path.join(FONT_DIR, name)) for name in FONTS]
-    text = render(*build(fonts))
+    misplaced_glyphs = misplaced(
+        load_psf1(os.path.join(FONT_DIR, MISPLACED_FONT)))
+    code_page_font = load_code_page_psf1(
+        os.path.join(FONT_DIR, CODE_PAGE_FONT), CODE_PAGE)
+    text = render(*build(fonts, misplaced_glyphs, code_page_font))
     if len(sys.argv) == 2:
         with open(sys.argv[1], "w", encoding="utf-8") as f:
             f.write(text)
