@@ -9,3 +9,4 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME kit_settings_test
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/kit_settings_test.py
                  ${PROGRAM_DIR} -v)
+kit_test(kit_signals_test kit_signals_test.cpp)

@@ -79,10 +79,14 @@ class HeadlessBackend final : public Backend {
   void wait_until(Nanos deadline, bool wake_on_input) override {
     spins_ = 0;
     present_if_changed();
+    // A signal is noticed between any two events: a long run of them at one
+    // tick (a flood of motions, of shots) would otherwise hold the ending
+    // off past its grace, and the trace and recording would be cut.
     while (next_ < events_.size() && events_[next_].at <= deadline) {
       const ScriptEvent &e = events_[next_++];
       if (e.at > now_) now_ = e.at;
       if (deliver(e) && wake_on_input) return;
+      if (host_.interrupted()) return;
     }
     if (deadline == kForever) end("the program waits for input");
     if (next_ == events_.size() && deadline > last_at_ + clock::start_of_tick(kIdleTicks))
@@ -92,7 +96,10 @@ class HeadlessBackend final : public Backend {
   }
 
   void poll() override {
-    while (next_ < events_.size() && events_[next_].at <= now_) deliver(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].at <= now_) {
+      deliver(events_[next_++]);
+      if (host_.interrupted()) return;
+    }
     if (++spins_ < kSpinLimit) return;
     spins_ = 0;
     if (next_ == events_.size()) end("the program polls for input without waiting");

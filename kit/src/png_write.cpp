@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "signals.h"
+
 namespace kit {
 
 namespace {
@@ -43,10 +45,13 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
   // A file that could not be written whole is removed: a cut PNG would pass
   // for a picture until something tried to read it. Only a regular file: a
   // device such as /dev/full stays where it is.
+  // An ending that cannot wait for the file (see signals::writing) removes it too.
   struct stat st;
   const bool regular = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) signals::writing(path.c_str());
   auto remove_cut = [&] {
     if (regular) std::remove(path.c_str());
+    signals::writing(nullptr);
   };
   auto fail = [&](const std::string &why) {
     std::fclose(file);
@@ -89,6 +94,7 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     *error = std::strerror(e);
     return false;
   }
+  signals::writing(nullptr);
   return true;
 }
 
