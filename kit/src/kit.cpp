@@ -26,7 +26,7 @@ const char *env(const char *name) {
   return v ? v : "";
 }
 
-bool g_exiting = false;     // the exit hook runs
+bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
 
 void exit_hook() {
@@ -49,6 +49,19 @@ void exit_hook() {
 }
 
 }  // namespace
+
+bool ended(const char *call) {
+  if (!g_exiting) return false;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::fprintf(stderr,
+                 "kit: %s called after the kit ended (from an exit handler or a static "
+                 "object's destructor); kit calls now do nothing\n",
+                 call);
+  }
+  return true;
+}
 
 void output_failed(const std::string &what) {
   if (g_exiting) {
@@ -210,6 +223,7 @@ Kit::Kit(const Settings &settings, std::string *error)
   backend_ = settings.headless ? std::move(backend) : make_web_backend(*this);
 #else
   backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
+  window_ = !settings.headless;
 #endif
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
@@ -383,6 +397,52 @@ void Kit::toggle_recording() {
 
 void Kit::end_if_signalled() {
   if (signals::pending()) signals::end_by_signal();
+}
+
+void Kit::poll() {
+  backend_->poll();
+  end_if_signalled();
+}
+
+void Kit::poll_for_input() {
+  poll();
+  if (input_can_come()) return;
+  // The clock is read now and then: a spinning program polls millions of
+  // times a second.
+  constexpr unsigned kPollsBetweenLooks = 256;
+  constexpr Nanos kSecond = 1'000'000'000;
+  if (polling_since_ < 0) {
+    polling_since_ = now();
+    polls_ = 0;
+  } else if (++polls_ % kPollsBetweenLooks == 0 && now() - polling_since_ >= kSecond) {
+    end_without_input("polls for a keystroke without pausing");
+  }
+}
+
+bool Kit::can_show_graphics() {
+  std::string why;
+  if (backend_->can_show_graphics(&why)) return true;
+  if (no_window_.empty()) {
+    no_window_ = why.empty() ? "no reason given" : why;
+    std::fprintf(stderr,
+                 "kit: no window can be opened (%s); set KIT_VIDEO=headless to run without one\n",
+                 no_window_.c_str());
+  }
+  return false;
+}
+
+bool Kit::input_can_come() const { return !window_ || adapter.mode().graphics; }
+
+void Kit::end_without_input(const char *doing) {
+  // Why no window can be opened was said once already, when the program
+  // asked for a graphics mode.
+  std::fprintf(stderr,
+               "kit: the program %s, but no window is open to take one (%s); ending it with "
+               "status %d\n",
+               doing, no_window_.empty() ? "a text mode is in force" : "no window can be opened",
+               kExitNoInput);
+  ending = std::string("the program ") + doing + " and no window is open to take one";
+  signals::end_with_status(kExitNoInput);
 }
 
 int Kit::wake_fd() const { return signals::wake_fd(); }
