@@ -12,8 +12,13 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kit {
+
+namespace outputs {
+struct Named;  // outputs.h
+}
 
 // Nanoseconds on a monotonic clock, counted from the kit's start.
 using Nanos = int64_t;
@@ -129,9 +134,15 @@ inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
 
 // The headless back-end, on an input script's text (source names it in
 // messages); frames_dir, when not empty, receives every presented frame.
+// The script's shots are added to *files, for the kit to check that no two
+// of the run's files are one. It opens nothing: start_headless_outputs
+// opens the frame index, once every check of the run has passed.
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
-                                               const std::string &frames_dir, std::string *error);
+                                               const std::string &frames_dir,
+                                               std::vector<outputs::Named> *files,
+                                               std::string *error);
+bool start_headless_outputs(Backend &headless, std::string *error);
 // The window, from the window back-end's module (window_module.cpp); when
 // the module cannot be loaded, or the build has none, a display that can show
 // no graphics mode, whose can_show_graphics says why.

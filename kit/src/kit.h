@@ -114,6 +114,9 @@ class Kit final : public Host {
   // Shows the recordings the screen as it is now, if it changed.
   void record_screen();
   void finish_recordings();
+  // Finishes the recording the window's key started and says what became
+  // of it; true when it was written whole.
+  bool stop_key_recording(Nanos t);
   void trace_failed();
   // Whether a keystroke or mouse event can still reach the program: not in
   // the window back-end while no window is open (no display can show one,
