@@ -3,6 +3,7 @@ kit_test(kit_adapter_test kit_adapter_test.cpp)
 kit_test(kit_input_test kit_input_test.cpp)
 kit_test(kit_script_test kit_script_test.cpp)
 kit_test(kit_trace_test kit_trace_test.cpp)
+kit_test(kit_frames_test kit_frames_test.cpp)
 kit_test(kit_keytable_test kit_keytable_test.cpp)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -11,6 +11,7 @@
 
 #include "backend.h"
 #include "clock.h"
+#include "frame.h"
 #include "outputs.h"
 #include "png_write.h"
 #include "printable.h"
@@ -160,8 +161,18 @@ class HeadlessBackend final : public Backend {
     const uint64_t version = host_.picture_version();
     if (version == presented_) return;
     presented_ = version;
-    const Picture p = host_.picture();
-    if (!p.pixels) return;
+    Picture p = host_.picture();
+    if (!p.pixels) {
+      // A text mode: the next graphics picture is a frame whatever it holds.
+      written_ = frame::Frame();
+      return;
+    }
+    // A frame is a change of what the page shows: its pixels or its palette
+    // differ from the last frame's. Frames hold the page alone, so a redraw
+    // that leaves every pixel as it was, or a move of the pointer, makes none.
+    p.pointer_shown = false;
+    if (written_.update(p, p.width, p.height, [](Rgb) { return uint32_t{0}; }, false).empty())
+      return;
     ++frames_presented_;
     host_.trace_event("frame " + std::to_string(frames_presented_));
     if (!frames_.empty()) {
@@ -202,6 +213,7 @@ class HeadlessBackend final : public Backend {
   Nanos now_ = 0;
   Nanos last_at_ = 0;
   uint64_t presented_ = 0;
+  frame::Frame written_;  // the page as the last frame showed it
   int frames_presented_ = 0;
   int spins_ = 0;
   bool failed_ = false;  // a frame or shot could not be written

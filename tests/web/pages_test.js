@@ -68,15 +68,18 @@ function rgbOfPng(buffer) {
   return rgb;
 }
 
-// The frames presented after the n-th input event and before the next one.
+// The frames presented after the n-th input event and before the next one;
+// when the input and what followed changed no pixel (no frame came), the
+// frame already on screen.
 function framesAfterInput(ref, n) {
   const out = [];
-  let seen = 0;
+  let seen = 0, shown = 0;
   for (const e of ref.events) {
     if (e.key || e.mouse) seen++;
     else if (e.frame && seen === n) out.push(e.frame);
+    else if (e.frame && seen < n) shown = e.frame;
   }
-  return out;
+  return out.length || !shown ? out : [shown];
 }
 
 // FNV-1a over the bytes, as the page's side computes it.
