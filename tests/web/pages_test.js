@@ -3,8 +3,9 @@
 //
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
-// CASE is ticker, hotspots, form, index, or missing (the programs' own
-// messages when the page lacks what they need). The site is the built web
+// CASE is ticker, hotspots, form, index, endings (the status shown however
+// a program ends), or missing (the programs' own messages when the page
+// lacks what they need). The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -426,6 +427,33 @@ const cases = {
     await page.keyboard.press('Escape');  // leaves the form at its first question
     await expectEnded(page, 0, 'form after Esc at its first question');
     return page;
+  },
+
+  // Every way a program ends shows its status under the canvas: a return
+  // from main, before any wait or after waits, exit() after waits, and the
+  // kit's own status for a setting it refuses.
+  async endings(ctx, server) {
+    const runs = [  // [what, page, address, a key to press once it shows, status, output]
+      ['a return from main after waits', 'hello', '', 'Space', 0, ''],
+      ['a return from main before any wait', 'hello', '?adapter=cga', null, 1,
+       'hello: this display cannot show mode 13.\n'],
+      ['exit() after waits', 'form', '', 'Escape', 0, ''],
+      ['a setting the kit refuses', 'hello', '?adapter=mda', null, 2,
+       'kit: KIT_ADAPTER=mda is not an adapter: use vga, ega or cga\n'],
+    ];
+    for (const [what, program, query, key, code, text] of runs) {
+      const page = await openPage(ctx, server, program, query);
+      if (key) {
+        // A picture reaches the canvas once the program waits for its key.
+        await page.waitForFunction(() => kitTest.hashes.length > 0);
+        await page.keyboard.press(key);
+      }
+      await expectEnded(page, code, what);
+      assert.equal(await output(page), text, `${what}: its output`);
+      assert.deepEqual(page.problems, [], what);
+      await page.close();
+    }
+    return null;
   },
 
   // What the programs say, and their status, where the page lacks what they
