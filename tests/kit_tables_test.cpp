@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <set>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace kit {
 namespace {

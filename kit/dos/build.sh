@@ -22,7 +22,7 @@ flags=(-m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti 
   -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -fno-common
   -Wall -Wextra
   -nostdinc -isystem "$("$cxx" -print-file-name=include)" -isystem "$root/kit/dos/include"
-  -I "$root/kit/include" -I "$root/kit/src" -I "$root/toolkit" -I "$root/ticker" -I "$root/hotspots")
+  -I "$root/kit/include" -I "$root/kit" -I "$root/toolkit" -I "$root/ticker" -I "$root/hotspots")
 
 compile() {  # compile OBJDIR SOURCE [FLAGS...]
   local dir=$1 src=$2
@@ -32,7 +32,7 @@ compile() {  # compile OBJDIR SOURCE [FLAGS...]
   echo "$obj"
 }
 
-kit=(kit/dos/fg_dos.cpp kit/dos/runtime.cpp kit/src/font8x8.cpp)
+kit=(kit/dos/fg_dos.cpp kit/dos/runtime.cpp kit/core/font8x8.cpp)
 toolkit=(toolkit/screen.cpp toolkit/font.cpp toolkit/input.cpp toolkit/editor.cpp toolkit/help.cpp)
 declare -A programs=(
   [TICKER]="ticker/main.cpp ticker/scroll.cpp ${toolkit[*]}"

@@ -5,7 +5,7 @@
 #include "fg.h"
 
 #include "dos.h"
-#include "font8x8.h"
+#include "core/font8x8.h"
 #include "kit_dos.h"
 
 namespace kit_dos {

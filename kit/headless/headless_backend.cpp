@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "backend.h"
-#include "clock.h"
+#include "core/clock.h"
 #include "frame.h"
 #include "outputs.h"
 #include "png_write.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace kit {
 

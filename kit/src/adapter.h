@@ -11,11 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "backend.h"
+#include "core/types.h"
 
 namespace kit {
-
-enum class AdapterKind { cga, ega, vga };
 
 struct ModeInfo {
   int number;

@@ -9,25 +9,17 @@
 #define KIT_BACKEND_H
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/types.h"
 
 namespace kit {
 
 namespace outputs {
 struct Named;  // outputs.h
 }
-
-// Nanoseconds on a monotonic clock, counted from the kit's start.
-using Nanos = int64_t;
-inline constexpr Nanos kForever = std::numeric_limits<Nanos>::max();
-
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb &) const = default;
-};
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is

@@ -1,6 +1,6 @@
 // The BIOS clock tick and the delay unit. Every wait sleeps to its deadline
 // in the back-end; nothing spins.
-#include "clock.h"
+#include "core/clock.h"
 #include "fg.h"
 #include "kit.h"
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "outputs.h"
 #include "printable.h"
 #include "signals.h"

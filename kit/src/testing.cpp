@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "kit.h"
 
 namespace kit::testing {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes kit/src/font8x8.cpp, the kit's 8x8 character font, from console
+"""Writes kit/core/font8x8.cpp, the kit's 8x8 character font, from console
 fonts.
 
 The kit's font is laid out like the PC's: code page 437, 256 characters of
@@ -257,7 +257,7 @@ def render(table, misplaced_codes, code_page_codes):
         *(f"// {line}" for line in misplaced_lines),
         *(f"// {line}" for line in code_page_lines),
         "// Regenerate with:",
-        "//   python3 kit/tools/gen_font8x8.py kit/src/font8x8.cpp",
+        "//   python3 kit/tools/gen_font8x8.py kit/core/font8x8.cpp",
         "// Do not edit by hand.",
         "",
         '#include "font8x8.h"',

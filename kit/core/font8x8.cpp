@@ -14,7 +14,7 @@
 // laid out as code page 865; that package's fonts are under the GNU General
 // Public License, version 2 (/usr/share/doc/console-data/copyright).
 // Regenerate with:
-//   python3 kit/tools/gen_font8x8.py kit/src/font8x8.cpp
+//   python3 kit/tools/gen_font8x8.py kit/core/font8x8.cpp
 // Do not edit by hand.
 
 #include "font8x8.h"
