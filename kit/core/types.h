@@ -17,7 +17,10 @@ struct Rgb {
   bool operator==(const Rgb &) const = default;
 };
 
-enum class AdapterKind { cga, ega, vga };
+// The display adapters the kit tells apart. The emulated adapter is a CGA,
+// an EGA or a VGA (KIT_ADAPTER); the DOS build also meets the MCGA, which
+// has mode 19 but not mode 13.
+enum class AdapterKind { cga, ega, mcga, vga };
 
 }  // namespace kit
 

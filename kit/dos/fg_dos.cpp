@@ -14,35 +14,25 @@ State state;
 
 namespace {
 
-constexpr Mode kModes[] = {
-    {0, false, 40, 25, 16, false},
-    {1, false, 40, 25, 16, false},
-    {2, false, 80, 25, 16, false},
-    {3, false, 80, 25, 16, false},
-    // The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
-    // (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
-    // colours, VGA and MCGA).
-    {13, true, 320, 200, 16, true},
-    {19, true, 320, 200, 256, false},
-};
-// A BIOS mode the kit does not know (mode 7 of a monochrome adapter, say)
-// counts as an 80-column text mode.
-constexpr Mode kOtherText = {-1, false, 80, 25, 16, false};
+using kit::find_mode;
+using kit::ModeInfo;
 
-const Mode *find_mode(int number) {
-  for (const Mode &m : kModes)
-    if (m.number == number) return &m;
-  return nullptr;
-}
+// The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
+// (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
+// colours, VGA and MCGA). A BIOS mode the kit does not know (mode 7 of a
+// monochrome adapter, say) counts as an 80-column text mode.
+constexpr ModeInfo kOtherText = {-1, false, 80, 25, 16, false};
 
 // --- the adapter, as the video BIOS reports it ------------------------------
 
-enum class Card : uint8_t { unknown, cga, ega, mcga, vga };
-Card card = Card::unknown;
+using kit::AdapterKind;
+bool card_known = false;
+AdapterKind card = AdapterKind::cga;
 int ega_pages = 0;  // mode 0Dh pages an EGA's memory holds; 0 on a monochrome EGA
 
 void detect_card() {
-  if (card != Card::unknown) return;
+  if (card_known) return;
+  card_known = true;
   // Function 1Ah (display combination) exists on VGA-class BIOSes only; it
   // answers AL = 1Ah and the active display's code in BL.
   dos::Regs r;
@@ -52,17 +42,17 @@ void detect_card() {
     switch (r.bx & 0xFF) {
       case 0x07:  // VGA, monochrome display
       case 0x08:  // VGA, colour display
-        card = Card::vga;
+        card = AdapterKind::vga;
         return;
       case 0x0A:
       case 0x0B:
       case 0x0C:  // MCGA: mode 13h but not 0Dh
-        card = Card::mcga;
+        card = AdapterKind::mcga;
         return;
       case 0x04:  // EGA, colour display: its memory size follows
         break;
       default:  // MDA, CGA, EGA on a monochrome display
-        card = Card::cga;
+        card = AdapterKind::cga;
         return;
     }
   }
@@ -75,21 +65,17 @@ void detect_card() {
   r.bx = 0xFF10;
   dos::intr<0x10>(r);
   if ((r.bx & 0xFF) == 0x10) {
-    card = Card::cga;
+    card = AdapterKind::cga;
     return;
   }
-  card = Card::ega;
+  card = AdapterKind::ega;
   const int memory = r.bx & 3;
   ega_pages = (r.bx >> 8) == 1 ? 0 : 2 * (memory + 1);
 }
 
 int pages_for(int mode) {
-  const Mode *m = find_mode(mode);
-  if (!m) return 0;
   detect_card();
-  if (!m->graphics) return card == Card::cga && m->width == 80 ? 4 : 8;
-  if (mode == 13) return card == Card::vga ? 8 : card == Card::ega ? ega_pages : 0;
-  return card == Card::vga || card == Card::mcga ? 1 : 0;
+  return kit::pages_for(card, mode, ega_pages);
 }
 
 int bios_mode() {
@@ -102,19 +88,19 @@ int bios_mode() {
 void start() {
   if (state.started) return;
   state.started = true;
-  const Mode *m = find_mode(bios_mode());
+  const ModeInfo *m = find_mode(bios_mode());
   state.mode = m ? m : &kOtherText;
   state.pages = 1;
 }
 
-const Mode &mode() {
+const ModeInfo &mode() {
   start();
   return *state.mode;
 }
 
 int max_x() { return mode().width - 1; }
 int max_y() { return mode().height - 1; }
-uint8_t ink() { return uint8_t(state.colour & (mode().colours - 1)); }
+uint8_t ink() { return kit::ink(mode(), state.colour); }
 
 void drew_on(int page) {
   if (page == state.visual) state.changed = true;
@@ -330,9 +316,8 @@ using namespace kit_dos;
 
 int fg_testmode(int mode, int pages) {
   start();
-  if (mode < 0 || mode > 29) return 0;
-  const int have = pages_for(mode);
-  return have > 0 && (pages < 1 ? 1 : pages) <= have;
+  detect_card();
+  return kit::has_pages(card, mode, pages, ega_pages);
 }
 
 int fg_getmode(void) {
@@ -349,7 +334,7 @@ void fg_setmode(int number) {
   dos::Regs r;
   r.ax = uint16_t(number & 0xFF);  // video BIOS function 0: set the mode, clear the screen
   dos::intr<0x10>(r);
-  const Mode *m = find_mode(number);
+  const ModeInfo *m = find_mode(number);
   if (m->graphics) {
     // Every page starts black, not only the ones the BIOS clears.
     if (m->planar) {

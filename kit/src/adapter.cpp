@@ -10,15 +10,6 @@ namespace kit {
 
 namespace {
 
-constexpr ModeInfo kModes[] = {
-    {0, false, 40, 25, 16, false},   // 40x25 text (colour burst off)
-    {1, false, 40, 25, 16, false},   // 40x25 colour text
-    {2, false, 80, 25, 16, false},   // 80x25 text (colour burst off)
-    {3, false, 80, 25, 16, false},   // 80x25 colour text: the mode every program starts in
-    {13, true, 320, 200, 16, true},  // BIOS mode 0Dh, EGA/VGA
-    {19, true, 320, 200, 256, false},  // BIOS mode 13h, VGA/MCGA
-};
-
 constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 
 // The row stamps' count, shared by every adapter of the process so that a
@@ -26,25 +17,6 @@ constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 uint64_t g_stamp = 0;
 
 }  // namespace
-
-const ModeInfo *find_mode(int number) {
-  for (const ModeInfo &m : kModes)
-    if (m.number == number) return &m;
-  return nullptr;
-}
-
-int pages_for(AdapterKind kind, int mode) {
-  const ModeInfo *m = find_mode(mode);
-  if (!m) return 0;
-  if (!m->graphics) return kind == AdapterKind::cga && m->width == 80 ? 4 : 8;
-  switch (mode) {
-    case 13:
-      return kind == AdapterKind::vga ? 8 : kind == AdapterKind::ega ? 2 : 0;
-    case 19:
-      return kind == AdapterKind::vga ? 1 : 0;
-  }
-  return 0;
-}
 
 Adapter::Adapter(AdapterKind kind) : kind_(kind), mode_(find_mode(3)) {
   text_.fill(kBlankCell);

@@ -11,30 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/modes.h"
 #include "core/types.h"
 
 namespace kit {
-
-struct ModeInfo {
-  int number;
-  bool graphics;
-  int width;    // pixels in a graphics mode, character columns in a text mode
-  int height;   // pixels, or character rows
-  int colours;  // 16 or 256
-  // The 16-colour modes keep a pixel's four bits in four planes, one bit a
-  // byte per plane, so page copies move whole bytes: 8-pixel columns.
-  bool planar;
-};
-
-// The modes this kit knows; nullptr for any other number.
-const ModeInfo *find_mode(int number);
-
-// How many video pages the adapter's memory holds in a mode; 0 when the
-// adapter cannot show the mode at all.
-//   mode 13 (320x200x16): a page is 4 planes of 8000 bytes, 32 KB, so a
-//   64 KB EGA holds 2 and a 256 KB VGA 8. Mode 19 (320x200x256) needs the
-//   VGA or MCGA and fills one 64 KB page. Text modes run on every adapter.
-int pages_for(AdapterKind kind, int mode);
 
 class Adapter {
  public:

@@ -9,13 +9,9 @@ int fg_testmode(int mode, int pages) {
   kit::Kit &k = kit::instance();
   Call c(k, "fg_testmode");
   c.args(mode, pages);
-  // The kit numbers modes 0 to 29; a page count of 0 asks for the mode's own page.
-  int yes = 0;
-  if (mode >= 0 && mode <= 29) {
-    const int have = kit::pages_for(k.adapter.kind(), mode);
-    yes = have > 0 && (pages < 1 ? 1 : pages) <= have;
-    if (yes && kit::find_mode(mode)->graphics && !k.can_show_graphics()) yes = 0;
-  }
+  int yes = kit::has_pages(k.adapter.kind(), mode, pages);
+  // A graphics mode also needs a display that can show it.
+  if (yes && kit::find_mode(mode)->graphics && !k.can_show_graphics()) yes = 0;
   return c.result(yes);
 }
 
