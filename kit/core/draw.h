@@ -54,14 +54,16 @@ inline constexpr int next_column(int column) {
 
 namespace draw {
 
-constexpr long long larger(long long a, long long b) { return a > b ? a : b; }
-constexpr long long smaller(long long a, long long b) { return a < b ? a : b; }
+template <class T>
+constexpr T larger(T a, T b) { return a > b ? a : b; }
+template <class T>
+constexpr T smaller(T a, T b) { return a < b ? a : b; }
 
 // Rows miny..maxy, taken to the page, are reported written when any is left.
 template <class Policy>
 void wrote_rows(Policy &p, long long miny, long long maxy) {
-  miny = larger(miny, 0);
-  maxy = smaller(maxy, p.mode().height - 1);
+  miny = larger(miny, 0LL);
+  maxy = smaller(maxy, p.mode().height - 1LL);
   if (miny <= maxy) p.wrote(static_cast<int>(miny), static_cast<int>(maxy));
 }
 
@@ -82,10 +84,10 @@ void fill(Policy &p, int minx, int maxx, int miny, int maxy, const Clip &clip) {
   const ModeInfo &m = p.mode();
   if (!m.graphics) return;
   const Clip page = whole_page(m);
-  minx = static_cast<int>(draw::larger(draw::larger(minx, clip.minx), page.minx));
-  maxx = static_cast<int>(draw::smaller(draw::smaller(maxx, clip.maxx), page.maxx));
-  miny = static_cast<int>(draw::larger(draw::larger(miny, clip.miny), page.miny));
-  maxy = static_cast<int>(draw::smaller(draw::smaller(maxy, clip.maxy), page.maxy));
+  minx = draw::larger(draw::larger(minx, clip.minx), page.minx);
+  maxx = draw::smaller(draw::smaller(maxx, clip.maxx), page.maxx);
+  miny = draw::larger(draw::larger(miny, clip.miny), page.miny);
+  maxy = draw::smaller(draw::smaller(maxy, clip.maxy), page.maxy);
   if (minx > maxx || miny > maxy) return;
   for (int y = miny; y <= maxy; ++y) p.span(minx, maxx, y);
   p.wrote(miny, maxy);
@@ -171,11 +173,11 @@ void transfer(Policy &p, int minx, int maxx, int miny, int maxy, int newx, int n
   const long long max_x = m.width - 1, max_y = m.height - 1;
   const long long dx = static_cast<long long>(newx) - minx;
   const long long dy = static_cast<long long>(newy) - maxy;
-  const long long sx0 = draw::larger(draw::larger(minx, 0), -dx);
-  const long long sx1 = draw::smaller(draw::smaller(maxx, max_x), max_x - dx);
+  const long long sx0 = draw::larger<long long>(draw::larger(minx, 0), -dx);
+  const long long sx1 = draw::smaller<long long>(draw::smaller<long long>(maxx, max_x), max_x - dx);
   if (sx0 > sx1) return;
-  const long long sy0 = draw::larger(draw::larger(miny, 0), -dy);
-  const long long sy1 = draw::smaller(draw::smaller(maxy, max_y), max_y - dy);
+  const long long sy0 = draw::larger<long long>(draw::larger(miny, 0), -dy);
+  const long long sy1 = draw::smaller<long long>(draw::smaller<long long>(maxy, max_y), max_y - dy);
   for (long long sy = sy0; sy <= sy1; ++sy)
     p.copy(static_cast<int>(sx0), static_cast<int>(sy), static_cast<int>(sx0 + dx),
            static_cast<int>(sy + dy), static_cast<int>(sx1 - sx0 + 1));

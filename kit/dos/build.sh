@@ -32,7 +32,7 @@ compile() {  # compile OBJDIR SOURCE [FLAGS...]
   echo "$obj"
 }
 
-kit=(kit/dos/fg_dos.cpp kit/dos/runtime.cpp kit/core/font8x8.cpp kit/core/modes.cpp)
+kit=(kit/dos/fg_dos.cpp kit/dos/runtime.cpp kit/core/font8x8.cpp kit/core/modes.cpp kit/core/palette.cpp)
 toolkit=(toolkit/screen.cpp toolkit/font.cpp toolkit/input.cpp toolkit/editor.cpp toolkit/help.cpp)
 declare -A programs=(
   [TICKER]="ticker/main.cpp ticker/scroll.cpp ${toolkit[*]}"
