@@ -8,7 +8,7 @@
 
 #include "adapter.h"
 #include "fg.h"
-#include "font8x8.h"
+#include "core/font8x8.h"
 #include "image.h"
 #include "testing.h"
 
