@@ -166,7 +166,7 @@ TEST(Font8x8, EveryCodesGlyphIsPinned) {
       0x7c827cc6c6c67c00, 0xc6007cc6c6c67c00, 0x30187cc6c6c67c00,  // 93 "ôöò"
       0x788400cccccc7600, 0x6030cccccccc7600, 0xc600c6c6c67e06fc,  // 96 "ûùÿ"
       0xc6386cc6c66c3800, 0xc600c6c6c6c67c00, 0x18187ec0c07e1818,  // 99 "ÖÜ¢"
-      0x386c64f06066fc00, 0x66663c7e187e1818, 0xf8ccccfac6cfc6c7,  // 9C "£¥₧"
+      0x386c64f06066fc00, 0x66663c7e187e1818, 0x007048f870404000,  // 9C "£¥₧"
       0x001c3630fc303078, 0x1830780c7ccc7600, 0x0c18003818183c00,  // 9F "ƒáí"
       0x0c187cc6c6c67c00, 0x1830cccccccc7600, 0x76dc00dc66666600,  // A2 "óúñ"
       0x76dc00e6f6dece00, 0x3c6c6c3e007e0000, 0x386c6c38007c0000,  // A5 "Ñªº"
