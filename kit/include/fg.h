@@ -37,6 +37,8 @@ int fg_getmaxy(void);                  // largest y of the mode in force
 // --- drawing in the current colour on the active page ----------------------
 void fg_setcolor(int colour);
 int fg_getcolor(void);
+// Every drawing operation but fg_rect keeps to the clipping region.
+void fg_setclip(int minx, int maxx, int miny, int maxy);  // the whole page after fg_setmode
 void fg_rect(int minx, int maxx, int miny, int maxy);  // filled, no clipping region
 void fg_box(int minx, int maxx, int miny, int maxy);   // outline, 1 pixel, clipped
 void fg_move(int x, int y);                            // graphics cursor
@@ -45,9 +47,36 @@ void fg_move(int x, int y);                            // graphics cursor
 // the leftmost pixel; clear bits leave the page as it was.
 void fg_drawmap(const unsigned char *map, int width, int height);
 
+// --- points, lines and shapes ----------------------------------------------
+void fg_point(int x, int y);
+int fg_getpixel(int x, int y);               // a pixel's colour; 0 off the page
+void fg_draw(int x, int y);                  // line from the cursor, which moves to (x, y)
+void fg_line(int x0, int y0, int x1, int y1);  // the cursor stays
+void fg_dash(int x, int y, int pattern);     // as fg_draw; bit 15 first, set bits drawn
+// `vertices` holds `count` pairs x, y; the last vertex joins the first.
+void fg_polygon(const int *vertices, int count);
+void fg_polyfill(const int *vertices, int count);  // even-odd, outline included
+// Radii in pixels; a circle's vertical radius follows the pixels' shape.
+void fg_circle(int x, int y, int radius);
+void fg_circlef(int x, int y, int radius);
+void fg_ellipse(int x, int y, int horiz, int vert);
+void fg_ellipsef(int x, int y, int horiz, int vert);
+void fg_flood(int x, int y);              // the area of the seed's colour
+void fg_paint(int x, int y, int border);  // the area up to the border colour
+
+// --- images of one byte a pixel, rows from the top ---------------------------
+void fg_getimage(unsigned char *image, int minx, int maxx, int miny, int maxy);
+// Bytes equal to `transparent` leave the page as it was; -1 keeps none.
+void fg_putimage(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent);
+// fg_drawmap's counterpart: rows from the cursor's upwards; bytes of 0 are clear.
+void fg_drawimage(const unsigned char *image, int width, int height);
+
 // --- text in the adapter's 8 by 8 character font --------------------------
 void fg_locate(int row, int column);
 void fg_text(const char *text, int length);
+// From the graphics cursor, the first cell's lower-left corner; it moves on.
+void fg_print(const char *text, int length);
 
 // --- page copies -------------------------------------------------------------
 // In the 16-colour mode these move whole 8-pixel columns: minx is taken down
