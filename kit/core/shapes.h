@@ -336,15 +336,38 @@ void circle(Policy &p, int x, int y, int r, bool filled, const Clip &clip) {
 
 // The fill keeps a mark a pixel of the largest page, a bit each, and a
 // stack of rows still to look along; neither comes from a heap. A page
-// larger than the marks hold fills nothing (core_draw_test checks that
-// every mode fits).
+// larger than the marks hold fills nothing (core_shapes_test checks that
+// every mode fits). A policy may keep the marks itself, in memory the rule
+// cannot name (the DOS kit keeps them beyond its program's segment): a
+// member fill_marks() then answers an object with the members of Marks.
 inline constexpr long long kMaxFillPixels = 640LL * 480;
 inline constexpr int kFillStack = 256;
+
+namespace draw {
+
+// Marks in memory of the program's own.
+struct Marks {
+  uint8_t *bits;
+  bool ok() const { return true; }
+  void clear(uint32_t first_byte, uint32_t end_byte) {
+    for (uint32_t i = first_byte; i < end_byte; ++i) bits[i] = 0;
+  }
+  bool test(uint32_t i) const { return (bits[i >> 3] >> (i & 7)) & 1; }
+  void set(uint32_t i) { bits[i >> 3] = static_cast<uint8_t>(bits[i >> 3] | 1 << (i & 7)); }
+};
 
 struct FillScratch {
   uint8_t marks[kMaxFillPixels / 8];
 };
 inline FillScratch g_fill_scratch;
+
+template <class Policy>
+auto fill_marks(Policy &p) {
+  if constexpr (requires { p.fill_marks(); }) return p.fill_marks();
+  else return Marks{g_fill_scratch.marks};
+}
+
+}  // namespace draw
 
 // fg_flood (`bounded` false): the pixels of the seed's colour joined to the
 // seed through pixels of that colour, left, right, above or below, take the
@@ -368,20 +391,13 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
   if (!pen.inside(sx, sy)) return;
   const uint8_t target = bounded ? ink(m, border) : p.get(sx, sy);
   const int width = m.width;
-  uint8_t *marks = g_fill_scratch.marks;
+  auto marks = draw::fill_marks(p);
+  if (!marks.ok()) return;
   // Only the region's rows are cleared.
-  for (long long i = (static_cast<long long>(v.miny) * width) >> 3,
-                 end = (static_cast<long long>(v.maxy + 1) * width + 7) >> 3;
-       i < end; ++i)
-    marks[i] = 0;
-  auto marked = [&](int x, int y) {
-    const long long i = static_cast<long long>(y) * width + x;
-    return (marks[i >> 3] >> (i & 7)) & 1;
-  };
-  auto mark = [&](int x, int y) {
-    const long long i = static_cast<long long>(y) * width + x;
-    marks[i >> 3] = static_cast<uint8_t>(marks[i >> 3] | 1 << (i & 7));
-  };
+  marks.clear(static_cast<uint32_t>(v.miny) * width >> 3,
+              (static_cast<uint32_t>(v.maxy + 1) * width + 7) >> 3);
+  auto marked = [&](int x, int y) { return marks.test(static_cast<uint32_t>(y) * width + x); };
+  auto mark = [&](int x, int y) { marks.set(static_cast<uint32_t>(y) * width + x); };
   auto open = [&](int x, int y) {
     if (marked(x, y)) return false;
     const uint8_t c = p.get(x, y);
@@ -429,9 +445,11 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
     // One more pass: every pixel still to fill beside a filled one.
     for (int y = v.miny; y <= v.maxy && !dropped; ++y)
       for (int x = v.minx; x <= v.maxx && !dropped; ++x) {
-        if (!open(x, y)) continue;
+        // The marks first: a pixel's read costs more than theirs.
+        if (marked(x, y)) continue;
         if ((x > v.minx && marked(x - 1, y)) || (x < v.maxx && marked(x + 1, y)) ||
             (y > v.miny && marked(x, y - 1)) || (y < v.maxy && marked(x, y + 1))) {
+          if (!open(x, y)) continue;
           push(y, x, x);
           if (depth == Stack) {
             // Full: fill from what it holds, then look again.

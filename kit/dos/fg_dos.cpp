@@ -219,6 +219,32 @@ class Painter {
   void wrote(int, int) {}
   void drew() { drew_on(state.active); }
 
+  // The flood fill's marks, 38400 bytes for the largest page, would leave
+  // the program's one 64 KB segment too little room; they go in the 64 KB
+  // after it instead. DOS gives a .COM program all the free conventional
+  // memory, and the program segment prefix says at offset 2 the segment
+  // where that ends, so the marks are the program's own when it ends
+  // beyond them.
+  struct FarMarks {
+    uint16_t seg;
+    bool ok() const { return seg != 0; }
+    void clear(uint32_t first_byte, uint32_t end_byte) {
+      if (end_byte > first_byte) dos::fill8(seg, uint16_t(first_byte), 0, uint16_t(end_byte - first_byte));
+    }
+    bool test(uint32_t i) const { return (dos::peek8(seg, uint16_t(i >> 3)) >> (i & 7)) & 1; }
+    void set(uint32_t i) {
+      const uint16_t at = uint16_t(i >> 3);
+      dos::poke8(seg, at, uint8_t(dos::peek8(seg, at) | 1 << (i & 7)));
+    }
+  };
+  FarMarks fill_marks() const {
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    const uint16_t seg = uint16_t(cs + 0x1000);
+    const uint16_t top = dos::peek16(cs, 2);
+    return {top >= seg + uint16_t(kit::kMaxFillPixels / 8 / 16) ? seg : uint16_t(0)};
+  }
+
  private:
   void use(uint8_t colour) {
     if (colour == colour_) return;

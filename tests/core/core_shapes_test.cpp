@@ -333,7 +333,13 @@ TEST(CoreShapes, FloodFills) {
 // The whole of the largest page filled from a corner; and a seed off the
 // page or outside the clipping region fills nothing.
 TEST(CoreShapes, FloodFillsOfWholePagesAndNone) {
-  for (int mode : {13, 19}) ASSERT_LE(320LL * 200, kit::kMaxFillPixels) << mode;
+  for (int n = 0; n <= 29; ++n) {
+    const kit::ModeInfo *m = kit::find_mode(n);
+    if (m) {
+      EXPECT_LE(static_cast<long long>(m->width) * m->height, kit::kMaxFillPixels)
+          << "mode " << n << " is larger than the flood fill's marks";
+    }
+  }
   Page page(640, 480);
   kit::flood(page, 639, 479, false, 0, kAll);
   EXPECT_EQ(page.text(), joined(Rows(480, std::string(640, '#'))));
