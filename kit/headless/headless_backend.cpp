@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "core/clock.h"
 #include "frame.h"
 #include "outputs.h"

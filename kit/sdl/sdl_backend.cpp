@@ -22,7 +22,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "frame.h"
 #include "keymap.h"
 #include "layout.h"

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "backend.h"
+#include "backend/backend.h"
 
 namespace kit {
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "adapter.h"
-#include "backend.h"
+#include "backend/backend.h"
 #include "keyboard.h"
 #include "record.h"
 

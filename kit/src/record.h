@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "frame.h"
 #include "layout.h"
 #include "outputs.h"

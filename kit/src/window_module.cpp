@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "printable.h"
 
 #ifndef KIT_WINDOW_MODULE

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "frame.h"
 #include "key_repeat.h"
 #include "keytable.h"

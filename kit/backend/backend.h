@@ -5,8 +5,8 @@
 // behind it: the window (kit/sdl/) and the headless one (kit/headless/) with
 // its virtual clock and scripted input. The adapter model above it never
 // learns which one runs.
-#ifndef KIT_BACKEND_H
-#define KIT_BACKEND_H
+#ifndef KIT_BACKEND_BACKEND_H
+#define KIT_BACKEND_BACKEND_H
 
 #include <cstdint>
 #include <memory>
