@@ -116,10 +116,6 @@ inline constexpr int kExitNoInput = 6;  // window: the program waits for input n
 // kit ends it with that status once it has released the display.
 void output_failed(const std::string &what);
 
-// The largest input script the kit reads. Parsing one holds at most about
-// five times its size (the text, the events at 24 bytes for a line of 8
-// bytes or more, the shots' names).
-inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
 // Ended by a signal: the process ends by the signal itself after the kit's
 // clean-up, which a shell shows as 128 + N (130 SIGINT, 143 SIGTERM, 129
 // SIGHUP, 131 SIGQUIT); see signals.h.

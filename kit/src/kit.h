@@ -14,24 +14,9 @@
 #include "backend/backend.h"
 #include "keyboard.h"
 #include "record.h"
+#include "settings.h"
 
 namespace kit {
-
-// The settings a run takes from KIT_ variables.
-struct Settings {
-  bool headless = false;                  // KIT_VIDEO=headless
-  AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
-  bool mouse = true;                      // KIT_MOUSE=none turns it off
-  std::string input;                      // KIT_INPUT: the input script's path
-  std::string input_text;                 // or the script itself (tests)
-  std::string trace;                      // KIT_TRACE: the trace file's path
-  std::string frames;                     // KIT_FRAMES: a folder for every presented frame
-  std::string record;                     // KIT_RECORD: a GIF file of the whole run
-  record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
-};
-
-// Reads the settings; on a value it cannot take, says why and returns false.
-bool read_settings(Settings *out, std::string *error);
 
 // The mouse driver's state.
 struct MouseState {
