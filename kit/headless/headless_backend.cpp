@@ -15,7 +15,9 @@
 #include "outputs.h"
 #include "png_write.h"
 #include "printable.h"
+#include "headless.h"
 #include "script.h"
+#include "src/status.h"
 
 namespace kit {
 

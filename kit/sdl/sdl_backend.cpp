@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "backend/window_module.h"
 #include "frame.h"
 #include "keymap.h"
 #include "layout.h"
+#include "src/status.h"
 #include "typematic.h"
 
 namespace kit {

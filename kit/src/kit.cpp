@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "headless/headless.h"
 #include "outputs.h"
 #include "printable.h"
 #include "signals.h"
+#include "status.h"
 
 namespace kit {
 
