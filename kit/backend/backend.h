@@ -9,7 +9,6 @@
 #define KIT_BACKEND_BACKEND_H
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/types.h"
@@ -97,14 +96,6 @@ class Backend {
   // The program is ending: release the display.
   virtual void shutdown() = 0;
 };
-
-// The window, from the window back-end's module (window_module.cpp); when
-// the module cannot be loaded, or the build has none, a display that can show
-// no graphics mode, whose can_show_graphics says why.
-std::unique_ptr<Backend> make_window_backend(Host &host);
-
-// The web page's canvas (kit/web/), in a build for the browser.
-std::unique_ptr<Backend> make_web_backend(Host &host);
 
 }  // namespace kit
 

@@ -125,12 +125,13 @@ Kit::Kit(const Settings &settings, std::string *error)
       return;
     }
   }
-#ifdef KIT_WEB
-  backend_ = settings.headless ? std::move(backend) : make_web_backend(*this);
-#else
-  backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
-  window_ = !settings.headless;
-#endif
+  if (settings.headless) {
+    backend_ = std::move(backend);
+  } else {
+    const BackendEntry &video = settings.video ? *settings.video : backend_entries().front();
+    backend_ = video.make(*this);
+    input_only_in_graphics_ = video.input_only_in_graphics;
+  }
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
 
@@ -364,7 +365,7 @@ bool Kit::can_show_graphics() {
   return false;
 }
 
-bool Kit::input_can_come() const { return !window_ || adapter.mode().graphics; }
+bool Kit::input_can_come() const { return !input_only_in_graphics_ || adapter.mode().graphics; }
 
 void Kit::end_without_input(const char *doing) {
   // Why no window can be opened was said once already, when the program

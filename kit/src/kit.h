@@ -104,8 +104,8 @@ class Kit final : public Host {
   bool stop_key_recording(Nanos t);
   void trace_failed();
   // Whether a keystroke or mouse event can still reach the program: not in
-  // the window back-end while no window is open (no display can show one,
-  // or a text mode is in force), since the window is where input comes from.
+  // a back-end whose input comes through its window while no window is open
+  // (no display can show one, or a text mode is in force).
   bool input_can_come() const;
   // Says on stderr that the program `doing` something input alone can end,
   // where none can come, and ends it with kExitNoInput.
@@ -119,7 +119,7 @@ class Kit final : public Host {
   std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
   std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
   uint64_t recorded_version_ = ~uint64_t{0};
-  bool window_ = false;        // the window back-end (input comes through its window)
+  bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait
   unsigned polls_ = 0;         // how many of them

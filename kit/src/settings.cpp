@@ -27,8 +27,9 @@ bool read_settings(Settings *out, std::string *error) {
   const std::string video = env("KIT_VIDEO");
   if (video == "headless") {
     s.headless = true;
-  } else if (!video.empty() && video != "window") {
-    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use headless or window";
+  } else if (!video.empty() && !(s.video = find_backend(video))) {
+    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use headless";
+    for (const BackendEntry &entry : backend_entries()) *error += std::string(" or ") + entry.name;
     return false;
   }
   const std::string adapter = env("KIT_ADAPTER");

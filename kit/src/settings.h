@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "backend/backends.h"
 #include "core/types.h"
 #include "record.h"
 
@@ -14,6 +15,9 @@ namespace kit {
 // The settings a run takes from KIT_ variables.
 struct Settings {
   bool headless = false;                  // KIT_VIDEO=headless
+  // Otherwise the screen back-end KIT_VIDEO names; nullptr, the build's
+  // default (the first of backend_entries()).
+  const BackendEntry *video = nullptr;
   AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
   bool mouse = true;                      // KIT_MOUSE=none turns it off
   std::string input;                      // KIT_INPUT: the input script's path

@@ -148,6 +148,10 @@ WindowModuleEntry load_window_module(std::string *why) {
 
 }  // namespace
 
+// The window, from the window back-end's module; when the module cannot be
+// loaded, or the build has none, a display that can show no graphics mode,
+// whose can_show_graphics says why. The table of back-ends enters it
+// (kit/CMakeLists.txt).
 std::unique_ptr<Backend> make_window_backend(Host &host) {
 #ifdef KIT_NO_WINDOW_MODULE
   (void)host;
