@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/clock.h"
 #include "headless/headless.h"
 #include "outputs.h"
 #include "printable.h"
@@ -19,7 +17,6 @@ namespace kit {
 namespace {
 
 Kit *g_kit = nullptr;
-Call *g_open_call = nullptr;  // the innermost kit call in progress
 
 bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
@@ -69,7 +66,7 @@ void output_failed(const std::string &what) {
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape) {
+    : adapter(settings.adapter), record_shape_(settings.record_shape) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.
@@ -118,13 +115,7 @@ Kit::Kit(const Settings &settings, std::string *error)
     }
   }
   if (backend && !start_headless_outputs(*backend, error)) return;
-  if (!settings.trace.empty()) {
-    trace_ = std::fopen(settings.trace.c_str(), "w");
-    if (!trace_) {
-      *error = "KIT_TRACE=" + printable(settings.trace) + ": " + std::strerror(errno);
-      return;
-    }
-  }
+  if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
   if (settings.headless) {
     backend_ = std::move(backend);
   } else {
@@ -140,20 +131,7 @@ Kit::~Kit() { shutdown(); }
 void Kit::shutdown() {
   finish_recordings();
   if (backend_) backend_->shutdown();
-  if (trace_) {
-    const bool written = std::fclose(trace_) == 0;
-    trace_ = nullptr;
-    if (!written) output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(errno));
-  }
-}
-
-// A failed write leaves the trace cut short: it is closed without another
-// word and the run ends, since what follows could not be traced either.
-void Kit::trace_failed() {
-  const int failure = errno;
-  std::fclose(trace_);
-  trace_ = nullptr;
-  output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(failure));
+  trace_.close();
 }
 
 void Kit::set_mode(int mode) {
@@ -391,20 +369,13 @@ void Kit::display_lost(const std::string &why) {
   // part of it): the exit hook does not know this kit yet.
   if (g_kit != this) {
     trace_event(ending);
-    if (trace_) std::fflush(trace_);
+    trace_.flush();
   }
   signals::end_with_status(kExitDisplayLost);
 }
 
-void Kit::trace_raw(const std::string &line) {
-  if (!trace_) return;
-  if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) trace_failed();
-}
-
 void Kit::trace_event(const std::string &text) {
-  if (!trace_) return;
-  if (std::fprintf(trace_, "%.3f # %s\n", clock::ticks_real(now()), text.c_str()) < 0)
-    trace_failed();
+  if (trace_.on()) trace_.event(now(), text);
 }
 
 Kit &instance() {
@@ -437,78 +408,6 @@ void install(std::unique_ptr<Kit> k) {
   }
   delete g_kit;
   g_kit = k.release();
-}
-
-Call::Call(Kit &k, const char *name) : kit_(k), on_(k.tracing()), outer_(g_open_call) {
-  // A signal that came while the program was busy outside the kit ends it
-  // here, between two calls.
-  if (signals::pending()) signals::end_by_signal();
-  if (on_) {
-    char tick[32];
-    std::snprintf(tick, sizeof tick, "%.3f ", clock::ticks_real(k.now()));
-    text_ = tick;
-    text_ += name;
-    text_ += '(';
-  }
-  g_open_call = this;
-}
-
-Call::~Call() {
-  g_open_call = outer_;
-  if (!on_) return;
-  if (!closed_) text_ += ')';
-  kit_.trace_raw(text_);
-}
-
-void Call::flush_open_call() {
-  for (Call *c = g_open_call; c; c = c->outer_)
-    if (c->on_) {
-      c->kit_.trace_raw(c->text_ + (c->closed_ ? "" : ")") + " ended the program");
-      c->on_ = false;
-    }
-  g_open_call = nullptr;
-}
-
-void Call::put(const char *s) {
-  if (!s) {
-    text_ += "NULL";
-    return;
-  }
-  text_ += '"';
-  escape_into(text_, s, true);
-  text_ += '"';
-}
-
-void Call::put(Text t) {
-  if (!t.data) {
-    text_ += "NULL";
-    return;
-  }
-  // The characters the call draws: up to its length or a NUL, whichever
-  // comes first; the text need not be NUL-terminated.
-  size_t n = 0;
-  while (static_cast<long long>(n) < t.length && t.data[n] != '\0') ++n;
-  text_ += '"';
-  escape_into(text_, std::string_view(t.data, n), true);
-  text_ += '"';
-}
-
-void Call::put(Bytes b) {
-  if (!b.data) {
-    text_ += "NULL";
-    return;
-  }
-  // Two hexadecimal digits a byte, a blank between: a bitmap may hold tens
-  // of kilobytes, too many for a formatted print each.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const size_t start = text_.size();
-  text_.resize(start + (b.size ? b.size * 3 - 1 : 0));
-  char *out = text_.data() + start;
-  for (size_t i = 0; i < b.size; ++i) {
-    if (i) *out++ = ' ';
-    *out++ = kHex[b.data[i] >> 4];
-    *out++ = kHex[b.data[i] & 15];
-  }
 }
 
 }  // namespace kit

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "adapter.h"
 #include "backend/backend.h"
 #include "keyboard.h"
 #include "record.h"
 #include "settings.h"
+#include "trace.h"
 
 namespace kit {
 
@@ -82,11 +82,9 @@ class Kit final : public Host {
   void save_screenshot() override;
   void toggle_recording() override;
 
-  // Tracing: one line a kit call, "<tick> fg_name(args) = result", and
-  // "<tick> # what happened" for what the back-end did. A write that fails
-  // ends the run (output_failed).
-  bool tracing() const { return trace_ != nullptr; }
-  void trace_raw(const std::string &line);
+  // The trace (trace.h), when KIT_TRACE asks for one.
+  bool tracing() const { return trace_.on(); }
+  void trace_raw(const std::string &line) { trace_.line(line); }
   void trace_event(const std::string &text) override;
   int wake_fd() const override;
   bool interrupted() const override;
@@ -102,7 +100,6 @@ class Kit final : public Host {
   // Finishes the recording the window's key started and says what became
   // of it; true when it was written whole.
   bool stop_key_recording(Nanos t);
-  void trace_failed();
   // Whether a keystroke or mouse event can still reach the program: not in
   // a back-end whose input comes through its window while no window is open
   // (no display can show one, or a text mode is in force).
@@ -112,8 +109,7 @@ class Kit final : public Host {
   [[noreturn]] void end_without_input(const char *doing);
 
   std::unique_ptr<Backend> backend_;
-  std::string trace_path_;
-  FILE *trace_ = nullptr;
+  Trace trace_;
   uint64_t pointer_version_ = 0;
   record::Shape record_shape_ = record::Shape::screen;
   std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
@@ -137,72 +133,6 @@ void install(std::unique_ptr<Kit> k);
 // first call run after it). A call then does nothing, waits for nothing and
 // answers 0; the first such call is named on stderr, once.
 bool ended(const char *call);
-
-// A bitmap argument, traced as its bytes in hexadecimal.
-struct Bytes {
-  const unsigned char *data;
-  size_t size;
-};
-
-// A text argument of a given length, traced as the characters it holds
-// before the length or a NUL.
-struct Text {
-  const char *data;
-  int length;
-};
-
-// The trace line of one kit call, written when the call returns.
-class Call {
- public:
-  Call(Kit &k, const char *name);
-  ~Call();
-  Call(const Call &) = delete;
-  Call &operator=(const Call &) = delete;
-
-  template <class... A>
-  Call &args(const A &...a) {
-    if (on_) {
-      int i = 0;
-      ((text_ += (i++ ? ", " : ""), put(a)), ...);
-    }
-    return *this;
-  }
-  template <class R>
-  R result(R r) {
-    if (on_) {
-      text_ += ") = ";
-      put(r);
-      closed_ = true;
-    }
-    return r;
-  }
-  // A call that reports through pointers: "= a, b".
-  template <class... A>
-  void results(const A &...a) {
-    if (on_) {
-      text_ += ") =";
-      int i = 0;
-      ((text_ += (i++ ? ", " : " "), put(a)), ...);
-      closed_ = true;
-    }
-  }
-  // Written by the exit hook for a call during which the program ended.
-  static void flush_open_call();
-
- private:
-  void put(long long v) { text_ += std::to_string(v); }
-  void put(const char *s);
-  void put(Bytes b);
-  void put(Text t);
-  template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
-  void put(T v) { put(static_cast<long long>(v)); }
-
-  Kit &kit_;
-  bool on_;
-  bool closed_ = false;
-  std::string text_;
-  Call *outer_;
-};
 
 }  // namespace kit
 
