@@ -66,7 +66,8 @@ void output_failed(const std::string &what) {
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), record_shape_(settings.record_shape) {
+    : adapter(settings.adapter),
+      recordings_(*this, [this] { return now(); }, settings.record_shape) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.
@@ -107,13 +108,7 @@ Kit::Kit(const Settings &settings, std::string *error)
 
   // Then the outputs: the recording (under a temporary name until it is
   // whole), the frame index and last the trace.
-  if (!settings.record.empty()) {
-    recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
-    if (!recording_) {
-      *error = "KIT_RECORD=" + *error;
-      return;
-    }
-  }
+  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return;
   if (backend && !start_headless_outputs(*backend, error)) return;
   if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
   if (settings.headless) {
@@ -129,7 +124,12 @@ Kit::Kit(const Settings &settings, std::string *error)
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
-  finish_recordings();
+  // Refused before it ran, the run's recordings go without a word (and
+  // leave no file).
+  if (backend_)
+    recordings_.finish();
+  else
+    recordings_.drop();
   if (backend_) backend_->shutdown();
   trace_.close();
 }
@@ -141,7 +141,7 @@ void Kit::set_mode(int mode) {
   mouse.initialised = false;
   mouse.shown = false;
   pointer_changed();
-  record_screen();
+  recordings_.record_screen();
   const bool graphics = adapter.mode().graphics;
   if (graphics)
     backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
@@ -177,135 +177,11 @@ void Kit::mouse_moved(int x, int y) {
   mouse.y = y;
   if (mouse.shown) {
     pointer_changed();
-    record_screen();  // the pointer moves in the recording when it moves
+    recordings_.record_screen();  // the pointer moves in the recording when it moves
   }
 }
 
 void Kit::mouse_buttons(int buttons) { mouse.buttons = buttons; }
-
-void Kit::record_screen() {
-  if (!recording_ && !key_recording_) return;
-  const uint64_t version = picture_version();
-  if (version == recorded_version_) return;
-  recorded_version_ = version;
-  const Picture pic = picture();
-  const Nanos t = now();
-  if (recording_) {
-    recording_->sample(pic, t);
-    if (!recording_->error().empty()) {
-      const std::string why = recording_->error();
-      std::string ignored;
-      recording_->finish(t, &ignored);
-      recording_.reset();
-      output_failed("KIT_RECORD=" + why);
-    }
-  }
-  if (key_recording_) {
-    key_recording_->sample(pic, t);
-    if (!key_recording_->error().empty()) stop_key_recording(t);
-  }
-}
-
-namespace {
-
-// What a finished recording says about itself.
-std::string recording_summary(const record::GifRecorder &r) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%d frames, %.2f s", r.frames_written(),
-                r.written_centiseconds() / 100.0);
-  return text;
-}
-
-}  // namespace
-
-void Kit::finish_recordings() {
-  if (!backend_) {
-    // Refused before it ran: the recordings go without a word (and leave no file).
-    recording_.reset();
-    key_recording_.reset();
-    return;
-  }
-  const Nanos t = now();
-  if (recording_) {
-    std::string error;
-    const bool recorded = recording_->finish(t, &error);
-    const bool empty = recording_->showed_nothing();
-    const std::string path = recording_->path();
-    recording_.reset();
-    if (!recorded)
-      output_failed("KIT_RECORD=" + error);
-    else if (empty)
-      std::fprintf(stderr, "kit: KIT_RECORD=%s: not written: the program showed no graphics screen\n",
-                   printable(path).c_str());
-  }
-  if (key_recording_) stop_key_recording(t);
-}
-
-bool Kit::stop_key_recording(Nanos t) {
-  const std::string me = printable(program_name());
-  const std::string path = key_recording_->path();
-  std::string error;
-  const bool finished = key_recording_->finish(t, &error);
-  const bool written = finished && !key_recording_->showed_nothing();
-  if (written) {
-    std::fprintf(stderr, "%s: recording written to %s (%s)\n", me.c_str(), printable(path).c_str(),
-                 recording_summary(*key_recording_).c_str());
-  } else {
-    std::remove(path.c_str());  // the name was taken for this recording alone
-    if (finished)
-      std::fprintf(stderr, "%s: recording %s not written: the program showed no graphics screen\n",
-                   me.c_str(), printable(path).c_str());
-    else
-      std::fprintf(stderr, "%s: recording not written: %s\n", me.c_str(), error.c_str());
-  }
-  key_recording_.reset();
-  return written;
-}
-
-void Kit::save_screenshot() {
-  std::string path, error = "no graphics mode is in force";
-  const Picture pic = picture();
-  const std::string me = printable(program_name());
-  if (pic.pixels && record::create_new_file(program_name(), ".png", &path, &error)) {
-    if (record::write_screenshot(path, pic, record_shape_, &error)) {
-      std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
-      std::string line = "screenshot ";
-      escape_into(line, path);
-      trace_event(line);
-      return;
-    }
-    std::remove(path.c_str());  // the name was taken for this screenshot alone
-    error = printable(path) + ": " + error;
-  }
-  std::fprintf(stderr, "%s: no screenshot written: %s\n", me.c_str(), error.c_str());
-}
-
-void Kit::toggle_recording() {
-  if (key_recording_) {
-    const std::string path = key_recording_->path();
-    if (stop_key_recording(now())) {
-      std::string line = "recording written to ";
-      escape_into(line, path);
-      trace_event(line);
-    }
-    return;
-  }
-  const std::string me = printable(program_name());
-  std::string path, error;
-  if (record::create_new_file(program_name(), ".gif", &path, &error)) {
-    key_recording_ = record::GifRecorder::create(path, record_shape_, &error);
-    if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
-  }
-  if (!key_recording_) {
-    std::fprintf(stderr, "%s: cannot record: %s\n", me.c_str(), error.c_str());
-    return;
-  }
-  std::fprintf(stderr, "%s: recording to %s\n", me.c_str(), printable(path).c_str());
-  std::string line = "recording to ";
-  escape_into(line, path);
-  trace_event(line);
-  key_recording_->sample(picture(), now());
-}
 
 void Kit::end_if_signalled() {
   if (signals::pending()) signals::end_by_signal();

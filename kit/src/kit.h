@@ -12,7 +12,7 @@
 #include "adapter.h"
 #include "backend/backend.h"
 #include "keyboard.h"
-#include "record.h"
+#include "recordings.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -46,7 +46,7 @@ class Kit final : public Host {
   Nanos now() { return backend_->now(); }
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
-    record_screen();
+    recordings_.record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     polling_since_ = -1;
@@ -79,8 +79,8 @@ class Kit final : public Host {
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
   void pointer_changed() { ++pointer_version_; }
-  void save_screenshot() override;
-  void toggle_recording() override;
+  void save_screenshot() override { recordings_.save_screenshot(); }
+  void toggle_recording() override { recordings_.toggle_recording(); }
 
   // The trace (trace.h), when KIT_TRACE asks for one.
   bool tracing() const { return trace_.on(); }
@@ -94,12 +94,6 @@ class Kit final : public Host {
   std::string ending;
 
  private:
-  // Shows the recordings the screen as it is now, if it changed.
-  void record_screen();
-  void finish_recordings();
-  // Finishes the recording the window's key started and says what became
-  // of it; true when it was written whole.
-  bool stop_key_recording(Nanos t);
   // Whether a keystroke or mouse event can still reach the program: not in
   // a back-end whose input comes through its window while no window is open
   // (no display can show one, or a text mode is in force).
@@ -111,10 +105,7 @@ class Kit final : public Host {
   std::unique_ptr<Backend> backend_;
   Trace trace_;
   uint64_t pointer_version_ = 0;
-  record::Shape record_shape_ = record::Shape::screen;
-  std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
-  std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
-  uint64_t recorded_version_ = ~uint64_t{0};
+  Recordings recordings_;
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait
