@@ -124,13 +124,12 @@ Kit::Kit(const Settings &settings, std::string *error)
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
-  // Refused before it ran, the run's recordings go without a word (and
-  // leave no file).
-  if (backend_)
+  if (backend_) {
     recordings_.finish();
-  else
-    recordings_.drop();
-  if (backend_) backend_->shutdown();
+    backend_->shutdown();
+  } else {
+    recordings_.drop();  // refused before it ran: no word, and no file
+  }
   trace_.close();
 }
 
