@@ -123,6 +123,8 @@ class Kit(unittest.TestCase):
             ("a long line of escape sequences", long_line, {}, ["{dir}/in:1:", "\\x1b[2J"]),
             ("a setting of escape sequences", b"81 key a\n",
              {"KIT_ADAPTER": "\x1b[2J" * 10_000}, ["KIT_ADAPTER=\\x1b[2J"]),
+            ("a back-end the build has not", b"81 key a\n", {"KIT_VIDEO": "web"},
+             ["KIT_VIDEO=web is not a back-end: use headless or window"]),
             ("a recording path of escape sequences", b"81 key a\n",
              {"KIT_RECORD": "/nonexistent/\x1b]0;x\x07.gif"},
              ["KIT_RECORD=/nonexistent/\\x1b]0;x\\x07.gif", "No such file"]),
