@@ -18,6 +18,9 @@ def declarations(header):
 def statements(text):
     text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
     text = re.sub(r"//[^\n]*", " ", text)
+    # The export macro says what a shared library exports; the reference
+    # shows the declarations without it.
+    text = re.sub(r"\bPELKIT_API\s+", "", text)
     lines = [l for l in text.splitlines()
              if not l.strip().startswith("#") and l.strip() not in ('extern "C" {', "}")]
     found = []
