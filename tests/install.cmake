@@ -24,6 +24,11 @@ if(NOT KIT_SANITIZE)
   add_test(NAME subproject
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/subproject_test.sh ${PROJECT_SOURCE_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/subproject)
+  # The manual pages, as the tree holds them, render without a warning.
+  add_test(NAME manual_pages
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manpages_test.sh ${PROJECT_SOURCE_DIR}/docs/man
+                   ${CMAKE_CURRENT_BINARY_DIR}/manual_pages ticker.6 hotspots.6 form.6 pelkit.3)
+  set_tests_properties(manual_pages PROPERTIES SKIP_RETURN_CODE 77)
   set_tests_properties(install_shared deb_package subproject PROPERTIES
     TIMEOUT 900 SKIP_RETURN_CODE 77
     PROCESSORS ${build_jobs} ENVIRONMENT CMAKE_BUILD_PARALLEL_LEVEL=${build_jobs})

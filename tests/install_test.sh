@@ -20,11 +20,31 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 headers=$(cd "$prefix/include/pelkit" && ls)
 [ "$headers" = "$(printf 'fg.h\ntoolkit.h')" ] || fail "include/pelkit/ holds $headers, not fg.h and toolkit.h alone"
 for f in bin/ticker bin/hotspots bin/form lib/pkgconfig/pelkit.pc lib/cmake/pelkit/pelkitConfig.cmake \
-         lib/pelkit/pelkit-window.so share/doc/pelkit/kit.md; do
+         lib/pelkit/pelkit-window.so share/doc/pelkit/README.md share/doc/pelkit/docs/kit.md \
+         share/man/man6/ticker.6 share/man/man6/hotspots.6 share/man/man6/form.6 share/man/man3/pelkit.3; do
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
 ls "$prefix"/lib/libpelkit.* "$prefix"/lib/libpelkit-toolkit.* >/dev/null || fail "a library is missing"
 ! grep -q 'testing\|kit/src' "$work/installed.txt" || fail "the test hooks were installed"
+# The README and the reference come with every picture they show, where
+# their links point.
+doc=$prefix/share/doc/pelkit
+for md in README.md docs/kit.md; do
+  for picture in $(grep -o '](\([^)]*\.\(png\|gif\)\))' "$doc/$md" | sed 's/^](\(.*\))$/\1/'); do
+    [ -f "$(dirname "$doc/$md")/$picture" ] || fail "$md shows $picture, which is not installed beside it"
+  done
+done
+
+# One version everywhere: fg.h's macros, the CMake package's and
+# pkg-config's.
+header_version=$(printf '#include "fg.h"\nPELKIT_VERSION_MAJOR.PELKIT_VERSION_MINOR.PELKIT_VERSION_PATCH\n' |
+  cc -E -P -I "$prefix/include/pelkit" - | tail -1 | tr -d ' ')
+cmake_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/pelkit/pelkitConfigVersion.cmake")
+pc_version=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --modversion pelkit)
+echo "versions: fg.h $header_version, CMake $cmake_version, pkg-config $pc_version"
+[[ "$header_version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "fg.h gives no version: $header_version"
+[ "$header_version" = "$cmake_version" ] && [ "$header_version" = "$pc_version" ] ||
+  fail "the versions differ"
 
 # An installed program runs from the prefix.
 printf '80 key Enter\n' >"$work/in.txt"
