@@ -2,13 +2,16 @@
 # The Debian packages as a user meets them, checked without installing them:
 # the machine's installed packages are the same after the test as before it,
 # and the test fails if they are not. It builds the packages (./dev deb,
-# told to install nothing), checks each one's control fields and files and
+# told to install nothing), libpelkit0, libpelkit-dev and pelkit, checks
+# them with lintian, checks each one's control fields and files and
 # unpacks them all into one folder that stands for the root of an install,
 # has apt-get simulate installing them (which resolves their dependencies
 # against the machine's package lists), runs the unpacked ticker headless
 # against the tree's own ticker, builds the unpacked example against the
 # unpacked package both ways and runs it (example_check.sh), and runs both
-# in a window.
+# in a window. The unpacked shared libraries export what their headers
+# declare (symbols_test.py), the manual pages render (manpages_test.sh), and
+# the packages' version is the headers' and pkg-config's.
 #
 # Usage: deb_test.sh TREE-BIN-DIR WORK-DIR
 set -euo pipefail
@@ -37,8 +40,25 @@ fi
 [ "$status" -eq 0 ] || { cat "$work/deb.txt"; fail "./dev deb ended with status $status"; }
 debs=("$work/build"/*.deb)
 [ -f "${debs[0]}" ] || fail "./dev deb made no .deb in $work/build"
+packages=$(for deb in "${debs[@]}"; do dpkg-deb --field "$deb" Package; done | sort | tr '\n' ' ')
+[ "$packages" = "libpelkit-dev libpelkit0 pelkit " ] || fail "./dev deb made the packages $packages"
+
+# lintian passes on them: no error and no warning (a tag that does not
+# apply is overridden in packaging/debian/, with its reason).
+have_lintian=0
+if command -v lintian >/dev/null; then
+  have_lintian=1
+  status=0
+  lintian --fail-on error,warning --display-level '>=pedantic' "${debs[@]}" >"$work/lintian.txt" 2>&1 ||
+    status=$?
+  grep -v '^running with root privileges' "$work/lintian.txt" || true
+  [ "$status" -eq 0 ] || fail "lintian finds fault with the packages (status $status)"
+fi
 
 arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+version=$(dpkg-deb --field "${debs[0]}" Version)
+lib=usr/lib/$multiarch
 for deb in "${debs[@]}"; do
   echo "== $(basename "$deb"): $(stat -c %s "$deb") bytes"
   dpkg-deb --field "$deb" Package Version Architecture Depends
@@ -54,7 +74,40 @@ for deb in "${debs[@]}"; do
   # Everything below /usr, where a package of the system puts its files.
   outside=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v -e '^\./$' -e '^\./usr/' || true)
   [ -z "$outside" ] || fail "$(basename "$deb") puts files outside /usr: $outside"
+  # What each package holds and needs: the split of a library in Debian.
+  package=$(dpkg-deb --field "$deb" Package)
+  depends=$(dpkg-deb --field "$deb" Depends)
+  files=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||')
+  has() { for f in "$@"; do grep -qx "$f" <<<"$files" || fail "$package lacks $f"; done; }
+  lacks() { ! grep -E "$1" <<<"$files" || fail "$package holds what belongs elsewhere (above)"; }
+  case "$package" in
+    libpelkit0)
+      has "$lib/libpelkit.so.0" "$lib/libpelkit-toolkit.so.0" "$lib/pelkit/pelkit-window.so"
+      lacks '^usr/(include|bin)/|\.a$|/lib[^/]*\.so$'
+      ! grep -q -- '-dev' <<<"$depends" || fail "libpelkit0 depends on development packages: $depends"
+      ;;
+    libpelkit-dev)
+      has usr/include/pelkit/fg.h usr/include/pelkit/toolkit.h "$lib/libpelkit.a" "$lib/libpelkit-toolkit.a" \
+        "$lib/libpelkit.so" "$lib/libpelkit-toolkit.so" "$lib/cmake/pelkit/pelkitConfig.cmake" \
+        "$lib/pkgconfig/pelkit.pc" usr/share/man/man3/pelkit.3.gz usr/share/doc/libpelkit-dev/docs/kit.md
+      lacks '\.so\.[0-9]|^usr/bin/'
+      for d in "libpelkit0 (= $version)" libpng-dev libgif-dev; do
+        grep -qF "$d" <<<"$depends" || fail "libpelkit-dev does not depend on $d: $depends"
+      done
+      ;;
+    pelkit)
+      has usr/bin/ticker usr/bin/hotspots usr/bin/form usr/share/man/man6/ticker.6.gz \
+        usr/share/man/man6/hotspots.6.gz usr/share/man/man6/form.6.gz
+      lacks '^usr/(include|lib)/'
+      grep -q 'libpelkit0' <<<"$depends" || fail "pelkit does not depend on libpelkit0: $depends"
+      ;;
+  esac
+  # Each says its licence, the project's LICENSE, and has Debian's changelog.
+  has "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.Debian.gz"
   dpkg-deb --extract "$deb" "$root"
+  grep -q "^License: Expat" "$root/usr/share/doc/$package/copyright" &&
+    grep -qF "$(sed -n 's/^Permission/ Permission/p' "$here/../LICENSE")" "$root/usr/share/doc/$package/copyright" ||
+    fail "$package's copyright file does not give the LICENSE"
 done
 
 # Nothing unpacked names the folder it was built in or the sources: the
@@ -63,7 +116,22 @@ leaked=$(grep -rlF -e "$work/build" -e "$(cd "$here/.." && pwd)/" "$root" || tru
 [ -z "$leaked" ] || fail "these name the build or source folder: $leaked"
 for program in ticker hotspots form; do
   [ -x "$root/usr/bin/$program" ] || fail "no /usr/bin/$program in the packages"
+  # The programs link the shared libraries of libpelkit0.
+  readelf -d "$root/usr/bin/$program" | grep -q 'NEEDED.*libpelkit' ||
+    fail "/usr/bin/$program does not link the shared libraries"
 done
+# The unpacked programs and the example find the unpacked libraries as a
+# user would find a library outside the system's folders.
+export LD_LIBRARY_PATH=$root/$lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+
+python3 "$here/symbols_test.py" "$root/usr/include/pelkit/fg.h" "$root/$lib/libpelkit.so.0" \
+  "$root/usr/include/pelkit/toolkit.h" "$root/$lib/libpelkit-toolkit.so.0"
+header_version=$(printf '#include "fg.h"\nPELKIT_VERSION_MAJOR.PELKIT_VERSION_MINOR.PELKIT_VERSION_PATCH\n' |
+  cc -E -P -I "$root/usr/include/pelkit" - | tail -1 | tr -d ' ')
+pc_version=$(PKG_CONFIG_PATH=$root/$lib/pkgconfig pkg-config --modversion pelkit)
+echo "versions: packages $version, fg.h $header_version, pkg-config $pc_version"
+[ "${version%-*}" = "$header_version" ] && [ "$header_version" = "$pc_version" ] || fail "the versions differ"
+"$here/manpages_test.sh" "$root/usr/share/man" "$work/man" man6/ticker.6 man6/hotspots.6 man6/form.6 man3/pelkit.3
 
 # Their dependencies install here: apt-get simulates installing the packages
 # as a user would install them. Simulating needs no root and takes no lock.
@@ -92,7 +160,7 @@ differ=$(compare -metric AE "$work/unpacked/half.png" "$work/tree/half.png" null
 echo "unpacked ticker: $differ pixels differ from the tree's"
 [ "$differ" = 0 ]
 
-"$here/example_check.sh" "$root/usr/share/doc/pelkit/examples/hello" "$work/example" "$root/usr"
+"$here/example_check.sh" "$root/usr/share/doc/libpelkit-dev/examples/hello" "$work/example" "$root/usr"
 # CMake found the unpacked package, not one the machine may have installed.
 grep -q "^pelkit_DIR:PATH=$root/" "$work/example/cmake/CMakeCache.txt" ||
   fail "the example was not built against the unpacked package: $(grep '^pelkit_DIR' "$work/example/cmake/CMakeCache.txt")"
@@ -107,3 +175,7 @@ installed >"$work/installed-after.txt"
 diff "$work/installed-before.txt" "$work/installed-after.txt" ||
   fail "the machine's installed packages changed while the test ran"
 echo "deb_test: checked, unpacked, ran and built against ${debs[*]##*/}; nothing installed"
+if [ "$have_lintian" = 0 ]; then
+  echo "deb_test: skipped: lintian is not installed, so the packages were not checked with it"
+  exit 77
+fi
