@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrograms = PROGRAM_DIR;  // the headless executables, kitcheck too
+const std::string kPrograms = PROGRAM_DIR;  // the headless executables
+const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
 const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
 
 bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
@@ -155,7 +156,7 @@ Headless run_headless(const std::string &program, const std::string &script,
   h.frames = dir + "/frames";
   fs::create_directory(h.frames);
   test::write_file(dir + "/input", script);
-  test::Run run = test::run_program(kPrograms + "/" + program,
+  test::Run run = test::run_program((program == "kitcheck" ? kTests : kPrograms) + "/" + program,
                                     {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
                                      "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"});
   EXPECT_EQ(run.status, 0) << program << ": " << run.err;

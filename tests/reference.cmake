@@ -13,6 +13,7 @@ target_compile_definitions(reference_palette_test PRIVATE
   REFERENCE_MD="${PROJECT_SOURCE_DIR}/docs/kit.md")
 
 add_executable(palette_swatches palette_swatches.c)
+set_target_properties(palette_swatches PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_BIN_DIR})
 target_link_libraries(palette_swatches PRIVATE toolkit)
 add_test(NAME reference_palette_pictures
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/palette_pictures.sh $<TARGET_FILE:palette_swatches>
