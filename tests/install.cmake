@@ -1,9 +1,11 @@
 # The library as a user meets it: `cmake --install` into a fresh prefix and
 # the example built against it through the CMake package and pkg-config
-# (install_package, and install_shared with the libraries shared), the
-# Debian package unpacked into a folder of its own and used there, never
-# installed (deb_package; skipped, status 77, without dpkg or with a package
-# missing that building it needs), and kit/ or the whole tree built inside
+# (install_package, and install_shared with the libraries shared, which
+# also checks their exported symbols and the uninstall target), the three
+# Debian packages checked with lintian, unpacked into a folder of their own
+# and used there, never installed (deb_package; skipped, status 77, without
+# dpkg, lintian or a package that building them needs), the manual pages
+# (manual_pages), and kit/ or the whole tree built inside
 # another project (subproject). They build their own programs with the
 # plain compiler, so a sanitized build leaves them out. Those that build the
 # tree again say how many cores they take, so that CTest runs no more beside
