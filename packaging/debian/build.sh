@@ -14,7 +14,8 @@
 # libraries, installed by component, see cmake/install.cmake) and static
 # (its two libraries alone). The programs link the shared libraries.
 # The DOS kit, once it installs, goes into libpelkit-dev: give its install
-# rules COMPONENT dev (or a component of its own, added to dev_components).
+# rules COMPONENT dev, or a component of its own added to libpelkit-dev's
+# entry in `components` below (a list: [libpelkit-dev]="dev dos").
 #
 # Usage: build.sh SOURCE-DIR OUT-DIR
 set -euo pipefail
@@ -51,6 +52,7 @@ fi
 pkg=$out/pkg
 rm -rf "$pkg" && mkdir -p "$pkg/debian"
 cp "$here/control" "$here/changelog" "$pkg/debian/"
+# Which install components each package takes.
 declare -A components=([libpelkit0]=runtime [libpelkit-dev]=dev [pelkit]=programs)
 for p in libpelkit0 libpelkit-dev pelkit; do
   for c in ${components[$p]}; do
