@@ -4,7 +4,7 @@ and toolkit.h (each operation, routine and value) stands in docs/kit.md's
 code blocks exactly as declared, and the reference names no fg_ operation
 that fg.h does not declare.
 
-Usage: reference_test.py FG.H TOOLKIT.H KIT.MD
+Usage: kit_md_test.py FG.H TOOLKIT.H KIT.MD
 """
 import re
 import sys

@@ -4,7 +4,7 @@
 # match docs/palette-16.png and docs/palette-256.png pixel for pixel. With
 # --update it writes the pictures instead.
 #
-# Usage: palette_pictures.sh PALETTE-SWATCHES DOCS-DIR WORK-DIR [--update]
+# Usage: palette_pictures_test.sh PALETTE-SWATCHES DOCS-DIR WORK-DIR [--update]
 set -euo pipefail
 program=$1 docs=$2 work=$3 update=${4:-}
 rm -rf "$work" && mkdir -p "$work"

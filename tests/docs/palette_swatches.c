@@ -1,6 +1,6 @@
 /* The default palettes as swatches, for the reference (docs/palette-16.png
  * and docs/palette-256.png): the colours are whatever the kit shows, so the
- * pictures cannot drift from the kit's tables unnoticed (reference.cmake
+ * pictures cannot drift from the kit's tables unnoticed (palette_pictures_test.sh
  * compares them). With argument 13 it draws the 16 colours of mode 13, with
  * 19 the 256 of mode 19, each labelled with its index, then waits for a key.
  *

@@ -3,7 +3,7 @@
 program runs headless on its demonstration script, as `./dev docs` runs it,
 and the GIF it records must be byte for byte the committed docs/NAME.gif.
 
-  docs_pictures_test.py --bin DIR --source DIR --out DIR
+  pictures_test.py --bin DIR --source DIR --out DIR
 """
 
 import argparse

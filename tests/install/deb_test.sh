@@ -20,7 +20,7 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
 fi
 
 rm -rf "$work" && mkdir -p "$work"
-"$here/../dev" deb "$work/build" >"$work/deb.txt"
+"$here/../../dev" deb "$work/build" >"$work/deb.txt"
 deb=$(tail -1 "$work/deb.txt")
 echo "== $deb: $(stat -c %s "$deb") bytes"
 dpkg-deb --field "$deb" Depends
@@ -46,11 +46,11 @@ differ=$(compare -metric AE "$work/installed/half.png" "$work/tree/half.png" nul
 echo "installed ticker: $differ pixels differ from the tree's"
 [ "$differ" = 0 ]
 
-"$here/example_check.sh" /usr/share/doc/pelkit/examples/hello "$work/example"
+"$here/../support/example_check.sh" /usr/share/doc/pelkit/examples/hello "$work/example"
 
 # In a window too: the installed ticker, and the example built against the package.
 status=0
-python3 "$here/window_check.py" /usr/bin/ticker "$work/example/cmake/hello" "$work/example/hello-cpp-pc" || status=$?
+python3 "$here/../support/window_check.py" /usr/bin/ticker "$work/example/cmake/hello" "$work/example/hello-cpp-pc" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || { echo "deb_test: a window run failed" >&2; exit 1; }
 
 apt remove pelkit >"$work/apt-remove.log"

@@ -4,7 +4,7 @@
 # went in, then builds the installed example against that prefix both ways
 # and runs it headless (example_check.sh).
 #
-# Usage: install_test.sh BUILD-DIR WORK-DIR
+# Usage: prefix_test.sh BUILD-DIR WORK-DIR
 set -euo pipefail
 build=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,12 +31,12 @@ printf '80 key Enter\n' >"$work/in.txt"
 env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$prefix/bin/ticker" ||
   fail "the installed ticker ended with status $?"
 
-"$here/example_check.sh" "$prefix/share/doc/pelkit/examples/hello" "$work/example" "$prefix"
+"$here/../support/example_check.sh" "$prefix/share/doc/pelkit/examples/hello" "$work/example" "$prefix"
 
 # And in a window: the installed ticker, and the example built both ways
 # against this prefix, which the build was not configured for; each finds
 # the window module the install put there.
 status=0
-LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 "$here/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
+LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 "$here/../support/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
   "$work/example/hello-pc" "$work/example/hello-cpp-pc" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "an installed program did not run in a window"

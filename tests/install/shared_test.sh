@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The libraries built shared (BUILD_SHARED_LIBS=ON), installed into a fresh
-# prefix and used as install_test.sh uses the static ones.
+# prefix and used as prefix_test.sh uses the static ones.
 #
-# Usage: shared_install_test.sh SOURCE-DIR WORK-DIR
+# Usage: shared_test.sh SOURCE-DIR WORK-DIR
 set -euo pipefail
 src=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,5 +10,5 @@ rm -rf "$work" && mkdir -p "$work"
 cmake -S "$src" -B "$work/build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DKIT_WITH_DOS=OFF \
   -DCMAKE_BUILD_TYPE=Release >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 cmake --build "$work/build" >>"$work/build.log" || { cat "$work/build.log"; exit 1; }
-"$here/install_test.sh" "$work/build" "$work/install"
+"$here/prefix_test.sh" "$work/build" "$work/install"
 ls "$work/install/prefix/lib/libpelkit.so" "$work/install/prefix/lib/libpelkit-toolkit.so" >/dev/null

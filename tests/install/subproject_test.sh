@@ -48,7 +48,7 @@ printf '1 key Esc\n' >"$work/in.txt"
 env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$work/kit-alone/build/box" ||
   fail "the program over kit/ alone ended with status $?"
 status=0
-python3 "$here/window_check.py" "$work/kit-alone/build/box" || status=$?
+python3 "$here/../support/window_check.py" "$work/kit-alone/build/box" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the program over kit/ alone did not run in a window"
 
 echo "== the whole tree, tests on in the project that takes it in"

@@ -2,7 +2,7 @@
 """The real hotspots executable, headless: what it prints, how it ends and
 which kit calls it makes on the way, read from the kit's trace.
 
-Usage: hotspots_program_test.py PATH-TO-HOTSPOTS [unittest arguments]
+Usage: hotspots_test.py PATH-TO-HOTSPOTS [unittest arguments]
 """
 import os
 import pty

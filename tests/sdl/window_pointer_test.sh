@@ -4,7 +4,7 @@
 # the window must match the strip of a headless run with the pointer at the
 # same place. Esc must end it with status 0.
 #
-# Usage: e2e_hotspots_window.sh PATH-TO-HOTSPOTS
+# Usage: window_pointer_test.sh PATH-TO-HOTSPOTS
 # Ends with status 77 (skipped) when a tool it needs is missing.
 set -u
 

@@ -4,7 +4,7 @@ program in a real window on a private Xvfb server, recorded with KIT_RECORD
 (or with the window's recording key), then ended one way; the GIF must be
 whole, with frames, and last no longer than the run.
 
-  e2e_record_window_test.py --bin DIR ENDING
+  window_record_test.py --bin DIR ENDING
 
 ENDING names a row of ENDINGS. Exits 0 when it passes, 1 when it fails, 77
 (skipped) when Xvfb or xdotool is missing.
@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_window_x11 as xw  # noqa: E402
 import gif_file  # noqa: E402
 

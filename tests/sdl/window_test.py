@@ -2,7 +2,7 @@
 """The window back-end end to end: the real ticker in a real window on a
 private Xvfb server, looked at and driven from outside as a user would.
 
-  e2e_window_test.py --bin DIR [--out DIR] CASE
+  window_test.py --bin DIR [--out DIR] CASE
 
 CASE is one of picture, keys, fullscreen, storm, size, close, signals, display_lost, idle and
 no_display.
@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_window_x11 as xw  # noqa: E402
 import gif_file  # noqa: E402
 

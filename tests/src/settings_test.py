@@ -4,7 +4,7 @@ what it refuses before the program starts (status 2, one line that names
 what it refused), and the files a run writes, whose failures end it with
 status 5 and leave no cut file behind.
 
-Usage: kit_settings_test.py BIN-DIR [unittest arguments]
+Usage: settings_test.py BIN-DIR [unittest arguments]
 """
 import os
 import resource

@@ -3,7 +3,7 @@
 they run, and every run must end at once with its documented status, leave
 no process behind and leave a trace whose every line is whole.
 
-  e2e_endings_test.py --bin DIR [--runs N] [--seed S] [--jobs J] CASE
+  signals_test.py --bin DIR [--runs N] [--seed S] [--jobs J] CASE
 
 CASE is one of
   headless  SIGINT, SIGTERM and SIGHUP at random moments of long headless
@@ -31,7 +31,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_window_x11 as xw  # noqa: E402
 
 SKIP = 77

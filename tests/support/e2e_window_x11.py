@@ -50,7 +50,7 @@ class Xvfb:
              if not k.startswith(("KIT_", "SDL_")) and k != "WAYLAND_DISPLAY"}
         e["DISPLAY"] = self.display
         # In a sanitized build: a buffer libdbus keeps for SDL is no leak of ours.
-        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e_window_lsan.supp")
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
         # Quietly: what a program prints on stderr is part of what the tests check.
         e["LSAN_OPTIONS"] = ":".join(filter(None, [e.get("LSAN_OPTIONS"), f"suppressions={supp}",
                                                    "print_suppressions=0"]))
