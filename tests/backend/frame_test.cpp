@@ -9,7 +9,7 @@
 namespace kit {
 namespace {
 
-class SdlFrame : public ::testing::Test {
+class Frame : public ::testing::Test {
  protected:
   static constexpr int W = 320, H = 200;
   // Colours as their palette index plus one, so that black is 1, not 0;
@@ -22,7 +22,7 @@ class SdlFrame : public ::testing::Test {
   }
   static constexpr Rgb kPalette[4] = {{0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {170, 0, 0}};
 
-  SdlFrame() : page(W * H, 1) {}
+  Frame() : page(W * H, 1) {}
   Picture picture() const {
     Picture p;
     p.pixels = page.data();
@@ -48,7 +48,7 @@ class SdlFrame : public ::testing::Test {
 
 constexpr uint32_t kBlue = 2, kBlack = 1, kWhite = 9999;
 
-TEST_F(SdlFrame, PointerIsAWhiteArrowOutlinedInBlackWithItsHotSpotAtTheTip) {
+TEST_F(Frame, PointerIsAWhiteArrowOutlinedInBlackWithItsHotSpotAtTheTip) {
   shown = true;
   px = 100;
   py = 50;
@@ -73,7 +73,7 @@ TEST_F(SdlFrame, PointerIsAWhiteArrowOutlinedInBlackWithItsHotSpotAtTheTip) {
   EXPECT_EQ(page, std::vector<uint8_t>(W * H, 1)) << "the pointer went into page memory";
 }
 
-TEST_F(SdlFrame, PointerIsClippedAtTheScreenEdges) {
+TEST_F(Frame, PointerIsClippedAtTheScreenEdges) {
   shown = true;
   px = 318;
   py = 195;
@@ -90,7 +90,7 @@ TEST_F(SdlFrame, PointerIsClippedAtTheScreenEdges) {
   EXPECT_EQ(at(318, 195), kBlue) << "the pointer left something behind";
 }
 
-TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
+TEST_F(Frame, ReportsTheRowsThatChanged) {
   EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
   EXPECT_TRUE(update().empty());
   page[57 * W + 300] = 2;
@@ -123,7 +123,7 @@ TEST_F(SdlFrame, ReportsTheRowsThatChanged) {
   EXPECT_EQ(at(0, 0), 3u);
 }
 
-TEST_F(SdlFrame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
+TEST_F(Frame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
   stamps.assign(H, 1);
   EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
   // A change the stamps do not tell of is not looked for...

@@ -12,7 +12,7 @@ namespace {
 using layout::Point;
 using layout::Rect;
 
-TEST(SdlLayout, PictureIsTheLargestWholeScaleOf4By3Centred) {
+TEST(Layout, PictureIsTheLargestWholeScaleOf4By3Centred) {
   struct Case {
     int dw, dh;
     int scale;
@@ -34,7 +34,7 @@ TEST(SdlLayout, PictureIsTheLargestWholeScaleOf4By3Centred) {
   }
 }
 
-TEST(SdlLayout, EachModeRowGetsItsShareOfTheRowsInOrder) {
+TEST(Layout, EachModeRowGetsItsShareOfTheRowsInOrder) {
   // 200 rows over 240 * s: every mode row shows, in order, on 1.2 * s
   // rows rounded down or up; from 5x on, on exactly 6s/5 rows each.
   for (int s = 1; s <= 8; ++s) {
@@ -55,7 +55,7 @@ TEST(SdlLayout, EachModeRowGetsItsShareOfTheRowsInOrder) {
   }
 }
 
-TEST(SdlLayout, PointsAndModePixelsMapBothWays) {
+TEST(Layout, PointsAndModePixelsMapBothWays) {
   for (const auto &[dw, dh] : {std::pair{320, 240}, {1000, 800}, {1100, 700}, {1920, 1080}}) {
     const Rect d = layout::fit_picture(320, dw, dh).dest;
     for (int y = 0; y < 200; ++y)
@@ -67,7 +67,7 @@ TEST(SdlLayout, PointsAndModePixelsMapBothWays) {
   }
 }
 
-TEST(SdlLayout, PointsOutsideThePictureClampToItsEdge) {
+TEST(Layout, PointsOutsideThePictureClampToItsEdge) {
   const Rect d = layout::fit_picture(320, 1100, 700).dest;  // 640x480 at (230, 110)
   struct Case {
     int dx, dy;
@@ -81,7 +81,7 @@ TEST(SdlLayout, PointsOutsideThePictureClampToItsEdge) {
     EXPECT_EQ(layout::to_mode(d, 320, 200, c.dx, c.dy), c.want) << c.dx << "," << c.dy;
 }
 
-TEST(SdlLayout, WindowOpensAtTheLargestScaleFittingFourFifthsOfTheDesktop) {
+TEST(Layout, WindowOpensAtTheLargestScaleFittingFourFifthsOfTheDesktop) {
   struct Case {
     int w, h, scale;
   } cases[] = {{1280, 1024, 3}, {800, 600, 2}, {1920, 1080, 3}, {2560, 1440, 4},

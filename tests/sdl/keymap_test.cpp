@@ -1,5 +1,6 @@
-// The window's key presses through the shared key table, and the keyboard's
-// own repeat.
+// The window's key presses through the shared key table (keymap.cpp), and
+// the keyboard's own repeat over SDL's key names (typematic.h), which a
+// modifier pressed through the key map stops.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,7 +18,7 @@ constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT;
 
 // SDL numbers its scancodes as the table's usage IDs: the keys of every part
 // of the keyboard give through SDL what the table gives for their usage.
-TEST(SdlKeymap, ScancodesAreTheTablesUsages) {
+TEST(Keymap, ScancodesAreTheTablesUsages) {
   const struct {
     SDL_Scancode scancode;
     uint16_t usage;
@@ -40,7 +41,7 @@ TEST(SdlKeymap, ScancodesAreTheTablesUsages) {
   }
 }
 
-TEST(SdlKeymap, ModifiersAndHostCharactersTranslate) {
+TEST(Keymap, ModifiersAndHostCharactersTranslate) {
   const struct {
     const char *what;
     SDL_Scancode scancode;
@@ -70,7 +71,7 @@ TEST(SdlKeymap, ModifiersAndHostCharactersTranslate) {
     EXPECT_EQ(show(bios_keystroke(c.scancode, c.keycode, c.modifiers)), show(c.want)) << c.what;
 }
 
-TEST(SdlKeymap, AltEnterAloneTogglesFullscreen) {
+TEST(Keymap, AltEnterAloneTogglesFullscreen) {
   struct Toggle {
     SDL_Scancode scancode;
     uint16_t modifiers;
@@ -95,7 +96,7 @@ std::vector<SDL_Scancode> repeats(Typematic &t, Nanos until) {
   return out;
 }
 
-TEST(SdlTypematic, FirstRepeatAfterHalfASecondThenAboutElevenASecond) {
+TEST(Typematic, FirstRepeatAfterHalfASecondThenAboutElevenASecond) {
   Typematic t;
   t.press(SDL_SCANCODE_A, SDLK_a, 1000 * kMs);
   EXPECT_TRUE(repeats(t, 1499 * kMs).empty());
@@ -106,7 +107,7 @@ TEST(SdlTypematic, FirstRepeatAfterHalfASecondThenAboutElevenASecond) {
   EXPECT_EQ(repeats(t, 11'592 * kMs).size(), 109u);
 }
 
-TEST(SdlTypematic, OnlyTheLastKeyPressedRepeatsUntilItIsReleased) {
+TEST(Typematic, OnlyTheLastKeyPressedRepeatsUntilItIsReleased) {
   Typematic t;
   t.press(SDL_SCANCODE_A, SDLK_a, 0);
   t.press(SDL_SCANCODE_B, SDLK_b, 100 * kMs);
@@ -118,7 +119,7 @@ TEST(SdlTypematic, OnlyTheLastKeyPressedRepeatsUntilItIsReleased) {
   EXPECT_FALSE(t.next().has_value());
 }
 
-TEST(SdlTypematic, PressingAModifierStopsTheRepeat) {
+TEST(Typematic, PressingAModifierStopsTheRepeat) {
   Typematic t;
   t.press(SDL_SCANCODE_A, SDLK_a, 0);
   t.press(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 200 * kMs);
