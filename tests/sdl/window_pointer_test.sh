@@ -3,6 +3,8 @@
 # over each region and outside them, and the status strip in a screenshot of
 # the window must match the strip of a headless run with the pointer at the
 # same place. Esc must end it with status 0.
+# It sits with the window back-end: the pointer's way from the X server to
+# the mouse driver's position is what it tests; hotspots only shows it.
 #
 # Usage: window_pointer_test.sh PATH-TO-HOTSPOTS
 # Ends with status 77 (skipped) when a tool it needs is missing.

@@ -18,6 +18,10 @@ The moments come from a seeded generator, so a run is repeatable; the seed
 and the number of runs can be raised (E2E_ENDINGS_SEED, E2E_ENDINGS_RUNS, or
 the options) to look harder. Exits 0 when every run passes, 1 when one
 fails, 77 (skipped) when Xvfb or xdotool is missing.
+
+It sits with the kit's signals and endings (kit/src/signals.cpp), which
+both cases test; the window case drives the window back-end too, and runs
+only in a build with it.
 """
 
 import argparse

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The window back-end is a module the kit loads only when a window is asked
 for: the real ticker, with the dynamic loader saying which files it opened.
+It tests the loading (kit/src/window_module.cpp), so it needs the module
+built, in a build with the window back-end.
 
 Usage: window_module_test.py DIR-OF-TICKER [unittest arguments]
 """
