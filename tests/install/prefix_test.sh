@@ -9,6 +9,10 @@ set -euo pipefail
 build=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 prefix="$work/prefix"
+# A build without the window back-end installs no window module, and its
+# programs open no window.
+window=1
+grep -qx 'KIT_WITH_SDL:BOOL=OFF' "$build/CMakeCache.txt" && window=0
 
 rm -rf "$work" && mkdir -p "$work"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -16,11 +20,13 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 echo "== installed into $prefix:"
 cat "$work/installed.txt"
 
-fail() { echo "install_test: $*" >&2; exit 1; }
+fail() { echo "prefix_test: $*" >&2; exit 1; }
 headers=$(cd "$prefix/include/pelkit" && ls)
 [ "$headers" = "$(printf 'fg.h\ntoolkit.h')" ] || fail "include/pelkit/ holds $headers, not fg.h and toolkit.h alone"
-for f in bin/ticker bin/hotspots bin/form lib/pkgconfig/pelkit.pc lib/cmake/pelkit/pelkitConfig.cmake \
-         lib/pelkit/pelkit-window.so share/doc/pelkit/kit.md; do
+wanted=(bin/ticker bin/hotspots bin/form lib/pkgconfig/pelkit.pc lib/cmake/pelkit/pelkitConfig.cmake
+        share/doc/pelkit/kit.md)
+[ "$window" = 0 ] || wanted+=(lib/pelkit/pelkit-window.so)
+for f in "${wanted[@]}"; do
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
 ls "$prefix"/lib/libpelkit.* "$prefix"/lib/libpelkit-toolkit.* >/dev/null || fail "a library is missing"
@@ -36,6 +42,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$
 # And in a window: the installed ticker, and the example built both ways
 # against this prefix, which the build was not configured for; each finds
 # the window module the install put there.
+[ "$window" = 1 ] || exit 0
 status=0
 LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 "$here/../support/window_check.py" "$prefix/bin/ticker" "$work/example/cmake/hello" \
   "$work/example/hello-pc" "$work/example/hello-cpp-pc" || status=$?
