@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/frame.h"
 #include "fg.h"
-#include "frame.h"
 #include "kit.h"
 #include "record.h"
 #include "run.h"

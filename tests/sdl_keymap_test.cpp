@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "keymap.h"
 #include "keystrokes.h"
-#include "typematic.h"
+#include "sdl/keymap.h"
+#include "sdl/typematic.h"
 
 namespace kit {
 namespace {

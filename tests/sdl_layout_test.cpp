@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "frame.h"
-#include "layout.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
 
 namespace kit {
 namespace {

@@ -22,11 +22,11 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "backend.h"
-#include "frame.h"
-#include "keymap.h"
-#include "layout.h"
-#include "typematic.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
+#include "sdl/keymap.h"
+#include "sdl/typematic.h"
+#include "src/backend.h"
 
 namespace kit {
 namespace {

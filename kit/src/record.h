@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "backend.h"
-#include "frame.h"
-#include "layout.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
 #include "outputs.h"
 
 namespace kit::record {

@@ -20,11 +20,11 @@
 #include <optional>
 #include <vector>
 
-#include "backend.h"
-#include "frame.h"
-#include "key_repeat.h"
-#include "keytable.h"
-#include "layout.h"
+#include "backend/frame.h"
+#include "backend/key_repeat.h"
+#include "backend/keytable.h"
+#include "backend/layout.h"
+#include "src/backend.h"
 
 namespace kit {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "backend.h"
+#include "src/backend.h"
 
 namespace kit::frame {
 
