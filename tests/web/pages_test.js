@@ -90,9 +90,9 @@ function hash(bytes) {
   return h.toString(16);
 }
 
-// The kit's mouse pointer (kit/backend/frame.h) drawn over a picture at (x, y).
+// The kit's mouse pointer (kit/backend/pointer.h) drawn over a picture at (x, y).
 const POINTER = (() => {
-  const src = fs.readFileSync(path.join(args.src, 'kit/backend/frame.h'), 'utf8');
+  const src = fs.readFileSync(path.join(args.src, 'kit/backend/pointer.h'), 'utf8');
   const body = /kPointerShape\[kPointerHeight\] = \{([\s\S]*?)\};/.exec(src)[1];
   return [...body.matchAll(/"([ BW]*)"/g)].map((m) => m[1]);
 })();
