@@ -24,6 +24,7 @@
 
 #include "backend/frame.h"
 #include "backend/layout.h"
+#include "backend/present.h"
 #include "sdl/keymap.h"
 #include "sdl/typematic.h"
 #include "src/backend.h"
@@ -34,11 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr Nanos kMillisecond = 1'000'000;
 constexpr Nanos kSecond = 1'000'000'000;
-
-// The VGA shows the 320x200 modes at 70 frames a second; presenting more
-// often than that would only show frames no CRT ever did, at the cost of
-// the time the program's own pauses are made of.
-constexpr Nanos kFramePeriod = kSecond / 70;
 
 // Fetching events from the display costs a dozen system calls; a program
 // that pauses every few milliseconds has them fetched at most this often
@@ -104,85 +100,6 @@ class Presenter {
   layout::Fit fit{0, {0, 0, 1, 1}};
 };
 
-// Spreads the frame's mode rows over the picture's rectangle in a buffer of
-// output pixels, nearest-neighbour: each changed mode row is widened once,
-// by a whole factor where the scale is whole, and the output rows below it
-// that show the same mode row are copies of it.
-class RowSpreader {
- public:
-  layout::Fit fit{0, {0, 0, 1, 1}};
-
-  void layout(int mode_w, int mode_h, int draw_w, int draw_h) {
-    mode_w_ = mode_w;
-    mode_h_ = mode_h;
-    fit = layout::fit_picture(mode_w, draw_w, draw_h);
-    columns_.resize(fit.dest.w);
-    for (int x = 0; x < fit.dest.w; ++x)
-      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w / fit.dest.w);
-  }
-
-  struct Span {
-    int first, end;  // output rows of the picture's rectangle, end excluded
-  };
-
-  // Writes the output rows that show mode rows first..last (all with
-  // `full`) into `base`, `pitch` pixels a row; says which they were.
-  Span draw(const std::vector<uint32_t> &frame, int first, int last, bool full, uint32_t *base,
-            size_t pitch) const {
-    if (full) {
-      first = 0;
-      last = mode_h_ - 1;
-    }
-    if (first > last) return {0, 0};
-    const layout::Rect &d = fit.dest;
-    // The output rows showing mode rows first..last (see layout::source_row).
-    const int y0 = layout::first_row_showing(first, d.h, mode_h_);
-    const int y1 = std::min(layout::first_row_showing(last + 1, d.h, mode_h_), d.h);
-    const uint32_t *made = nullptr;
-    int made_from = -1;
-    for (int y = y0; y < y1; ++y) {
-      uint32_t *out = base + static_cast<size_t>(d.y + y) * pitch + d.x;
-      const int src = layout::source_row(y, d.h, mode_h_);
-      if (src == made_from) {
-        std::memcpy(out, made, static_cast<size_t>(d.w) * sizeof(uint32_t));
-        continue;
-      }
-      widen(frame.data() + static_cast<size_t>(src) * mode_w_, out);
-      made = out;
-      made_from = src;
-    }
-    return {y0, y1};
-  }
-
- private:
-  // One mode row across the picture's width: at a whole scale each pixel
-  // becomes `scale` equal ones (a fixed count the compiler unrolls), and
-  // only a window too small for 1x takes the column table.
-  void widen(const uint32_t *in, uint32_t *out) const {
-    const int scale = fit.scale;
-    if (scale >= 1 && fit.dest.w == mode_w_ * scale) {
-      switch (scale) {
-        case 1: std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out); return;
-        case 2: widen_by<2>(in, out); return;
-        case 3: widen_by<3>(in, out); return;
-        case 4: widen_by<4>(in, out); return;
-        default:
-          for (int x = 0; x < mode_w_; ++x, out += scale) std::fill_n(out, scale, in[x]);
-          return;
-      }
-    }
-    for (int x = 0; x < fit.dest.w; ++x) out[x] = in[columns_[x]];
-  }
-  template <int N>
-  void widen_by(const uint32_t *in, uint32_t *out) const {
-    for (int x = 0; x < mode_w_; ++x, out += N)
-      for (int k = 0; k < N; ++k) out[k] = in[x];
-  }
-
-  int mode_w_ = 1, mode_h_ = 1;
-  std::vector<int> columns_;  // output column -> mode column
-};
-
 // Draws into the window's own framebuffer (on X11 a shared-memory image the
 // server copies straight to the screen) and sends only the rows that
 // changed: the ticker's scroll touches 9 of 200. No GPU, no waiting for the
@@ -199,8 +116,9 @@ class SurfacePresenter final : public Presenter {
     // goes into the part the window shows.
     draw_w = shown_w > 0 ? std::min(surface_->w, shown_w) : surface_->w;
     draw_h = shown_h > 0 ? std::min(surface_->h, shown_h) : surface_->h;
-    rows_.layout(mode_w, mode_h, draw_w, draw_h);
-    fit = rows_.fit;
+    fit = layout::fit_picture(mode_w, draw_w, draw_h);
+    rows_.layout(mode_w, mode_h, fit.dest);
+    mode_h_ = mode_h;
     return true;
   }
 
@@ -218,10 +136,10 @@ class SurfacePresenter final : public Presenter {
     rects_.clear();
     const layout::Rect &d = fit.dest;
     if (full) {
-      rows_.draw(frame, 0, 0, true, base, pitch);
+      rows_.draw(frame, frame::Rows{0, mode_h_ - 1}, base, pitch);
     } else {
       for (const frame::Rows &r : runs) {
-        const auto [y0, y1] = rows_.draw(frame, r.first, r.last, false, base, pitch);
+        const auto [y0, y1] = rows_.draw(frame, r, base, pitch);
         if (y0 < y1) rects_.push_back(SDL_Rect{d.x, d.y + y0, d.w, y1 - y0});
       }
     }
@@ -237,7 +155,8 @@ class SurfacePresenter final : public Presenter {
  private:
   SDL_Window *window_;
   SDL_Surface *surface_ = nullptr;
-  RowSpreader rows_;
+  present::Spreader<uint32_t> rows_;
+  int mode_h_ = 1;
   std::vector<SDL_Rect> rects_;
 };
 
@@ -285,14 +204,9 @@ class RendererPresenter final : public Presenter {
             bool full) override {
     if (!texture_) return;
     // The texture rows from the first run's to the last's: one lock.
-    int first = runs.empty() ? 0 : runs.front().first;
-    int last = runs.empty() ? -1 : runs.back().last;
-    if (full || !filled_) {
-      first = 0;
-      last = mode_h_ - 1;
-    }
-    const int y0 = layout::first_row_showing(std::max(first, 0), rows_, mode_h_);
-    const int y1 = std::min(layout::first_row_showing(last + 1, rows_, mode_h_), rows_);
+    frame::Rows shown{runs.empty() ? 0 : runs.front().first, runs.empty() ? -1 : runs.back().last};
+    if (full || !filled_) shown = {0, mode_h_ - 1};
+    const auto [y0, y1] = present::rows_showing(shown, rows_, mode_h_);
     void *pixels = nullptr;
     int pitch = 0;
     // A locked rectangle is written whole: what it held before is not kept.
@@ -394,7 +308,7 @@ class SdlBackend final : public Backend {
       if (events) continue;  // present what they changed, then listen again
       Nanos until = deadline;
       if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
-      if (window_ && changed()) until = std::min(until, last_present_ + kFramePeriod);
+      if (window_ && changed()) until = std::min(until, schedule_.next());
       if (window_) until = std::min(until, settle_at_);
       sleep_until(until, listen);
     }
@@ -660,17 +574,15 @@ class SdlBackend final : public Backend {
     if (!presenter_->resize(mode_w_, mode_h_, shown_w, shown_h))
       std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                    SDL_GetError());
-    dirty_ = true;
+    schedule_.redraw();
   }
 
   // --- presenting -------------------------------------------------------------------
 
-  bool changed() const { return dirty_ || host_.picture_version() != presented_version_; }
+  bool changed() const { return schedule_.changed(host_.picture_version()); }
 
   void present_if_due() {
-    if (!window_ || !changed()) return;
-    if (now() - last_present_ < kFramePeriod) return;
-    present();
+    if (window_ && schedule_.due(host_.picture_version(), now())) present();
   }
 
   void present() {
@@ -678,19 +590,18 @@ class SdlBackend final : public Backend {
     const uint64_t version = host_.picture_version();
     const Picture pic = host_.picture();
     const Presenter &p = *presenter_;
+    const bool all = schedule_.redraw_all();
     const frame::Rows rows =
-        frame_.update(pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, dirty_);
+        frame_.update(pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, all);
     if (pic.pointer_shown != cursor_hidden_) {
       SDL_ShowCursor(pic.pointer_shown ? SDL_DISABLE : SDL_ENABLE);
       cursor_hidden_ = pic.pointer_shown;
     }
-    if (dirty_ || !rows.empty()) {
-      presenter_->show(frame_.pixels(), frame_.runs(), dirty_);
+    if (all || !rows.empty()) {
+      presenter_->show(frame_.pixels(), frame_.runs(), all);
       host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
-    presented_version_ = version;
-    dirty_ = false;
-    last_present_ = now();
+    schedule_.presented(version, now());
   }
 
   // --- events -------------------------------------------------------------------------
@@ -861,7 +772,7 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
-            dirty_ = true;
+            schedule_.redraw();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             typematic_.stop();  // the key's release will go to another window
@@ -1014,9 +925,7 @@ class SdlBackend final : public Backend {
   int win_w_ = 1, win_h_ = 1;
   frame::Frame frame_;
 
-  uint64_t presented_version_ = ~uint64_t{0};
-  bool dirty_ = true;
-  Nanos last_present_ = -kFramePeriod;
+  present::Schedule schedule_;
   Nanos last_pump_ = -kPumpInterval;
   bool cursor_hidden_ = false;
   int frames_presented_ = 0;
