@@ -28,7 +28,7 @@ class SurfacePresenter final : public Presenter {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
     // SDL sizes the framebuffer by its own record of the window, which can
-    // be larger than the window (see the window's shown_size); the picture
+    // be larger than the window (see X11Link::shown_size); the picture
     // goes into the part the window shows.
     draw_w = shown_w > 0 ? std::min(surface_->w, shown_w) : surface_->w;
     draw_h = shown_h > 0 ? std::min(surface_->h, shown_h) : surface_->h;

@@ -8,7 +8,6 @@
 // interface.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xproto.h>  // xEvent, for the converter of pointer floods
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -30,6 +28,7 @@
 #include "sdl/keymap.h"
 #include "sdl/presenters.h"
 #include "sdl/typematic.h"
+#include "sdl/x11_link.h"
 #include "src/backend.h"
 
 namespace kit {
@@ -57,32 +56,11 @@ constexpr Nanos kFocusSettle = 250 * kMillisecond;
 // is asked for events at least this often.
 constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
 
-// --- the display connection ------------------------------------------------------
-// The wait sleeps in ppoll on the display's connection and the kit's wake
-// descriptor (signals.h), so that nothing else wakes the process. Xlib is
-// SDL's, loaded by SDL itself; the kit only looks its functions up there.
-
-// The back-end whose display Xlib's I/O error handler reports as lost.
-class SdlBackend;
-SdlBackend *g_backend = nullptr;
-
-void *loaded_library(const char *name) {
-  return dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-}
-
-void *symbol(const char *library, const char *name) {
-  if (void *lib = loaded_library(library))
-    if (void *f = dlsym(lib, name)) return f;
-  return dlsym(RTLD_DEFAULT, name);
-}
-
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(Host &host) : host_(host), origin_(Clock::now()) { g_backend = this; }
-  ~SdlBackend() override {
-    shutdown();
-    if (g_backend == this) g_backend = nullptr;
-  }
+  explicit SdlBackend(Host &host)
+      : host_(host), origin_(Clock::now()), x11_([this](const std::string &why) { lost(why); }) {}
+  ~SdlBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *why) override {
     if (!video_known_) {
@@ -170,13 +148,6 @@ class SdlBackend final : public Backend {
     std::abort();  // not reached: display_lost ends the process
   }
 
-  static int on_x_io_error(Display *) {
-    if (g_backend)
-      g_backend->lost("the connection to the X server " + g_backend->display_name_ + " broke");
-    _exit(kExitDisplayLost);
-  }
-
-
   void pointer_moved_by_program(int x, int y) override {
     last_mouse_ = layout::Point{x, y};
     if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
@@ -217,7 +188,7 @@ class SdlBackend final : public Backend {
     // Overriding: SDL reads SDL_VIDEODRIVER before any hint, and an empty
     // one would otherwise let it fall back on a driver that draws nowhere.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-    if (drivers.find("x11") != std::string::npos) report_broken_x_connection();
+    if (drivers.find("x11") != std::string::npos) x11_.catch_broken_connection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::string reason = SDL_GetError();
       const char *display = std::getenv("DISPLAY");
@@ -231,23 +202,8 @@ class SdlBackend final : public Backend {
     sdl_loaded_ = true;
     video_started_ = true;
     if (const char *driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
-      report_broken_x_connection();
+      x11_.catch_broken_connection();
     return true;
-  }
-
-  // A connection to the X server that breaks is this back-end's to report
-  // (see lost()), from the moment SDL opens it: Xlib is loaded here first
-  // (SDL then gets the same copy) and its I/O error handler set before SDL
-  // starts, and again after, in case SDL set its own meanwhile.
-  void report_broken_x_connection() {
-    const char *name = std::getenv("DISPLAY");
-    if (!name || !*name) return;
-    display_name_ = name;
-    static void *const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    using Handler = int (*)(Display *);
-    using SetHandler = Handler (*)(Handler);
-    void *set = dlsym(xlib ? xlib : RTLD_DEFAULT, "XSetIOErrorHandler");
-    if (set) reinterpret_cast<SetHandler>(set)(&SdlBackend::on_x_io_error);
   }
 
   // The video drivers SDL may try, in its own order: unless the user named
@@ -342,7 +298,7 @@ class SdlBackend final : public Backend {
   }
 
   // Finds the display connection's descriptor for the wait to watch, and on
-  // X11 has Xlib report a broken connection to this back-end.
+  // X11 links the window to Xlib (x11_link.h).
   void watch_display() {
     display_fd_ = -1;
     SDL_SysWMinfo info;
@@ -350,23 +306,18 @@ class SdlBackend final : public Backend {
     if (!SDL_GetWindowWMInfo(window_, &info)) return;
     if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
       display_fd_ = ConnectionNumber(info.info.x11.display);
-      x_display_ = info.info.x11.display;
-      x_window_ = info.info.x11.window;
-      xlib_.put_back =
-          reinterpret_cast<int (*)(Display *, XEvent *)>(symbol("libX11.so.6", "XPutBackEvent"));
-      watch_pointer_floods();
+      x11_.attach(info.info.x11.display, info.info.x11.window);
     } else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
       using GetFd = int (*)(wl_display *);
-      if (auto get = reinterpret_cast<GetFd>(symbol("libwayland-client.so.0", "wl_display_get_fd")))
+      if (auto get = reinterpret_cast<GetFd>(
+              sdl::display_symbol("libwayland-client.so.0", "wl_display_get_fd")))
         display_fd_ = get(info.info.wl.display);
     }
   }
 
   void close_window() {
     display_fd_ = -1;
-    flood_.display = nullptr;
-    x_display_ = nullptr;
-    x_window_ = 0;
+    x11_.detach();
     presenter_.reset();
     if (window_) {
       SDL_ShowCursor(SDL_ENABLE);
@@ -378,28 +329,12 @@ class SdlBackend final : public Backend {
     cursor_hidden_ = false;
   }
 
-  // The window's size as the X server has it. SDL's own record can differ:
-  // asked for full screen where no window manager acts on the request, SDL
-  // takes the window to be as large as the screen while it stays as it was,
-  // and a picture laid out for SDL's size would be cut off, with the
-  // pointer mapped through the wrong layout. One round trip, on a resize.
-  bool shown_size(int *w, int *h) {
-    if (!x_display_ || !x_window_) return false;
-    using Get = int (*)(Display *, ::Window, XWindowAttributes *);
-    static const auto get = reinterpret_cast<Get>(symbol("libX11.so.6", "XGetWindowAttributes"));
-    XWindowAttributes a{};
-    if (!get || !get(x_display_, x_window_, &a) || a.width < 1 || a.height < 1) return false;
-    *w = a.width;
-    *h = a.height;
-    return true;
-  }
-
   // Works out the picture's place after the window opened or changed size
   // (or the renderer lost its textures), and has the next present redraw all.
   void relayout() {
     SDL_GetWindowSize(window_, &win_w_, &win_h_);
     int shown_w = 0, shown_h = 0;
-    if (shown_size(&shown_w, &shown_h)) {
+    if (x11_.shown_size(&shown_w, &shown_h)) {
       win_w_ = shown_w;
       win_h_ = shown_h;
     }
@@ -444,107 +379,13 @@ class SdlBackend final : public Backend {
   // it), then handles it. True when any event came. Afterwards nothing is
   // left in Xlib's queue or SDL's, so a sleep on the connection misses none.
   bool pump() {
-    const bool more = pump_sdl();
+    const bool more = x11_.pump();
     last_pump_ = now();
     const bool any = drain();
     if (more) settle_at_ = last_pump_;  // the flood's last events are still to come
     else if (any) settle_at_ = last_pump_ + kFocusSettle;
     else if (settle_at_ <= last_pump_) settle_at_ = kForever;
     return any;
-  }
-
-  // --- floods of pointer events (X11) ----------------------------------------
-  // SDL handles every pointer crossing with a round trip or two to the X
-  // server (the cursor set again, the keyboard's state asked for after the
-  // KeymapNotify that follows each entry), and goes on reading for as long
-  // as the server has more. A storm of motions that leave and enter the
-  // window faster than that would keep SDL reading for ever and the program
-  // far behind, showing where the pointer was long ago. So, as Xlib turns
-  // each event from the wire into an event, the window's pointer events
-  // beyond the first kFloodPass of a pump are dropped, keeping only the last
-  // crossing, the last motion after it and the last keymap; once SDL has
-  // read everything, those few go back at the head of the queue for SDL to
-  // take: the last position always wins.
-  static constexpr int kFloodPass = 16;
-
-  static bool is_pointer_event(int type) {
-    return type == MotionNotify || type == EnterNotify || type == LeaveNotify ||
-           type == KeymapNotify;
-  }
-
-  using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
-
-  static Bool on_wire_event(Display *display, XEvent *event, xEvent *wire) {
-    SdlBackend *self = g_backend;
-    const int type = wire->u.u.type & 0x7f;
-    WireToEvent convert = self ? self->flood_.convert[type] : nullptr;
-    if (!convert) return False;
-    if (!convert(display, event, wire)) return False;
-    return self->keep(*event) ? True : False;
-  }
-
-  // Whether an event converted from the wire goes into Xlib's queue.
-  bool keep(const XEvent &e) {
-    // (A keymap event names no window: it follows an entry into any.)
-    if (!is_pointer_event(e.type) || (e.type != KeymapNotify && e.xany.window != x_window_))
-      return true;
-    if (++flood_.seen <= kFloodPass) return true;
-    if (e.type == MotionNotify) {
-      flood_.motion = e;
-      flood_.has_motion = true;
-    } else if (e.type == KeymapNotify) {
-      flood_.keymap = e;
-      flood_.has_keymap = true;
-    } else {
-      flood_.crossing = e;
-      flood_.has_crossing = true;
-      flood_.has_motion = false;  // a motion before it is older news
-    }
-    flood_.dropped = true;
-    return false;
-  }
-
-  // Puts the converter in front of Xlib's for the pointer events of this
-  // connection.
-  void watch_pointer_floods() {
-    using SetWireToEvent = WireToEvent (*)(Display *, int, WireToEvent);
-    static const auto set =
-        reinterpret_cast<SetWireToEvent>(symbol("libX11.so.6", "XESetWireToEvent"));
-    if (!set || !xlib_.put_back || flood_.display == x_display_) return;
-    Flood fresh;
-    fresh.display = x_display_;
-    for (int type : {MotionNotify, EnterNotify, LeaveNotify, KeymapNotify}) {
-      const WireToEvent old = set(x_display_, type, &SdlBackend::on_wire_event);
-      // Set before on the same connection (a window opened again): Xlib's
-      // converter is the one kept then.
-      fresh.convert[type] = old == &SdlBackend::on_wire_event ? flood_.convert[type] : old;
-    }
-    flood_ = fresh;
-  }
-
-  // SDL_PumpEvents, with what a flood left of itself handed to SDL after it.
-  // True when more of the flood came meanwhile, for a pump at once.
-  bool pump_sdl() {
-    // A flood that the last pump met is taken to go on: nothing more of it
-    // reaches SDL until a pump finds it over.
-    flood_.seen = flood_.flooding ? kFloodPass : 0;
-    SDL_PumpEvents();
-    flood_.flooding = flood_.dropped;
-    // One round: what a storm still going on brings meanwhile is taken up at
-    // the next pump, a moment later.
-    if (flood_.dropped && x_display_) {
-      XEvent last[3];
-      int n = 0;
-      if (flood_.has_crossing) last[n++] = flood_.crossing;
-      if (flood_.has_keymap) last[n++] = flood_.keymap;
-      if (flood_.has_motion) last[n++] = flood_.motion;
-      // What comes from the wire meanwhile is still the flood: dropped and
-      // kept for the next round.
-      flood_.dropped = flood_.has_crossing = flood_.has_keymap = flood_.has_motion = false;
-      for (int i = n - 1; i >= 0; --i) xlib_.put_back(x_display_, &last[i]);
-      SDL_PumpEvents();
-    }
-    return flood_.dropped;
   }
 
   // Handles the events already fetched, without asking the system for more
@@ -736,21 +577,8 @@ class SdlBackend final : public Backend {
   std::string why_;
   bool sdl_loaded_ = false, video_started_ = false, finished_ = false;
   bool lost_ = false;                 // the display is gone: touch nothing of it
-  std::string display_name_;          // for the message when it goes
   int display_fd_ = -1;               // the display connection, watched while waiting
-  Display *x_display_ = nullptr;      // on X11: SDL's connection and our window
-  ::Window x_window_ = 0;
-  struct {  // an Xlib function the kit calls itself, from SDL's Xlib
-    int (*put_back)(Display *, XEvent *) = nullptr;
-  } xlib_;
-  struct Flood {  // see keep()
-    const Display *display = nullptr;          // the connection the converter is set on
-    WireToEvent convert[LASTEvent] = {};       // Xlib's own converters
-    int seen = 0;                              // the window's pointer events this pump
-    bool dropped = false, flooding = false;
-    bool has_crossing = false, has_motion = false, has_keymap = false;
-    XEvent crossing{}, motion{}, keymap{};
-  } flood_;
+  sdl::X11Link x11_;                  // on X11: Xlib's side of SDL's connection
 
   SDL_Window *window_ = nullptr;
   std::unique_ptr<sdl::Presenter> presenter_;
