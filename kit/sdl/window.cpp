@@ -1,8 +1,10 @@
 // The window back-end: shows the visual page in an SDL2 window, turns the
 // host's keys and mouse into BIOS keystrokes and mouse driver state, and
 // sleeps on the host's monotonic clock. This file holds the window's life
-// (SDL's video, opening, laying out, closing) and its wait; the presenters
-// draw (presenters.h).
+// (SDL's video, opening, laying out, closing), when to present, and the
+// wait; beside it, the presenters draw (presenters.h), the events become
+// the program's input (events.h), and the X11 link (x11_link.h) is Xlib's
+// side of SDL's connection.
 //
 // Everything SDL stays in this directory; the kit sees only the Backend
 // interface.
@@ -11,13 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
@@ -25,9 +25,8 @@
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/present.h"
-#include "sdl/keymap.h"
+#include "sdl/events.h"
 #include "sdl/presenters.h"
-#include "sdl/typematic.h"
 #include "sdl/x11_link.h"
 #include "src/backend.h"
 
@@ -56,7 +55,7 @@ constexpr Nanos kFocusSettle = 250 * kMillisecond;
 // is asked for events at least this often.
 constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, sdl::WindowActions {
  public:
   explicit SdlBackend(Host &host)
       : host_(host), origin_(Clock::now()), x11_([this](const std::string &why) { lost(why); }) {}
@@ -87,7 +86,7 @@ class SdlBackend final : public Backend {
     else if (!open_window())
       return;
     relayout();
-    last_mouse_.reset();
+    events_.forget_pointer();
     present();
   }
 
@@ -101,11 +100,11 @@ class SdlBackend final : public Backend {
   }
 
   void wait_until(Nanos deadline, bool wake_on_input) override {
-    input_delivered_ = false;
+    events_.start_wait();
     for (;;) {
       if (host_.interrupted()) return;
       const Nanos t = now();
-      repeat_until(t);
+      events_.repeat_until(t);
       present_if_due();
       // A wait that input may end, or a long one (in which the pointer may
       // move or the window close), listens to the display; a short pause
@@ -115,11 +114,11 @@ class SdlBackend final : public Backend {
       bool events = false;
       const bool due = listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t;
       if (window_ && due) events = pump();
-      if (wake_on_input && input_delivered_) return;
+      if (wake_on_input && events_.delivered()) return;
       if (host_.interrupted() || now() >= deadline) return;
       if (events) continue;  // present what they changed, then listen again
       Nanos until = deadline;
-      if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
+      if (const auto repeat = events_.next_repeat()) until = std::min(until, *repeat);
       if (window_ && changed()) until = std::min(until, schedule_.next());
       if (window_) until = std::min(until, settle_at_);
       sleep_until(until, listen);
@@ -129,7 +128,7 @@ class SdlBackend final : public Backend {
   void poll() override {
     if (host_.interrupted()) return;
     if (window_ && now() - last_pump_ >= kPumpInterval) pump();
-    repeat_until(now());
+    events_.repeat_until(now());
     present_if_due();
   }
 
@@ -149,7 +148,7 @@ class SdlBackend final : public Backend {
   }
 
   void pointer_moved_by_program(int x, int y) override {
-    last_mouse_ = layout::Point{x, y};
+    events_.pointer_placed(layout::Point{x, y});
     if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
     const sdl::Presenter &p = *presenter_;
     const layout::Point d = layout::to_drawable(p.fit.dest, mode_w_, mode_h_, x, y);
@@ -324,8 +323,7 @@ class SdlBackend final : public Backend {
       SDL_DestroyWindow(window_);
     }
     window_ = nullptr;
-    typematic_.stop();
-    buttons_ = 0;
+    events_.window_closed();
     cursor_hidden_ = false;
   }
 
@@ -373,7 +371,7 @@ class SdlBackend final : public Backend {
     schedule_.presented(version, now());
   }
 
-  // --- events -------------------------------------------------------------------------
+  // --- the display's events and the wait -------------------------------------------
 
   // Has SDL read everything the display sent (and send what was asked of
   // it), then handles it. True when any event came. Afterwards nothing is
@@ -381,32 +379,10 @@ class SdlBackend final : public Backend {
   bool pump() {
     const bool more = x11_.pump();
     last_pump_ = now();
-    const bool any = drain();
+    const bool any = events_.drain();
     if (more) settle_at_ = last_pump_;  // the flood's last events are still to come
     else if (any) settle_at_ = last_pump_ + kFocusSettle;
     else if (settle_at_ <= last_pump_) settle_at_ = kForever;
-    return any;
-  }
-
-  // Handles the events already fetched, without asking the system for more
-  // (each SDL_PollEvent would). The pointer's motions are coalesced: however
-  // many came, the program is told the last position once, after the
-  // others; clicks carry their own positions, in order.
-  bool drain() {
-    SDL_Event event;
-    bool any = false;
-    moved_ = false;
-    while (window_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      handle(event);
-      any = true;
-    }
-    if (moved_ && window_) {
-      // SDL's own record of the pointer: the last position the display
-      // reported, even when SDL's queue was too full to keep every motion.
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      mouse_at(x, y);
-    }
     return any;
   }
 
@@ -431,134 +407,32 @@ class SdlBackend final : public Backend {
       lost("the display closed the connection");
   }
 
-  void handle(const SDL_Event &e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        end_by_close();
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            end_by_close();
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            relayout();
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-            schedule_.redraw();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            typematic_.stop();  // the key's release will go to another window
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        relayout();
-        break;
-      case SDL_KEYDOWN:
-        // SDL's own repeats are ignored: the typematic below makes them, the
-        // same on every host.
-        if (!e.key.repeat) key_down(e.key.keysym, event_time(e.key.timestamp));
-        break;
-      case SDL_KEYUP:
-        repeat_until(event_time(e.key.timestamp));
-        modifiers_ = e.key.keysym.mod;
-        typematic_.release(e.key.keysym.scancode);
-        break;
-      case SDL_MOUSEMOTION:
-        moved_ = true;  // delivered once the queue is empty (drain)
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        mouse_at(e.button.x, e.button.y);
-        int bit = 0;
-        if (e.button.button == SDL_BUTTON_LEFT) bit = 1;
-        if (e.button.button == SDL_BUTTON_RIGHT) bit = 2;
-        if (e.button.button == SDL_BUTTON_MIDDLE) bit = 4;
-        if (!bit) break;
-        const int buttons = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
-        if (buttons != buttons_) {
-          buttons_ = buttons;
-          host_.mouse_buttons(buttons_);
-          input_delivered_ = true;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+  // --- what the window does about its own events (events.h) ----------------------
+
+  void toggle_fullscreen() override {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Laid out again at once, for the size the window really has now: a
+    // window manager's resize comes later as an event, and where there
+    // is none the window keeps its size.
+    relayout();
+    host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
   }
 
-  // When an event happened on our clock, from its SDL millisecond timestamp.
-  Nanos event_time(uint32_t timestamp) {
-    const Nanos t = now();
-    if (timestamp == 0) return t;
-    const uint32_t age = SDL_GetTicks() - timestamp;  // wraps correctly
-    return age > 10'000 ? t : t - static_cast<Nanos>(age) * kMillisecond;
-  }
+  void resized() override { relayout(); }
+  void uncovered() override { schedule_.redraw(); }
 
-  void key_down(const SDL_Keysym &k, Nanos when) {
-    repeat_until(when);
-    modifiers_ = k.mod;
-    switch (display_key(k.scancode, k.mod)) {
-      case DisplayKey::fullscreen:
-        typematic_.stop();
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        // Laid out again at once, for the size the window really has now: a
-        // window manager's resize comes later as an event, and where there
-        // is none the window keeps its size.
-        relayout();
-        host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
-        return;
-      case DisplayKey::screenshot:
-        typematic_.stop();
-        host_.save_screenshot();
-        return;
-      case DisplayKey::recording:
-        typematic_.stop();
-        host_.toggle_recording();
-        return;
-      case DisplayKey::none:
-        break;
-    }
-    typematic_.press(k.scancode, k.sym, when);
-    type(k.scancode, k.sym);
-  }
-
-  void type(SDL_Scancode scancode, SDL_Keycode keycode) {
-    if (const auto key = bios_keystroke(scancode, keycode, modifiers_)) {
-      host_.keystroke(key->key, key->aux);
-      input_delivered_ = true;
-    }
-  }
-
-  // Delivers the held key's repeats that fall due up to `when`, each
-  // translated with the modifiers held at the time, as the BIOS does.
-  void repeat_until(Nanos when) {
-    typematic_.repeat_until(when, [this](SDL_Scancode s, SDL_Keycode k) { type(s, k); });
-  }
-
-  void mouse_at(int wx, int wy) {
+  std::optional<layout::Point> mode_pixel(int wx, int wy) const override {
     // Window points to drawable pixels (they differ on a HiDPI display),
     // taking the middle of the point.
-    if (!presenter_) return;
+    if (!presenter_) return std::nullopt;
     const sdl::Presenter &pr = *presenter_;
     const int dx = static_cast<int>((2LL * wx + 1) * pr.draw_w / (2LL * win_w_));
     const int dy = static_cast<int>((2LL * wy + 1) * pr.draw_h / (2LL * win_h_));
-    const layout::Point p = layout::to_mode(pr.fit.dest, mode_w_, mode_h_, dx, dy);
-    if (last_mouse_ && *last_mouse_ == p) return;
-    last_mouse_ = p;
-    host_.mouse_moved(p.x, p.y);
-    input_delivered_ = true;
+    return layout::to_mode(pr.fit.dest, mode_w_, mode_h_, dx, dy);
   }
 
-  [[noreturn]] void end_by_close() {
+  [[noreturn]] void closed() override {
     // Wayland's SDL reports a compositor that went away as a quit.
     if (display_fd_ >= 0) {
       pollfd fd{display_fd_, POLLIN, 0};
@@ -592,12 +466,7 @@ class SdlBackend final : public Backend {
   bool cursor_hidden_ = false;
   int frames_presented_ = 0;
 
-  Typematic typematic_;
-  uint16_t modifiers_ = 0;
-  std::optional<layout::Point> last_mouse_;
-  int buttons_ = 0;
-  bool input_delivered_ = false;
-  bool moved_ = false;                // a motion came in this drain
+  sdl::Events events_{host_, *this};
   Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
 };
 
