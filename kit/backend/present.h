@@ -89,7 +89,7 @@ class Spreader {
     mode_w_ = mode_w;
     mode_h_ = mode_h;
     dest_ = dest;
-    scale_ = dest.w >= mode_w && dest.w % mode_w == 0 ? dest.w / mode_w : 0;
+    scale_ = mode_w > 0 && dest.w >= mode_w && dest.w % mode_w == 0 ? dest.w / mode_w : 0;
     columns_ = column_table(dest.w, mode_w);
   }
   const layout::Rect &dest() const { return dest_; }
