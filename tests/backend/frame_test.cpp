@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "frame.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
 
 namespace kit {
 namespace {

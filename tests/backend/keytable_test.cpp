@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "keytable.h"
+#include "backend/keytable.h"
 #include "keystrokes.h"
 
 namespace kit {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace kit {
 namespace {

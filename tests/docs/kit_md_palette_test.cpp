@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace {
 

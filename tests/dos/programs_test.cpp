@@ -186,9 +186,11 @@ std::string frame_raw(const std::string &dir, int n) {
 // The test builds write the frames their command line names; each equals
 // the headless frame of the same number, which is the same moment: both
 // count a frame each time the program begins to wait after changing the
-// visual page. The moments chosen do not hang on timing: every pause of the
-// ticker shows a new frame; hotspots and the form take keys waiting in the
-// buffer, one a pass, until the help panel waits for its own key.
+// visual page (the headless one only when a pixel changed, so every wait up
+// to the moments chosen follows a change). The moments do not hang on
+// timing: every pause of the ticker shows a new frame; hotspots and the form
+// take keys waiting in the buffer, one a pass, until the help panel waits
+// for its own key.
 TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
   const Headless ticker = run_headless("ticker", "110 key Enter\n");

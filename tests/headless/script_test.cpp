@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "script.h"
 
 namespace {

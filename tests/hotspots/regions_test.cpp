@@ -14,7 +14,7 @@
 #include "hotspots.h"
 #include "image.h"
 #include "testing.h"
-#include "tables.h"
+#include "core/tables.h"
 
 namespace {
 

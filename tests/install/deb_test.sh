@@ -1,64 +1,109 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it: builds it (./dev deb), installs it
-# with apt-get, runs the installed ticker headless against the tree's own
-# ticker, builds the installed example against the package both ways and
-# runs it (example_check.sh), then removes the package and checks that its
-# files went with it. Installing needs root: without it the test is skipped.
+# The Debian packages as a user meets them, checked without installing them:
+# the machine's installed packages are the same after the test as before it,
+# and the test fails if they are not. It builds the packages (./dev deb,
+# told to install nothing), checks each one's control fields and files and
+# unpacks them all into one folder that stands for the root of an install,
+# has apt-get simulate installing them (which resolves their dependencies
+# against the machine's package lists), runs the unpacked ticker headless
+# against the tree's own ticker, builds the unpacked example against the
+# unpacked package both ways and runs it (example_check.sh), and runs both
+# in a window.
 #
 # Usage: deb_test.sh TREE-BIN-DIR WORK-DIR
 set -euo pipefail
-bin=$(cd "$1" && pwd) work=$2
+bin=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "deb_test: $*" >&2; exit 1; }
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "deb_test: skipped: installing a package needs root"
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-query >/dev/null; then
+  echo "deb_test: skipped: no dpkg here"
   exit 77
 fi
-if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
-  echo "deb_test: skipped: no apt-get and dpkg here"
+rm -rf "$2" && mkdir -p "$2"
+work=$(cd "$2" && pwd)
+root=$work/root
+mkdir -p "$root"
+
+installed() { dpkg-query -W -f='${binary:Package} ${Version} ${db:Status-Abbrev}\n' | sort; }
+installed >"$work/installed-before.txt"
+
+status=0
+DEV_NO_INSTALL=1 "$here/../../dev" deb "$work/build" >"$work/deb.txt" || status=$?
+if [ "$status" -eq 77 ]; then
+  echo "deb_test: skipped: building the package needs packages that are not installed"
   exit 77
 fi
+[ "$status" -eq 0 ] || { cat "$work/deb.txt"; fail "./dev deb ended with status $status"; }
+debs=("$work/build"/*.deb)
+[ -f "${debs[0]}" ] || fail "./dev deb made no .deb in $work/build"
 
-rm -rf "$work" && mkdir -p "$work"
-"$here/../../dev" deb "$work/build" >"$work/deb.txt"
-deb=$(tail -1 "$work/deb.txt")
-echo "== $deb: $(stat -c %s "$deb") bytes"
-dpkg-deb --field "$deb" Depends
-
-# One such test on the machine at a time: the package is installed system-wide.
-exec 9>/tmp/pelkit-deb-test.lock
-flock 9
-apt() { env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@"; }
-trap 'apt remove pelkit >/dev/null 2>&1 || true' EXIT
-apt install "$deb" >"$work/apt-install.log" || { cat "$work/apt-install.log"; exit 1; }
-dpkg -L pelkit | sort >"$work/files.txt"
-
-# The installed ticker draws what the tree's ticker draws.
-printf '40 shot half.png\n80 key Enter\n' >"$work/in.txt"
-for t in installed tree; do
-  mkdir -p "$work/$t"
-  program=/usr/bin/ticker
-  [ $t = tree ] && program="$bin/ticker"
-  (cd "$work/$t" && env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$program") ||
-    { echo "deb_test: $program ended with status $?" >&2; exit 1; }
+arch=$(dpkg --print-architecture)
+for deb in "${debs[@]}"; do
+  echo "== $(basename "$deb"): $(stat -c %s "$deb") bytes"
+  dpkg-deb --field "$deb" Package Version Architecture Depends
+  # Named as dpkg-name would name it, and built for this machine's
+  # architecture or for any.
+  # shellcheck disable=SC2016  # the fields are dpkg-deb's to fill in
+  [ "$(dpkg-deb --show --showformat='${Package}_${Version}_${Architecture}.deb' "$deb")" = "$(basename "$deb")" ] ||
+    fail "$(basename "$deb") is not named after its package, version and architecture"
+  case "$(dpkg-deb --field "$deb" Architecture)" in
+    "$arch" | all) ;;
+    *) fail "$(basename "$deb") is not for $arch" ;;
+  esac
+  # Everything below /usr, where a package of the system puts its files.
+  outside=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v -e '^\./$' -e '^\./usr/' || true)
+  [ -z "$outside" ] || fail "$(basename "$deb") puts files outside /usr: $outside"
+  dpkg-deb --extract "$deb" "$root"
 done
-differ=$(compare -metric AE "$work/installed/half.png" "$work/tree/half.png" null: 2>&1 || true)
-echo "installed ticker: $differ pixels differ from the tree's"
+
+# Nothing unpacked names the folder it was built in or the sources: the
+# package works on a machine that has neither.
+leaked=$(grep -rlF -e "$work/build" -e "$(cd "$here/../.." && pwd)/" "$root" || true)
+[ -z "$leaked" ] || fail "these name the build or source folder: $leaked"
+for program in ticker hotspots form; do
+  [ -x "$root/usr/bin/$program" ] || fail "no /usr/bin/$program in the packages"
+done
+
+# Their dependencies install here: apt-get simulates installing the packages
+# as a user would install them. Simulating needs no root and takes no lock.
+sim=(apt-get --simulate -q -o Debug::NoLocking=1 install)
+if ! command -v apt-get >/dev/null; then
+  echo "deb_test: dependencies not checked: no apt-get here"
+elif ! "${sim[@]}" >"$work/apt-probe.log" 2>&1; then
+  echo "deb_test: dependencies not checked: apt-get cannot simulate an install here:"
+  cat "$work/apt-probe.log"
+else
+  "${sim[@]}" "${debs[@]}" >"$work/apt-install.log" 2>&1 ||
+    { cat "$work/apt-install.log"; fail "apt-get cannot install the packages' dependencies"; }
+  grep '^Inst ' "$work/apt-install.log" || true
+fi
+
+# The unpacked ticker draws what the tree's ticker draws.
+printf '40 shot half.png\n80 key Enter\n' >"$work/in.txt"
+for t in unpacked tree; do
+  mkdir -p "$work/$t"
+  program=$root/usr/bin/ticker
+  [ $t = tree ] && program=$bin/ticker
+  (cd "$work/$t" && env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$program") ||
+    fail "$program ended with status $?"
+done
+differ=$(compare -metric AE "$work/unpacked/half.png" "$work/tree/half.png" null: 2>&1 || true)
+echo "unpacked ticker: $differ pixels differ from the tree's"
 [ "$differ" = 0 ]
 
-"$here/../support/example_check.sh" /usr/share/doc/pelkit/examples/hello "$work/example"
+"$here/../support/example_check.sh" "$root/usr/share/doc/pelkit/examples/hello" "$work/example" "$root/usr"
+# CMake found the unpacked package, not one the machine may have installed.
+grep -q "^pelkit_DIR:PATH=$root/" "$work/example/cmake/CMakeCache.txt" ||
+  fail "the example was not built against the unpacked package: $(grep '^pelkit_DIR' "$work/example/cmake/CMakeCache.txt")"
 
-# In a window too: the installed ticker, and the example built against the package.
+# In a window too: the unpacked ticker, and the example built against the package.
 status=0
-python3 "$here/../support/window_check.py" /usr/bin/ticker "$work/example/cmake/hello" "$work/example/hello-cpp-pc" || status=$?
-[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || { echo "deb_test: a window run failed" >&2; exit 1; }
+python3 "$here/../support/window_check.py" "$root/usr/bin/ticker" "$work/example/cmake/hello" "$work/example/hello-cpp-pc" ||
+  status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "a window run failed"
 
-apt remove pelkit >"$work/apt-remove.log"
-trap - EXIT
-if dpkg-query -W -f='${Status}' pelkit 2>/dev/null | grep -q 'install ok installed'; then
-  echo "deb_test: pelkit is still installed" >&2
-  exit 1
-fi
-left=$(grep -v '/$' "$work/files.txt" | while read -r f; do [ -e "$f" ] && [ ! -d "$f" ] && echo "$f"; done || true)
-[ -z "$left" ] || { echo "deb_test: left behind: $left" >&2; exit 1; }
-echo "deb_test: installed, ran, built against and removed $deb"
+installed >"$work/installed-after.txt"
+diff "$work/installed-before.txt" "$work/installed-after.txt" ||
+  fail "the machine's installed packages changed while the test ran"
+echo "deb_test: checked, unpacked, ran and built against ${debs[*]##*/}; nothing installed"

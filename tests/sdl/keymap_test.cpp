@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "keymap.h"
 #include "keystrokes.h"
-#include "typematic.h"
+#include "sdl/keymap.h"
+#include "sdl/typematic.h"
 
 namespace kit {
 namespace {

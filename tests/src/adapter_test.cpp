@@ -8,6 +8,7 @@
 
 #include "adapter.h"
 #include "fg.h"
+#include "core/font8x8.h"
 #include "image.h"
 #include "testing.h"
 
@@ -175,6 +176,38 @@ TEST(DrawMap, RowsGoUpFromTheCursorWithoutRounding) {
   expected.set(13 + 1, 39, 11);
   expected.set(13 + 7, 39, 11);
   EXPECT_TRUE(test::same_image(test::capture_page(0), expected, "drawmap"));
+}
+
+// fg_text draws every code of the PC character set, the upper half
+// included, as the font's glyph: set bits in the current colour, the rest
+// of the cell left as it was. Only 0x00, the space and 0xFF draw nothing.
+// Each code is drawn on its own cell, 40 a row.
+TEST(Text, DrawsEveryCodeAsTheFontsGlyph) {
+  kit::testing::start_headless();
+  fg_setmode(13);
+  fg_setcolor(1);
+  fg_rect(0, 319, 0, 199);
+  fg_setcolor(14);
+  for (int code = 0; code < 256; ++code) {
+    const char ch = static_cast<char>(code);
+    fg_locate(code / 40, code % 40);
+    fg_text(&ch, 1);
+  }
+  const test::Image page = test::capture_page(0);
+  test::Image expected(320, 200, 1);
+  for (int code = 0; code < 256; ++code) {
+    const int left = 8 * (code % 40), top = 8 * (code / 40);
+    int drawn = 0;
+    for (int row = 0; row < 8; ++row) {
+      for (int bit = 0; bit < 8; ++bit) {
+        drawn += page.at(left + bit, top + row) == 14;
+        if (kit::kFont8x8[code][row] >> (7 - bit) & 1) expected.set(left + bit, top + row, 14);
+      }
+    }
+    const bool blank = code == 0x00 || code == 0x20 || code == 0xFF;
+    EXPECT_EQ(drawn == 0, blank) << "code " << code << " drew " << drawn << " pixels";
+  }
+  EXPECT_TRUE(test::same_image(page, expected, "every-code"));
 }
 
 TEST(Colour, DrawingUsesTheModesLowBits) {

@@ -2,7 +2,7 @@
 // arithmetic), on the headless back-end's virtual clock.
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "fg.h"
 #include "testing.h"
 

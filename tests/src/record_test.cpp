@@ -1,23 +1,31 @@
 // Recordings: the GIF a run writes, decoded with giflib, against what the
 // screen showed, from the headless frames, the trace's ticks and the
-// pointer's art; the recorder's timing rules on made-up pictures; and the
-// settings refused before a program starts.
+// pointer's art; the recorder's timing rules on made-up pictures; the
+// settings refused before a program starts; and the window's screenshot and
+// recording keys, through the kit itself.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "frame.h"
+#include "backend/frame.h"
+#include "fg.h"
+#include "kit.h"
 #include "record.h"
 #include "run.h"
+#include "testing.h"
 
 namespace {
 
@@ -411,6 +419,115 @@ TEST(Recorder, PixelForPixel) {
   ASSERT_EQ(gif.height, 200);
   EXPECT_EQ(gif.frames[0].screen[5 * 320 + 7], (Rgb{170, 170, 170}));
   EXPECT_EQ(gif.frames[0].screen[5 * 320 + 8], (Rgb{0, 0, 170}));
+}
+
+// --- the window's keys -----------------------------------------------------------
+
+// What the kit writes on standard error while f runs.
+std::string stderr_of(const std::function<void()> &f) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  ::dup2(ends[1], 2);
+  ::close(ends[1]);
+  f();
+  std::fflush(stderr);
+  ::dup2(saved, 2);  // the pipe's last writer gone, reading it ends
+  ::close(saved);
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+  ::close(ends[0]);
+  return text;
+}
+
+// The window's keys as the window hands them to the kit, in a fresh folder:
+// R for Ctrl+Alt+R, S for Ctrl+Alt+S, and + for a change of picture and a
+// wait; then what is left there, and what was said. A cap on file sizes
+// makes every write past it fail, as a full disk does.
+TEST(WindowKeys, AFileNotWrittenWholeIsRemovedAndNamed) {
+  struct Case {
+    const char *what;
+    const char *keys;
+    rlim_t cap;
+    bool graphics;
+    std::vector<std::string> left;
+    std::vector<std::string> said;  // in this order
+  } cases[] = {
+      {"room enough", "R+S+R", RLIM_INFINITY, true, {"record_test-001.gif", "record_test-001.png"},
+       {"record_test: recording to record_test-001.gif\n",
+        "record_test: screenshot written to record_test-001.png\n",
+        "record_test: recording written to record_test-001.gif ("}},
+      {"a full disk", "RSR", 2000, true, {},
+       {"record_test: recording to record_test-001.gif\n",
+        "record_test: no screenshot written: record_test-001.png: File too large\n",
+        "record_test: recording not written: record_test-001.gif: File too large\n"}},
+      {"a disk that fills while it records", "R+++", 2000, true, {},
+       {"record_test: recording to record_test-001.gif\n",
+        "record_test: recording not written: record_test-001.gif: File too large\n"}},
+      {"no graphics screen", "RSR", RLIM_INFINITY, false, {},
+       {"record_test: recording to record_test-001.gif\n",
+        "record_test: no screenshot written: no graphics mode is in force\n",
+        "record_test: recording record_test-001.gif not written: the program showed no graphics "
+        "screen\n"}},
+  };
+  // A busy picture, so that neither file fits under the cap.
+  auto draw = [](int seed) {
+    for (int y = 0; y < 200; y += 2)
+      for (int x = 0; x < 320; x += 4) {
+        fg_setcolor((x * 7 + y * 13 + seed) % 16);
+        fg_rect(x, x + 2, y, y + 1);
+      }
+  };
+  const std::filesystem::path was = std::filesystem::current_path();
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  ::signal(SIGXFSZ, SIG_IGN);  // a write past the cap fails instead of ending the test
+  for (const Case &c : cases) {
+    const std::string dir = test::temp_dir();
+    std::filesystem::current_path(dir);
+    kit::testing::start_headless();
+    kit::Kit &k = kit::instance();
+    int seed = 0;
+    if (c.graphics) {
+      fg_setmode(13);
+      draw(seed++);
+    }
+    const std::string said = stderr_of([&] {
+      rlimit capped = limit;
+      capped.rlim_cur = c.cap;
+      ::setrlimit(RLIMIT_FSIZE, &capped);
+      for (const char *key = c.keys; *key; ++key) {
+        if (*key == 'R') k.toggle_recording();
+        if (*key == 'S') k.save_screenshot();
+        if (*key == '+') {
+          draw(seed++);
+          fg_waitfor(1);
+        }
+      }
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+      left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << c.what;
+    size_t at = 0;
+    for (const std::string &line : c.said) {
+      const size_t found = said.find(line, at);
+      EXPECT_NE(found, std::string::npos) << c.what << ": " << line << " in " << said;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string &name : c.left) {
+      if (name.ends_with(".gif")) {
+        EXPECT_EQ(decode(dir + "/" + name).error, "") << c.what;
+      } else {
+        EXPECT_EQ(test::read_file(dir + "/" + name).rfind("\x89PNG", 0), 0u) << name;
+      }
+    }
+    std::filesystem::current_path(was);
+  }
 }
 
 }  // namespace

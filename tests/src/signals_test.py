@@ -7,8 +7,10 @@ no process behind and leave a trace whose every line is whole.
 
 CASE is one of
   headless  SIGINT, SIGTERM and SIGHUP at random moments of long headless
-            runs of hotspots and the form; and the trace written into a pipe
-            whose reader goes away
+            runs of hotspots and the form; the trace written into a pipe
+            whose reader goes away; and SIGTERM while hotspots goes through
+            a flood of events at one tick (pointer motions with a recording,
+            shots)
   window    closing the window, SIGINT, SIGTERM, SIGHUP, the X server killed
             (also while the program starts) and the window's client killed,
             at random moments of ticker, hotspots and the form in a window on
@@ -37,6 +39,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_window_x11 as xw  # noqa: E402
+import gif_file  # noqa: E402
 
 SKIP = 77
 # A run that has not ended this long after the ending is taken to hang. The
@@ -138,6 +141,74 @@ def closed_pipe_run(args, work):
     lines = err.splitlines()
     if shell_status(proc.returncode) != 5 or len(lines) != 1 or "Broken pipe" not in lines[0]:
         return f"status {shell_status(proc.returncode)}, stderr {err[-300:]!r}"
+    return None
+
+
+# Floods of events at one tick, for the kit to go through in one wait or
+# poll: a signal must be noticed between two of them, so the ending is quick
+# and whole. (script, recorded) for each, run by hotspots.
+FLOODS = {
+    "mouse": ("0 mouse 10 20\n0 mouse 200 100\n" * 100000 + "12 key Esc\n", True),
+    "shot": ("0 shot a.png\n" * 100000 + "12 key Esc\n", False),
+}
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_END = b"IEND\xaeB`\x82"
+
+
+def flood_run(args, work, kind):
+    """SIGTERM while hotspots goes through a flood of events: the run ends by
+    it with a whole trace whose last line says so, a complete recording and
+    no cut picture."""
+    text, recorded = FLOODS[kind]
+    folder = os.path.join(work, f"flood-{kind}")
+    os.mkdir(folder)
+    script, trace = os.path.join(folder, "input.txt"), os.path.join(folder, "trace.txt")
+    gif, shot = os.path.join(folder, "run.gif"), os.path.join(folder, "a.png")
+    with open(script, "w") as f:
+        f.write(text)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+    env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_TRACE=trace)
+    if recorded:
+        env["KIT_RECORD"] = gif
+    program = os.path.abspath(os.path.join(args.bin, "hotspots"))
+    proc = subprocess.Popen([program], env=env, cwd=folder,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            start_new_session=True)
+    # The signal comes once the flood's first events are in the trace.
+    seen = "# mouse" if kind == "mouse" else "# shot"
+    deadline = time.monotonic() + HANG
+    while proc.poll() is None and time.monotonic() < deadline:
+        if os.path.exists(trace):
+            with open(trace, errors="replace") as f:
+                if seen in f.read():
+                    break
+        time.sleep(0.01)
+    if proc.poll() is not None:
+        return f"ended by itself before the signal, with {proc.returncode}"
+    proc.send_signal(signal.SIGTERM)
+    try:
+        _, err = proc.communicate(timeout=HANG)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return f"still running {HANG} s after the signal"
+    status = shell_status(proc.returncode)
+    if status != 143:
+        return f"status {status}, expected 143; stderr {err[-300:]!r}"
+    # Shots the flood did not reach are named, and nothing else is said.
+    if any(not line.startswith("kit: ") or "not written" not in line for line in err.splitlines()):
+        return f"stderr: {err[-300:]!r}"
+    if problem := trace_problem(trace, "SIGTERM"):
+        return problem
+    if recorded:
+        recording = gif_file.read(gif)
+        if not recording.complete:
+            return f"the recording is not complete: {recording.problem}"
+    if os.path.exists(shot):
+        with open(shot, "rb") as f:
+            data = f.read()
+        if not (data.startswith(PNG_SIGNATURE) and data.endswith(PNG_END)):
+            return f"a.png is cut: {len(data)} bytes"
     return None
 
 
@@ -262,6 +333,10 @@ def main():
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         if args.case == "headless" and (problem := closed_pipe_run(args, work)):
             failures.append(f"the trace into a closed pipe: {problem}")
+        if args.case == "headless":
+            for kind in FLOODS:
+                if problem := flood_run(args, work, kind):
+                    failures.append(f"SIGTERM in a flood of {kind} events: {problem}")
         one = headless_run if args.case == "headless" else window_run
         futures = [pool.submit(one, args, work, i, *row) for i, row in enumerate(table)]
         for i, (row, future) in enumerate(zip(table, futures)):

@@ -1,12 +1,12 @@
 // Fixed data of the emulated adapter: its default palettes and (in font8x8.h)
 // its character font.
-#ifndef KIT_TABLES_H
-#define KIT_TABLES_H
+#ifndef KIT_CORE_TABLES_H
+#define KIT_CORE_TABLES_H
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "backend.h"
-#include "font8x8.h"
+#include "core/font8x8.h"
+#include "core/types.h"
 
 namespace kit {
 

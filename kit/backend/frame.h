@@ -17,33 +17,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backend.h"
+#include "backend/pointer.h"
+#include "src/backend.h"
 
 namespace kit::frame {
-
-// An arrow in the manner of a DOS mouse driver's default one: white with a
-// black outline, its hot spot at the tip, the top-left pixel. ' ' leaves the
-// picture showing through.
-inline constexpr int kPointerWidth = 11;
-inline constexpr int kPointerHeight = 16;
-inline constexpr const char *kPointerShape[kPointerHeight] = {
-    "B          ",  //
-    "BB         ",  //
-    "BWB        ",  //
-    "BWWB       ",  //
-    "BWWWB      ",  //
-    "BWWWWB     ",  //
-    "BWWWWWB    ",  //
-    "BWWWWWWB   ",  //
-    "BWWWWWWWB  ",  //
-    "BWWWWWWWWB ",  //
-    "BWWWWWBBBBB",  //
-    "BWWBWWB    ",  //
-    "BWB BWWB   ",  //
-    "BB   BWWB  ",  //
-    "B    BWWB  ",  //
-    "      BB   ",  //
-};
 
 // Rows first..last; empty when first > last.
 struct Rows {

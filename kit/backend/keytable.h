@@ -3,9 +3,10 @@
 //
 // Keys are named by their position, as USB HID usage IDs (the keyboard
 // page), so a program sees the codes of a US PC keyboard whatever layout the
-// host keyboard is set to. SDL's scancodes are these usage IDs, and a
-// browser's KeyboardEvent.code names them (usage_from_code_name). The
-// translation is a pure function so that every key can be checked on its own.
+// host keyboard is set to. The window library's scancodes are these usage
+// IDs, and a browser's KeyboardEvent.code names them (usage_from_code_name).
+// The translation is a pure function so that every key can be checked on
+// its own.
 #ifndef KIT_KEYTABLE_H
 #define KIT_KEYTABLE_H
 

@@ -1,7 +1,7 @@
 // The kit's 8 by 8 character font, which every build draws fg_text with, the
 // DOS build included (so it needs nothing but fixed-width integers).
-#ifndef KIT_FONT8X8_H
-#define KIT_FONT8X8_H
+#ifndef KIT_CORE_FONT8X8_H
+#define KIT_CORE_FONT8X8_H
 
 #include <stdint.h>
 

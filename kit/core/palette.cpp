@@ -5,10 +5,9 @@
 // it sets mode 19: 6-bit DAC values, written down below as such and widened
 // to 8 bits by one rule, widen().
 
-#include <array>
-#include <cstddef>
+#include <stddef.h>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace kit {
 
@@ -91,20 +90,24 @@ constexpr Dac hue_step(const uint8_t (&level)[5], int step) {
   }
 }
 
+struct DacTable {
+  Dac entry[256];
+};
+
 // The whole DAC table; entries 248-255 stay black.
-constexpr std::array<Dac, 256> make_dac() {
-  std::array<Dac, 256> dac{};
-  for (int i = 0; i < 32; ++i) dac[i] = kDacHead[i];
+constexpr DacTable make_dac() {
+  DacTable dac{};
+  for (int i = 0; i < 32; ++i) dac.entry[i] = kDacHead[i];
   for (int block = 0; block < 9; ++block) {
     for (int step = 0; step < kHueSteps; ++step) {
-      dac[kFirstHueEntry + block * kHueSteps + step] =
+      dac.entry[kFirstHueEntry + block * kHueSteps + step] =
           hue_step(kHueLevels[block], step);
     }
   }
   return dac;
 }
 
-constexpr std::array<Dac, 256> kDac256 = make_dac();
+constexpr DacTable kDac256 = make_dac();
 
 // 6 bits to 8: the value shifted up, its top two bits repeated below. This
 // takes 0, 21, 42 and 63 to exactly 0x00, 0x55, 0xAA and 0xFF, so entries
@@ -115,8 +118,8 @@ constexpr uint8_t widen(uint8_t v6) {
 static_assert(widen(0) == 0x00 && widen(21) == 0x55 && widen(42) == 0xAA &&
               widen(63) == 0xFF);
 
-constexpr Rgb wide(std::size_t index) {
-  const Dac &d = kDac256[index];
+constexpr Rgb wide(size_t index) {
+  const Dac &d = kDac256.entry[index];
   return {widen(d.r), widen(d.g), widen(d.b)};
 }
 

@@ -6,7 +6,7 @@
 // own order of checks. The grey cursor keys give the same extended codes as
 // the keypad's, with 0 rather than the enhanced keyboard's E0h as the key byte,
 // since the kit's keystrokes say "no character" with 0.
-#include "keytable.h"
+#include "backend/keytable.h"
 
 #include <array>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "backend.h"
+#include "src/backend.h"
 
 namespace kit {
 
