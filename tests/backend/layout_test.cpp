@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "layout.h"
+#include "backend/layout.h"
 
 namespace kit {
 namespace {
