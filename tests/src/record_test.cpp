@@ -472,6 +472,14 @@ TEST(WindowKeys, AFileNotWrittenWholeIsRemovedAndNamed) {
         "record_test: recording record_test-001.gif not written: the program showed no graphics "
         "screen\n"}},
   };
+  // The cases name the files and lines after the program, "record_test"
+  // standing for this test program's name, whatever its build calls it.
+  auto named = [](std::string text) {
+    const std::string stand_in = "record_test", name = program_invocation_short_name;
+    for (size_t at = 0; (at = text.find(stand_in, at)) != std::string::npos; at += name.size())
+      text.replace(at, stand_in.size(), name);
+    return text;
+  };
   // A busy picture, so that neither file fits under the cap.
   auto draw = [](int seed) {
     for (int y = 0; y < 200; y += 2)
@@ -512,14 +520,17 @@ TEST(WindowKeys, AFileNotWrittenWholeIsRemovedAndNamed) {
     for (const auto &e : std::filesystem::directory_iterator(dir))
       left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, c.left) << c.what;
+    std::vector<std::string> expected_left;
+    for (const std::string &name : c.left) expected_left.push_back(named(name));
+    EXPECT_EQ(left, expected_left) << c.what;
     size_t at = 0;
-    for (const std::string &line : c.said) {
+    for (const std::string &said_line : c.said) {
+      const std::string line = named(said_line);
       const size_t found = said.find(line, at);
       EXPECT_NE(found, std::string::npos) << c.what << ": " << line << " in " << said;
       if (found != std::string::npos) at = found + line.size();
     }
-    for (const std::string &name : c.left) {
+    for (const std::string &name : expected_left) {
       if (name.ends_with(".gif")) {
         EXPECT_EQ(decode(dir + "/" + name).error, "") << c.what;
       } else {
