@@ -16,7 +16,7 @@
 #include <string>
 #include <memory>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "fg.h"
 #include "kit.h"
 

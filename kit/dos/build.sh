@@ -22,7 +22,7 @@ flags=(-m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti 
   -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -fno-common
   -Wall -Wextra
   -nostdinc -isystem "$("$cxx" -print-file-name=include)" -isystem "$root/kit/dos/include"
-  -I "$root/kit/include" -I "$root/kit/src" -I "$root/toolkit" -I "$root/ticker" -I "$root/hotspots")
+  -I "$root/kit/include" -I "$root/kit" -I "$root/toolkit" -I "$root/ticker" -I "$root/hotspots")
 
 compile() {  # compile OBJDIR SOURCE [FLAGS...]
   local dir=$1 src=$2
@@ -32,12 +32,44 @@ compile() {  # compile OBJDIR SOURCE [FLAGS...]
   echo "$obj"
 }
 
-kit=(kit/dos/fg_dos.cpp kit/dos/runtime.cpp kit/src/font8x8.cpp)
-toolkit=(toolkit/screen.cpp toolkit/font.cpp toolkit/input.cpp toolkit/editor.cpp toolkit/help.cpp)
+# The sources a CMake file lists as set(NAME ...), relative to the root:
+# the lists the other builds use, so that no file is named twice. They are
+# plain file names relative to the CMake file's folder, on one line or
+# several, without variables or generator expressions.
+cmake_sources() {  # cmake_sources FILE NAME
+  local file=$1 name=$2 list
+  list=$(awk -v name="$name" '
+    { sub(/#.*/, "") }
+    !on && $1 ~ "^set\\(" name "$" { on = 1; $1 = "" }
+    !on && $1 ~ "^set\\(" name "\\)$" { exit }
+    on {
+      end = index($0, ")")
+      n = split(end ? substr($0, 1, end - 1) : $0, words)
+      for (i = 1; i <= n; i++) print words[i]
+      if (end) exit
+    }' "$root/$file")
+  if [ -z "$list" ] || grep -q '[$<>]' <<<"$list"; then
+    echo "dos: $file has no plain list set($name ...)" >&2
+    exit 1
+  fi
+  sed "s|^|$(dirname "$file")/|" <<<"$list"
+}
+
+# Each list in a variable first, so that a missing one ends the build.
+core=$(cmake_sources kit/CMakeLists.txt KIT_CORE_SOURCES)
+toolkit=$(cmake_sources toolkit/CMakeLists.txt TOOLKIT_SOURCES)
+ticker=$(cmake_sources ticker/CMakeLists.txt TICKER_SOURCES)
+ticker_scroll=$(cmake_sources ticker/CMakeLists.txt TICKER_SCROLL_SOURCES)
+hotspots=$(cmake_sources hotspots/CMakeLists.txt HOTSPOTS_SOURCES)
+hotspots_regions=$(cmake_sources hotspots/CMakeLists.txt HOTSPOTS_REGIONS_SOURCES)
+form=$(cmake_sources examples/CMakeLists.txt FORM_SOURCES)
+# The DOS kit's own sources beside the rules every build shares, and each
+# program with the libraries CMake links it with.
+read -ra kit <<<"kit/dos/fg_dos.cpp kit/dos/runtime.cpp $(echo $core)"
 declare -A programs=(
-  [TICKER]="ticker/main.cpp ticker/scroll.cpp ${toolkit[*]}"
-  [HOTSPOTS]="hotspots/main.cpp hotspots/regions.cpp"
-  [FORM]="examples/form.cpp ${toolkit[*]}"
+  [TICKER]=$(echo $ticker $ticker_scroll $toolkit)
+  [HOTSPOTS]=$(echo $hotspots $hotspots_regions)
+  [FORM]=$(echo $form $toolkit)
 )
 
 link() {  # link OUTFILE OBJECTS...

@@ -1,11 +1,14 @@
 // The kit on the PC itself: every fg_ operation over the video BIOS and the
 // display adapter's registers, the BIOS keyboard and clock, and the INT 33h
-// mouse driver. What each operation does is what the headless kit's adapter
-// model does; the comments here say how the hardware is made to do it.
+// mouse driver. What each operation draws is decided by the rules of
+// core/draw.h, which every build shares; the policies here make the hardware
+// draw it, and the comments say how.
 #include "fg.h"
 
+#include "core/clock.h"
+#include "core/draw.h"
+#include "core/modes.h"
 #include "dos.h"
-#include "font8x8.h"
 #include "kit_dos.h"
 
 namespace kit_dos {
@@ -14,35 +17,25 @@ State state;
 
 namespace {
 
-constexpr Mode kModes[] = {
-    {0, false, 40, 25, 16, false},
-    {1, false, 40, 25, 16, false},
-    {2, false, 80, 25, 16, false},
-    {3, false, 80, 25, 16, false},
-    // The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
-    // (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
-    // colours, VGA and MCGA).
-    {13, true, 320, 200, 16, true},
-    {19, true, 320, 200, 256, false},
-};
-// A BIOS mode the kit does not know (mode 7 of a monochrome adapter, say)
-// counts as an 80-column text mode.
-constexpr Mode kOtherText = {-1, false, 80, 25, 16, false};
+using kit::find_mode;
+using kit::ModeInfo;
 
-const Mode *find_mode(int number) {
-  for (const Mode &m : kModes)
-    if (m.number == number) return &m;
-  return nullptr;
-}
+// The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
+// (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
+// colours, VGA and MCGA). A BIOS mode the kit does not know (mode 7 of a
+// monochrome adapter, say) counts as an 80-column text mode.
+constexpr ModeInfo kOtherText = {-1, false, 80, 25, 16, false};
 
 // --- the adapter, as the video BIOS reports it ------------------------------
 
-enum class Card : uint8_t { unknown, cga, ega, mcga, vga };
-Card card = Card::unknown;
+using kit::AdapterKind;
+bool card_known = false;
+AdapterKind card = AdapterKind::cga;
 int ega_pages = 0;  // mode 0Dh pages an EGA's memory holds; 0 on a monochrome EGA
 
 void detect_card() {
-  if (card != Card::unknown) return;
+  if (card_known) return;
+  card_known = true;
   // Function 1Ah (display combination) exists on VGA-class BIOSes only; it
   // answers AL = 1Ah and the active display's code in BL.
   dos::Regs r;
@@ -52,17 +45,17 @@ void detect_card() {
     switch (r.bx & 0xFF) {
       case 0x07:  // VGA, monochrome display
       case 0x08:  // VGA, colour display
-        card = Card::vga;
+        card = AdapterKind::vga;
         return;
       case 0x0A:
       case 0x0B:
       case 0x0C:  // MCGA: mode 13h but not 0Dh
-        card = Card::mcga;
+        card = AdapterKind::mcga;
         return;
       case 0x04:  // EGA, colour display: its memory size follows
         break;
       default:  // MDA, CGA, EGA on a monochrome display
-        card = Card::cga;
+        card = AdapterKind::cga;
         return;
     }
   }
@@ -75,21 +68,17 @@ void detect_card() {
   r.bx = 0xFF10;
   dos::intr<0x10>(r);
   if ((r.bx & 0xFF) == 0x10) {
-    card = Card::cga;
+    card = AdapterKind::cga;
     return;
   }
-  card = Card::ega;
+  card = AdapterKind::ega;
   const int memory = r.bx & 3;
   ega_pages = (r.bx >> 8) == 1 ? 0 : 2 * (memory + 1);
 }
 
 int pages_for(int mode) {
-  const Mode *m = find_mode(mode);
-  if (!m) return 0;
   detect_card();
-  if (!m->graphics) return card == Card::cga && m->width == 80 ? 4 : 8;
-  if (mode == 13) return card == Card::vga ? 8 : card == Card::ega ? ega_pages : 0;
-  return card == Card::vga || card == Card::mcga ? 1 : 0;
+  return kit::pages_for(card, mode, ega_pages);
 }
 
 int bios_mode() {
@@ -102,19 +91,19 @@ int bios_mode() {
 void start() {
   if (state.started) return;
   state.started = true;
-  const Mode *m = find_mode(bios_mode());
+  const ModeInfo *m = find_mode(bios_mode());
   state.mode = m ? m : &kOtherText;
   state.pages = 1;
 }
 
-const Mode &mode() {
+const ModeInfo &mode() {
   start();
   return *state.mode;
 }
 
 int max_x() { return mode().width - 1; }
 int max_y() { return mode().height - 1; }
-uint8_t ink() { return uint8_t(state.colour & (mode().colours - 1)); }
+uint8_t ink() { return kit::ink(mode(), state.colour); }
 
 void drew_on(int page) {
   if (page == state.visual) state.changed = true;
@@ -149,85 +138,119 @@ uint16_t planar_offset(int page, int x, int y) {
   return uint16_t(page * kPlanarPageBytes + y * kPlanarRowBytes + (x >> 3));
 }
 
-// One pixel of the active page, dropped when it lies off the page. Planar
-// plots run between planar_begin and planar_end.
-void plot(long long x, long long y, uint8_t value) {
-  if (x < 0 || y < 0 || x > max_x() || y > max_y()) return;
-  const int px = int(x), py = int(y);
-  if (mode().planar) {
-    dos::outw(kGc, kBitMask, uint8_t(0x80 >> (px & 7)));
-    dos::touch8(kVideo, planar_offset(state.active, px, py));
-  } else {
-    dos::poke8(kVideo, uint16_t(py * 320 + px), value);
+// The plotting policy of core/draw.h on the active page. In the 16-colour
+// mode it holds the graphics controller in set/reset with the ink for as
+// long as it lives; the bit mask then picks a byte's pixels, and a read
+// before the write loads the latches with the bits the mask keeps. Mode 19
+// is linear: a byte a pixel, 320 a row.
+class Painter {
+ public:
+  Painter() : planar_(mode().planar), ink_(ink()) {
+    if (planar_) planar_begin(ink_);
   }
-}
+  ~Painter() {
+    if (planar_) planar_end();
+  }
+  Painter(const Painter &) = delete;
+  Painter &operator=(const Painter &) = delete;
 
-void draw_begin() {
-  if (mode().planar) planar_begin(ink());
-}
-void draw_end() {
-  if (mode().planar) planar_end();
-}
+  const ModeInfo &mode() const { return kit_dos::mode(); }
 
-void fill_on_page(int minx, int maxx, int miny, int maxy) {
-  if (!mode().graphics) return;
-  if (minx < 0) minx = 0;
-  if (miny < 0) miny = 0;
-  if (maxx > max_x()) maxx = max_x();
-  if (maxy > max_y()) maxy = max_y();
-  if (minx > maxx || miny > maxy) return;
-  const uint8_t value = ink();
-  if (!mode().planar) {
-    for (int y = miny; y <= maxy; ++y)
-      dos::fill8(kVideo, uint16_t(y * 320 + minx), value, uint16_t(maxx - minx + 1));
-  } else {
-    planar_begin(value);
+  void point(int x, int y) {
+    if (planar_) {
+      dos::outw(kGc, kBitMask, uint8_t(0x80 >> (x & 7)));
+      dos::touch8(kVideo, planar_offset(state.active, x, y));
+    } else {
+      dos::poke8(kVideo, uint16_t(y * 320 + x), ink_);
+    }
+  }
+
+  void span(int minx, int maxx, int y) {
+    if (!planar_) {
+      dos::fill8(kVideo, uint16_t(y * 320 + minx), ink_, uint16_t(maxx - minx + 1));
+      return;
+    }
     const int left = minx >> 3, right = maxx >> 3;
     const uint8_t left_mask = uint8_t(0xFF >> (minx & 7));
     const uint8_t right_mask = uint8_t(0xFF << (7 - (maxx & 7)));
-    for (int y = miny; y <= maxy; ++y) {
-      const uint16_t row = planar_offset(state.active, 0, y);
-      if (left == right) {
-        dos::outw(kGc, kBitMask, left_mask & right_mask);
-        dos::touch8(kVideo, uint16_t(row + left));
-        continue;
-      }
-      dos::outw(kGc, kBitMask, left_mask);
+    const uint16_t row = planar_offset(state.active, 0, y);
+    if (left == right) {
+      dos::outw(kGc, kBitMask, left_mask & right_mask);
       dos::touch8(kVideo, uint16_t(row + left));
-      if (right - left > 1) {
-        // Whole bytes: every bit changes, so no latch needs loading.
-        dos::outw(kGc, kBitMask, 0xFF);
-        dos::fill8(kVideo, uint16_t(row + left + 1), 0xFF, uint16_t(right - left - 1));
-      }
-      dos::outw(kGc, kBitMask, right_mask);
-      dos::touch8(kVideo, uint16_t(row + right));
+      return;
     }
-    planar_end();
+    dos::outw(kGc, kBitMask, left_mask);
+    dos::touch8(kVideo, uint16_t(row + left));
+    if (right - left > 1) {
+      // Whole bytes: every bit changes, so no latch needs loading.
+      dos::outw(kGc, kBitMask, 0xFF);
+      dos::fill8(kVideo, uint16_t(row + left + 1), 0xFF, uint16_t(right - left - 1));
+    }
+    dos::outw(kGc, kBitMask, right_mask);
+    dos::touch8(kVideo, uint16_t(row + right));
   }
-  drew_on(state.active);
-}
 
-// Text uses the kit's own 8x8 font, the one every build draws with. The
-// video BIOS has an 8x8 font of its own (function 11h/30h gives its
-// address), but its glyphs differ from one BIOS maker to the next, and the
-// programs must look the same on every machine and in every build.
-uint8_t glyph_row(unsigned char c, int row) { return kit::kFont8x8[c][row]; }
+  // The display shows video memory itself: nothing keeps the rows written.
+  void wrote(int, int) {}
+  void drew() { drew_on(state.active); }
+
+ private:
+  bool planar_;
+  uint8_t ink_;
+};
+
+// The copying policy of core/draw.h. In the 16-colour mode it holds the
+// graphics controller in write mode 1 for as long as it lives, which writes
+// the latches as loaded by the read before: a byte read and written carries
+// all four planes, 8 pixels.
+class Copier {
+ public:
+  Copier(int source, int dest) : source_(source), dest_(dest), planar_(mode().planar) {
+    if (planar_) dos::outw(kGc, kGcMode, 0x01);
+  }
+  ~Copier() {
+    if (planar_) dos::outw(kGc, kGcMode, 0x00);
+  }
+  Copier(const Copier &) = delete;
+  Copier &operator=(const Copier &) = delete;
+
+  const ModeInfo &mode() const { return kit_dos::mode(); }
+
+  void copy(int x, int y, int newx, int newy, int width) {
+    if (planar_) {
+      dos::move8(kVideo, planar_offset(source_, x, y), planar_offset(dest_, newx, newy),
+                 uint16_t(width >> 3));
+    } else {
+      dos::move8(kVideo, uint16_t(y * 320 + x), uint16_t(newy * 320 + newx), uint16_t(width));
+    }
+  }
+
+  void wrote(int, int) {}
+  void drew() { drew_on(dest_); }
+
+ private:
+  int source_, dest_;
+  bool planar_;
+};
+
+bool valid_page(int page) { return page >= 0 && page < state.pages; }
+
+// Text uses the kit's own 8x8 font (core/font8x8.h), the one every build
+// draws with. The video BIOS has an 8x8 font of its own (function 11h/30h
+// gives its address), but its glyphs differ from one BIOS maker to the
+// next, and the programs must look the same on every machine and in every
+// build.
 
 // --- the clock ------------------------------------------------------------------
 
 // The BIOS tick count at 0040:006C, which the timer interrupt advances
-// 1193182 / 65536 times a second and sets back to 0 after 1800B0h ticks
-// (24 hours).
+// 1193182 / 65536 times a second and sets back to 0 at midnight.
 constexpr uint16_t kBiosData = 0x0040;
 constexpr uint16_t kTickCount = 0x006C;
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 uint32_t ticks() { return dos::peek32(kBiosData, kTickCount); }
 
-uint32_t ticks_since(uint32_t start) {
-  const uint32_t now = ticks();
-  return now >= start ? now - start : now + kTicksPerDay - start;
-}
+uint32_t ticks_since(uint32_t start) { return kit::clock::ticks_between(start, ticks()); }
 
 // The delay loop: counts down until count runs out or the tick count's low
 // word reads stop. Calibration and pauses run this same loop, so a unit
@@ -330,9 +353,8 @@ using namespace kit_dos;
 
 int fg_testmode(int mode, int pages) {
   start();
-  if (mode < 0 || mode > 29) return 0;
-  const int have = pages_for(mode);
-  return have > 0 && (pages < 1 ? 1 : pages) <= have;
+  detect_card();
+  return kit::has_pages(card, mode, pages, ega_pages);
 }
 
 int fg_getmode(void) {
@@ -349,7 +371,7 @@ void fg_setmode(int number) {
   dos::Regs r;
   r.ax = uint16_t(number & 0xFF);  // video BIOS function 0: set the mode, clear the screen
   dos::intr<0x10>(r);
-  const Mode *m = find_mode(number);
+  const ModeInfo *m = find_mode(number);
   if (m->graphics) {
     // Every page starts black, not only the ones the BIOS clears.
     if (m->planar) {
@@ -419,16 +441,15 @@ int fg_getcolor(void) {
   return state.colour;
 }
 
-void fg_rect(int minx, int maxx, int miny, int maxy) { fill_on_page(minx, maxx, miny, maxy); }
+void fg_rect(int minx, int maxx, int miny, int maxy) {
+  Painter p;
+  kit::fill(p, minx, maxx, miny, maxy, kit::whole_page(p.mode()));
+}
 
-// Four edges one pixel thick; the clipping region is always the whole
-// screen here, so the page's own bounds are the only clip.
+// The clipping region is always the whole screen here.
 void fg_box(int minx, int maxx, int miny, int maxy) {
-  if (minx > maxx || miny > maxy) return;
-  fill_on_page(minx, maxx, miny, miny);
-  fill_on_page(minx, maxx, maxy, maxy);
-  fill_on_page(minx, minx, miny, maxy);
-  fill_on_page(maxx, maxx, miny, maxy);
+  Painter p;
+  kit::outline(p, minx, maxx, miny, maxy, kit::whole_page(p.mode()));
 }
 
 void fg_move(int x, int y) {
@@ -438,20 +459,8 @@ void fg_move(int x, int y) {
 }
 
 void fg_drawmap(const unsigned char *map, int width, int height) {
-  if (!mode().graphics || !map || width <= 0 || height <= 0) return;
-  const uint8_t value = ink();
-  draw_begin();
-  for (int row = 0; row < height; ++row) {
-    // The first row on the cursor's row, each next one a row above.
-    const long long y = (long long)state.cursor_y - row;
-    for (int b = 0; b < width; ++b) {
-      const unsigned bits = map[(long)row * width + b];
-      for (int bit = 0; bit < 8; ++bit)
-        if (bits & (0x80u >> bit)) plot(state.cursor_x + 8LL * b + bit, y, value);
-    }
-  }
-  draw_end();
-  drew_on(state.active);
+  Painter p;
+  kit::draw_map(p, map, width, height, state.cursor_x, state.cursor_y);
 }
 
 void fg_locate(int row, int column) {
@@ -460,78 +469,19 @@ void fg_locate(int row, int column) {
   state.text_column = column;
 }
 
-// One 8x8 cell a character from the text cursor, only the glyph's own
-// pixels drawn; the cursor moves on and stops at the end of the number range.
 void fg_text(const char *text, int length) {
-  if (!text) return;
-  start();
-  constexpr int kMaxColumn = 0x7FFFFFFF;
-  if (!mode().graphics) {
-    for (int i = 0; i < length && text[i] != '\0'; ++i)
-      if (state.text_column < kMaxColumn) ++state.text_column;
-    return;
-  }
-  const uint8_t value = ink();
-  draw_begin();
-  for (int i = 0; i < length && text[i] != '\0'; ++i) {
-    const unsigned char c = (unsigned char)text[i];
-    const long long x0 = state.text_column * 8LL, y0 = state.text_row * 8LL;
-    if (x0 <= max_x() && y0 <= max_y() && x0 > -8 && y0 > -8) {
-      for (int row = 0; row < 8; ++row) {
-        const uint8_t bits = glyph_row(c, row);
-        for (int bit = 0; bit < 8; ++bit)
-          if (bits & (0x80u >> bit)) plot(x0 + bit, y0 + row, value);
-      }
-    }
-    if (state.text_column < kMaxColumn) ++state.text_column;
-  }
-  draw_end();
-  drew_on(state.active);
+  Painter p;
+  kit::draw_text(p, text, length, state.text_row, state.text_column);
 }
 
 // --- page copies ------------------------------------------------------------------
 
 void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
                  int dest) {
-  if (!mode().graphics || source < 0 || source >= state.pages || dest < 0 ||
-      dest >= state.pages)
-    return;
-  const bool planar = mode().planar;
-  if (planar) {
-    // The latches hold one byte of each of the four planes: 8 pixels move
-    // together, so the copy takes whole columns.
-    minx &= ~7;
-    maxx |= 7;
-    newx &= ~7;
-  }
-  if (minx > maxx || miny > maxy) return;
-  const long long dx = (long long)newx - minx, dy = (long long)newy - maxy;
-  auto max3 = [](long long a, long long b, long long c) {
-    return a > b ? (a > c ? a : c) : (b > c ? b : c);
-  };
-  auto min3 = [](long long a, long long b, long long c) {
-    return a < b ? (a < c ? a : c) : (b < c ? b : c);
-  };
-  // Only source pixels on the page take part, and of those only the ones
-  // whose place lies on the page.
-  const long long sx0 = max3(minx, 0, -dx), sx1 = min3(maxx, max_x(), max_x() - dx);
-  if (sx0 > sx1) return;
-  const long long sy0 = max3(miny, 0, -dy), sy1 = min3(maxy, max_y(), max_y() - dy);
-  // Write mode 1 writes the latches as loaded by the read before: a byte
-  // read and written carries all four planes.
-  if (planar) dos::outw(kGc, kGcMode, 0x01);
-  for (long long sy = sy0; sy <= sy1; ++sy) {
-    const int y = int(sy), x = int(sx0), to_y = int(sy + dy), to_x = int(sx0 + dx);
-    if (planar) {
-      dos::move8(kVideo, planar_offset(source, x, y), planar_offset(dest, to_x, to_y),
-                 uint16_t((sx1 - sx0 + 1) >> 3));
-    } else {
-      dos::move8(kVideo, uint16_t(y * 320 + x), uint16_t(to_y * 320 + to_x),
-                 uint16_t(sx1 - sx0 + 1));
-    }
-  }
-  if (planar) dos::outw(kGc, kGcMode, 0x00);
-  drew_on(dest);
+  start();
+  if (!valid_page(source) || !valid_page(dest)) return;
+  Copier c(source, dest);
+  kit::transfer(c, minx, maxx, miny, maxy, newx, newy);
 }
 
 void fg_save(int minx, int maxx, int miny, int maxy) {

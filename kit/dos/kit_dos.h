@@ -5,20 +5,13 @@
 
 #include <stdint.h>
 
-namespace kit_dos {
+#include "core/modes.h"
 
-struct Mode {
-  int number;
-  bool graphics;
-  int width;    // pixels in a graphics mode, character columns in a text mode
-  int height;   // pixels, or character rows
-  int colours;  // 16 or 256
-  bool planar;  // four bit planes, one bit of each pixel a plane
-};
+namespace kit_dos {
 
 struct State {
   bool started;
-  const Mode *mode;
+  const kit::ModeInfo *mode;
   int pages;
   int active, visual, hidden;
   int colour;

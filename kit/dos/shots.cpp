@@ -1,10 +1,13 @@
 // The test build's frames. A frame counts as shown when the program begins
 // to wait after changing what the visual page shows (or the pointer over
-// it), in a graphics mode: the rule the headless back-end numbers its frames
-// by. The frames named on the command line (decimal numbers, say
-// "TICKER.COM 3 200") are written as F00003.RAW and so on: the visual page,
-// 320 by 200 palette indexes, row by row from the top. The programs ignore
-// their command line, so what they do is unchanged.
+// it), in a graphics mode. The headless back-end numbers its frames by the
+// same rule but for a wait at which no pixel of the page changed (the same
+// picture drawn again, the pointer alone moved), which it finds by comparing
+// pages and counts no frame for; this build has no room for a copy of a page
+// beside the program and counts one. The frames named on the command line
+// (decimal numbers, say "TICKER.COM 3 200") are written as F00003.RAW and so
+// on: the visual page, 320 by 200 palette indexes, row by row from the top.
+// The programs ignore their command line, so what they do is unchanged.
 #include <stdint.h>
 
 #include "dos.h"

@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "backend.h"
-#include "clock.h"
+#include "backend/frame.h"
+#include "core/clock.h"
+#include "outputs.h"
 #include "png_write.h"
 #include "printable.h"
 #include "script.h"
@@ -32,16 +34,31 @@ constexpr const char *kFrameIndex = "index.txt";
 
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(Host &host, Script script, std::string source, std::string frames, FILE *index)
+  HeadlessBackend(Host &host, Script script, std::string source, std::string frames)
       : host_(host),
         script_(std::move(script)),
         events_(script_.events),
         source_(printable(source)),
-        frames_(std::move(frames)),
-        index_(index) {
+        frames_(std::move(frames)) {
     if (!events_.empty()) last_at_ = events_.back().at;
   }
   ~HeadlessBackend() override { shutdown(); }
+
+  // The frame index, opened only once every check of the run has passed,
+  // so that a refused run leaves an older index as it was.
+  bool open_index(std::string *error) {
+    started_ = true;
+    if (frames_.empty()) return true;
+    const std::string path = frames_ + "/" + kFrameIndex;
+    index_ = std::fopen(path.c_str(), "w");
+    if (!index_) {
+      *error = "KIT_FRAMES=" + printable(frames_) + ": cannot write " + printable(path) + ": " +
+               std::strerror(errno);
+      return false;
+    }
+    std::fprintf(index_, "# file tick ms\n");
+    return true;
+  }
 
   bool can_show_graphics(std::string *) override { return true; }
   bool has_mouse() override { return true; }
@@ -58,7 +75,9 @@ class HeadlessBackend final : public Backend {
                     std::strerror(errno));
     }
     index_ = nullptr;
-    if (failed_) return;  // the failure was the one message
+    // The failure was the one message; and a run refused before it started
+    // says only why.
+    if (failed_ || !started_) return;
     int unused = 0;
     for (size_t i = next_; i < events_.size(); ++i) {
       const ScriptEvent &e = events_[i];
@@ -79,10 +98,14 @@ class HeadlessBackend final : public Backend {
   void wait_until(Nanos deadline, bool wake_on_input) override {
     spins_ = 0;
     present_if_changed();
+    // A signal is noticed between any two events: a long run of them at one
+    // tick (a flood of motions, of shots) would otherwise hold the ending
+    // off past its grace, and the trace and recording would be cut.
     while (next_ < events_.size() && events_[next_].at <= deadline) {
       const ScriptEvent &e = events_[next_++];
       if (e.at > now_) now_ = e.at;
       if (deliver(e) && wake_on_input) return;
+      if (host_.interrupted()) return;
     }
     if (deadline == kForever) end("the program waits for input");
     if (next_ == events_.size() && deadline > last_at_ + clock::start_of_tick(kIdleTicks))
@@ -92,7 +115,10 @@ class HeadlessBackend final : public Backend {
   }
 
   void poll() override {
-    while (next_ < events_.size() && events_[next_].at <= now_) deliver(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].at <= now_) {
+      deliver(events_[next_++]);
+      if (host_.interrupted()) return;
+    }
     if (++spins_ < kSpinLimit) return;
     spins_ = 0;
     if (next_ == events_.size()) end("the program polls for input without waiting");
@@ -135,8 +161,18 @@ class HeadlessBackend final : public Backend {
     const uint64_t version = host_.picture_version();
     if (version == presented_) return;
     presented_ = version;
-    const Picture p = host_.picture();
-    if (!p.pixels) return;
+    Picture p = host_.picture();
+    if (!p.pixels) {
+      // A text mode: the next graphics picture is a frame whatever it holds.
+      written_ = frame::Frame();
+      return;
+    }
+    // A frame is a change of what the page shows: its pixels or its palette
+    // differ from the last frame's. Frames hold the page alone, so a redraw
+    // that leaves every pixel as it was, or a move of the pointer, makes none.
+    p.pointer_shown = false;
+    if (written_.update(p, p.width, p.height, [](Rgb) { return uint32_t{0}; }, false).empty())
+      return;
     ++frames_presented_;
     host_.trace_event("frame " + std::to_string(frames_presented_));
     if (!frames_.empty()) {
@@ -172,14 +208,16 @@ class HeadlessBackend final : public Backend {
   const std::vector<ScriptEvent> &events_;
   std::string source_;  // printable
   std::string frames_;
-  FILE *index_;
+  FILE *index_ = nullptr;
   size_t next_ = 0;
   Nanos now_ = 0;
   Nanos last_at_ = 0;
   uint64_t presented_ = 0;
+  frame::Frame written_;  // the page as the last frame showed it
   int frames_presented_ = 0;
   int spins_ = 0;
   bool failed_ = false;  // a frame or shot could not be written
+  bool started_ = false;  // every check passed and the outputs are open
 };
 
 // A folder files are written into: it must exist and take new files.
@@ -224,32 +262,31 @@ bool check_shot(const char *file, std::string *last_folder, std::string *why) {
 
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
-                                               const std::string &frames_dir, std::string *error) {
+                                               const std::string &frames_dir,
+                                               std::vector<outputs::Named> *files,
+                                               std::string *error) {
   Script parsed;
   if (!parse_script(script, source, &parsed, error)) return nullptr;
   std::string folder, why;
-  for (const ScriptEvent &e : parsed.events)
-    if (e.kind == ScriptEvent::Kind::shot && !check_shot(parsed.file(e), &folder, &why)) {
-      *error = printable(source) + ":" + std::to_string(e.line) + ": shot " +
-               printable(parsed.file(e)) + ": " + why;
+  for (const ScriptEvent &e : parsed.events) {
+    if (e.kind != ScriptEvent::Kind::shot) continue;
+    const std::string label = printable(source) + ":" + std::to_string(e.line) + ": shot " +
+                              printable(parsed.file(e));
+    if (!check_shot(parsed.file(e), &folder, &why)) {
+      *error = label + ": " + why;
       return nullptr;
     }
-  FILE *index = nullptr;
-  if (!frames_dir.empty()) {
-    if (!check_folder(frames_dir, &why)) {
-      *error = "KIT_FRAMES=" + printable(frames_dir) + ": " + why;
-      return nullptr;
-    }
-    const std::string path = frames_dir + "/" + kFrameIndex;
-    index = std::fopen(path.c_str(), "w");
-    if (!index) {
-      *error = "KIT_FRAMES=" + printable(frames_dir) + ": cannot write " + printable(path) + ": " +
-               std::strerror(errno);
-      return nullptr;
-    }
-    std::fprintf(index, "# file tick ms\n");
+    files->push_back({label, parsed.file(e), true});
   }
-  return std::make_unique<HeadlessBackend>(host, std::move(parsed), source, frames_dir, index);
+  if (!frames_dir.empty() && !check_folder(frames_dir, &why)) {
+    *error = "KIT_FRAMES=" + printable(frames_dir) + ": " + why;
+    return nullptr;
+  }
+  return std::make_unique<HeadlessBackend>(host, std::move(parsed), source, frames_dir);
+}
+
+bool start_headless_outputs(Backend &headless, std::string *error) {
+  return static_cast<HeadlessBackend &>(headless).open_index(error);
 }
 
 }  // namespace kit

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "printable.h"
 
 namespace kit {

@@ -1,23 +1,13 @@
 #include "adapter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
-#include "tables.h"
+#include "core/tables.h"
 
 namespace kit {
 
 namespace {
-
-constexpr ModeInfo kModes[] = {
-    {0, false, 40, 25, 16, false},   // 40x25 text (colour burst off)
-    {1, false, 40, 25, 16, false},   // 40x25 colour text
-    {2, false, 80, 25, 16, false},   // 80x25 text (colour burst off)
-    {3, false, 80, 25, 16, false},   // 80x25 colour text: the mode every program starts in
-    {13, true, 320, 200, 16, true},  // BIOS mode 0Dh, EGA/VGA
-    {19, true, 320, 200, 256, false},  // BIOS mode 13h, VGA/MCGA
-};
 
 constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 
@@ -27,29 +17,45 @@ uint64_t g_stamp = 0;
 
 }  // namespace
 
-const ModeInfo *find_mode(int number) {
-  for (const ModeInfo &m : kModes)
-    if (m.number == number) return &m;
-  return nullptr;
-}
-
-int pages_for(AdapterKind kind, int mode) {
-  const ModeInfo *m = find_mode(mode);
-  if (!m) return 0;
-  if (!m->graphics) return kind == AdapterKind::cga && m->width == 80 ? 4 : 8;
-  switch (mode) {
-    case 13:
-      return kind == AdapterKind::vga ? 8 : kind == AdapterKind::ega ? 2 : 0;
-    case 19:
-      return kind == AdapterKind::vga ? 1 : 0;
+// Draws on the active page of page memory in the ink, and marks the rows
+// written and the picture changed.
+class Adapter::Painter {
+ public:
+  explicit Painter(Adapter &a) : a_(a), page_(a.page(a.active_)), ink_(a.ink()) {}
+  const ModeInfo &mode() const { return *a_.mode_; }
+  void span(int minx, int maxx, int y) {
+    std::memset(&page_[y * a_.mode_->width + minx], ink_, maxx - minx + 1);
   }
-  return 0;
-}
+  void point(int x, int y) { page_[y * a_.mode_->width + x] = ink_; }
+  void wrote(int miny, int maxy) { a_.wrote(a_.active_, miny, maxy); }
+  void drew() { a_.drew_on(a_.active_); }
+
+ private:
+  Adapter &a_;
+  uint8_t *page_;
+  uint8_t ink_;
+};
+
+class Adapter::Copier {
+ public:
+  Copier(Adapter &a, int source, int dest) : a_(a), source_(source), dest_(dest) {}
+  const ModeInfo &mode() const { return *a_.mode_; }
+  void copy(int x, int y, int newx, int newy, int width) {
+    const int w = a_.mode_->width;
+    // memmove: within one page a row's source and destination may overlap.
+    std::memmove(&a_.page(dest_)[newy * w + newx], &a_.page(source_)[y * w + x], width);
+  }
+  void wrote(int miny, int maxy) { a_.wrote(dest_, miny, maxy); }
+  void drew() { a_.drew_on(dest_); }
+
+ private:
+  Adapter &a_;
+  int source_, dest_;
+};
 
 Adapter::Adapter(AdapterKind kind) : kind_(kind), mode_(find_mode(3)) {
   text_.fill(kBlankCell);
-  clip_maxx_ = max_x();
-  clip_maxy_ = max_y();
+  clip_ = whole_page(*mode_);
 }
 
 bool Adapter::set_mode(int number) {
@@ -75,9 +81,7 @@ bool Adapter::set_mode(int number) {
   active_ = visual_ = hidden_ = 0;
   colour_ = 0;
   cursor_x_ = cursor_y_ = 0;
-  clip_minx_ = clip_miny_ = 0;
-  clip_maxx_ = max_x();
-  clip_maxy_ = max_y();
+  clip_ = whole_page(*m);
   text_row_ = text_column_ = 0;
   ++version_;
   return true;
@@ -125,113 +129,33 @@ void Adapter::wrote(int page, long long y0, long long y1) {
   std::fill(rows + y0, rows + y1 + 1, g_stamp);
 }
 
-void Adapter::plot(uint8_t *page, long long x, long long y, uint8_t value) {
-  if (x < 0 || y < 0 || x > max_x() || y > max_y()) return;
-  page[y * mode_->width + x] = value;
-}
-
-void Adapter::fill_clipped(int minx, int maxx, int miny, int maxy, int cminx, int cmaxx,
-                           int cminy, int cmaxy) {
-  if (!mode_->graphics) return;
-  minx = std::max(minx, cminx);
-  maxx = std::min(maxx, cmaxx);
-  miny = std::max(miny, cminy);
-  maxy = std::min(maxy, cmaxy);
-  if (minx > maxx || miny > maxy) return;
-  uint8_t *p = page(active_);
-  for (int y = miny; y <= maxy; ++y)
-    std::memset(&p[y * mode_->width + minx], ink(), maxx - minx + 1);
-  wrote(active_, miny, maxy);
-  drew_on(active_);
-}
-
 // The kit does no clipping here; the page's own bounds still hold, so what
 // lies on the page is filled exactly and the rest is dropped.
 void Adapter::fill(int minx, int maxx, int miny, int maxy) {
-  fill_clipped(minx, maxx, miny, maxy, 0, max_x(), 0, max_y());
+  Painter p(*this);
+  kit::fill(p, minx, maxx, miny, maxy, whole_page(*mode_));
 }
 
-// Four edges one pixel thick, each clipped to the clipping region.
 void Adapter::outline(int minx, int maxx, int miny, int maxy) {
-  if (minx > maxx || miny > maxy) return;
-  auto edge = [&](int x0, int x1, int y0, int y1) {
-    fill_clipped(x0, x1, y0, y1, clip_minx_, clip_maxx_, clip_miny_, clip_maxy_);
-  };
-  edge(minx, maxx, miny, miny);
-  edge(minx, maxx, maxy, maxy);
-  edge(minx, minx, miny, maxy);
-  edge(maxx, maxx, miny, maxy);
+  Painter p(*this);
+  kit::outline(p, minx, maxx, miny, maxy, clip_);
 }
 
 void Adapter::draw_map(const unsigned char *map, int width, int height) {
-  if (!mode_->graphics || !map || width <= 0 || height <= 0) return;
-  uint8_t *p = page(active_);
-  for (int row = 0; row < height; ++row) {
-    const long long y = static_cast<long long>(cursor_y_) - row;  // first row on the cursor, the rest above
-    for (int b = 0; b < width; ++b) {
-      const unsigned bits = map[static_cast<size_t>(row) * width + b];
-      for (int bit = 0; bit < 8; ++bit)
-        if (bits & (0x80u >> bit)) plot(p, cursor_x_ + 8LL * b + bit, y, ink());
-    }
-  }
-  wrote(active_, static_cast<long long>(cursor_y_) - (height - 1), cursor_y_);
-  drew_on(active_);
+  Painter p(*this);
+  kit::draw_map(p, map, width, height, cursor_x_, cursor_y_);
 }
 
 void Adapter::draw_text(const char *text, int length) {
-  if (!text) return;
-  // The text cursor moves on one cell a character, and stops at the end of
-  // the number range instead of wrapping round.
-  auto advance = [this] {
-    if (text_column_ < INT_MAX) ++text_column_;
-  };
-  if (!mode_->graphics) {
-    for (int i = 0; i < length && text[i] != '\0'; ++i) advance();
-    return;
-  }
-  uint8_t *p = page(active_);
-  int drawn = 0;
-  for (int i = 0; i < length && text[i] != '\0'; ++i, ++drawn) {
-    const uint8_t *glyph = kFont8x8[static_cast<unsigned char>(text[i])];
-    const long long x0 = text_column_ * 8LL, y0 = text_row_ * 8LL;
-    for (int row = 0; row < 8; ++row)
-      for (int bit = 0; bit < 8; ++bit)
-        if (glyph[row] & (0x80u >> bit)) plot(p, x0 + bit, y0 + row, ink());
-    advance();
-  }
-  if (drawn > 0) wrote(active_, text_row_ * 8LL, text_row_ * 8LL + 7);
-  drew_on(active_);
+  Painter p(*this);
+  kit::draw_text(p, text, length, text_row_, text_column_);
 }
 
 void Adapter::transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
                        int dest) {
-  if (!mode_->graphics || !valid_page(source) || !valid_page(dest)) return;
-  if (mode_->planar) {
-    // Whole bytes of the four planes move together: 8-pixel columns.
-    minx &= ~7;
-    maxx |= 7;
-    newx &= ~7;
-  }
-  if (minx > maxx || miny > maxy) return;
-  const int w = mode_->width;
-  // Offsets in 64 bits: no argument can overflow them.
-  const long long dx_off = static_cast<long long>(newx) - minx;
-  const long long dy_off = static_cast<long long>(newy) - maxy;
-  // Only source pixels on the page take part; of those, only the ones whose
-  // place lies on the destination page are written.
-  const long long sx0 = std::max<long long>({minx, 0, -dx_off});
-  const long long sx1 = std::min<long long>({maxx, max_x(), max_x() - dx_off});
-  if (sx0 > sx1) return;
-  // Row by row from the top, as the hardware copies them; a row moves as a
-  // whole, so a copy within one page never reads what it has just written.
-  const long long sy0 = std::max<long long>({miny, 0, -dy_off});
-  const long long sy1 = std::min<long long>({maxy, max_y(), max_y() - dy_off});
-  for (long long sy = sy0; sy <= sy1; ++sy) {
-    std::memmove(&page(dest)[(sy + dy_off) * w + sx0 + dx_off], &page(source)[sy * w + sx0],
-                 sx1 - sx0 + 1);
-  }
-  wrote(dest, sy0 + dy_off, sy1 + dy_off);
-  drew_on(dest);
+  if (!valid_page(source) || !valid_page(dest)) return;
+  Copier c(*this, source, dest);
+  kit::transfer(c, minx, maxx, miny, maxy, newx, newy);
 }
 
 void Adapter::clear_text() {

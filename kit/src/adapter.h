@@ -1,7 +1,8 @@
-// The emulated display adapter: its modes, its video pages and what the kit
-// keeps beside them (current colour, graphics cursor, clipping region, text
-// cursor). Pure state and drawing over page memory; no time, no input, no
-// back-end, so every rule here can be tested on its own.
+// The emulated display adapter: its video pages and what the kit keeps
+// beside them (current colour, graphics cursor, clipping region, text
+// cursor). Pure state and page memory, drawn on by the rules of
+// core/draw.h; no time, no input, no back-end, so all of it can be tested
+// on its own.
 #ifndef KIT_ADAPTER_H
 #define KIT_ADAPTER_H
 
@@ -11,32 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "backend.h"
+#include "core/draw.h"
+#include "core/modes.h"
+#include "core/types.h"
 
 namespace kit {
-
-enum class AdapterKind { cga, ega, vga };
-
-struct ModeInfo {
-  int number;
-  bool graphics;
-  int width;    // pixels in a graphics mode, character columns in a text mode
-  int height;   // pixels, or character rows
-  int colours;  // 16 or 256
-  // The 16-colour modes keep a pixel's four bits in four planes, one bit a
-  // byte per plane, so page copies move whole bytes: 8-pixel columns.
-  bool planar;
-};
-
-// The modes this kit knows; nullptr for any other number.
-const ModeInfo *find_mode(int number);
-
-// How many video pages the adapter's memory holds in a mode; 0 when the
-// adapter cannot show the mode at all.
-//   mode 13 (320x200x16): a page is 4 planes of 8000 bytes, 32 KB, so a
-//   64 KB EGA holds 2 and a 256 KB VGA 8. Mode 19 (320x200x256) needs the
-//   VGA or MCGA and fills one 64 KB page. Text modes run on every adapter.
-int pages_for(AdapterKind kind, int mode);
 
 class Adapter {
  public:
@@ -64,7 +44,7 @@ class Adapter {
   void set_colour(int colour) { colour_ = colour; }
   int colour() const { return colour_; }
   // The palette index that drawing writes: the colour's low 4 or 8 bits.
-  uint8_t ink() const { return static_cast<uint8_t>(colour_ & (mode_->colours - 1)); }
+  uint8_t ink() const { return kit::ink(*mode_, colour_); }
 
   void move(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
   int cursor_x() const { return cursor_x_; }
@@ -106,10 +86,12 @@ class Adapter {
   uint16_t text_cell(int row, int column) const { return text_[row * 80 + column]; }
 
  private:
+  // The policies core/draw.h's rules draw through: on the active page, and
+  // from one page to another.
+  class Painter;
+  class Copier;
+
   uint8_t *page(int p) { return memory_.get() + static_cast<size_t>(p) * page_size_; }
-  void plot(uint8_t *page, long long x, long long y, uint8_t value);
-  void fill_clipped(int minx, int maxx, int miny, int maxy, int cminx, int cmaxx, int cminy,
-                    int cmaxy);
   // Rows y0..y1 of a page were written (clipped to the page here).
   void wrote(int page, long long y0, long long y1);
   // An operation drew on a page, whether or not any pixel landed on it.
@@ -131,7 +113,7 @@ class Adapter {
   int active_ = 0, visual_ = 0, hidden_ = 0;
   int colour_ = 0;
   int cursor_x_ = 0, cursor_y_ = 0;
-  int clip_minx_ = 0, clip_maxx_ = 0, clip_miny_ = 0, clip_maxy_ = 0;
+  Clip clip_{};
   int text_row_ = 0, text_column_ = 0;
   uint64_t version_ = 0;
 };

@@ -9,20 +9,17 @@
 #define KIT_BACKEND_H
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "core/types.h"
 
 namespace kit {
 
-// Nanoseconds on a monotonic clock, counted from the kit's start.
-using Nanos = int64_t;
-inline constexpr Nanos kForever = std::numeric_limits<Nanos>::max();
-
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb &) const = default;
-};
+namespace outputs {
+struct Named;  // outputs.h
+}
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
@@ -111,6 +108,7 @@ inline constexpr int kExitBadSetting = 2;   // a KIT_ setting or input script wa
 inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for input that never comes
 inline constexpr int kExitDisplayLost = 4;  // window: the display went away (server ended, or dropped us)
 inline constexpr int kExitOutputFailed = 5;  // the trace, a frame or a shot could not be written
+inline constexpr int kExitNoInput = 6;  // window: the program waits for input no window can give
 
 // A file the run writes could not be written (what: the setting or script
 // line, the file, why): says so on stderr and ends the program with
@@ -128,9 +126,15 @@ inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
 
 // The headless back-end, on an input script's text (source names it in
 // messages); frames_dir, when not empty, receives every presented frame.
+// The script's shots are added to *files, for the kit to check that no two
+// of the run's files are one. It opens nothing: start_headless_outputs
+// opens the frame index, once every check of the run has passed.
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
-                                               const std::string &frames_dir, std::string *error);
+                                               const std::string &frames_dir,
+                                               std::vector<outputs::Named> *files,
+                                               std::string *error);
+bool start_headless_outputs(Backend &headless, std::string *error);
 // The window, from the window back-end's module (window_module.cpp); when
 // the module cannot be loaded, or the build has none, a display that can show
 // no graphics mode, whose can_show_graphics says why.

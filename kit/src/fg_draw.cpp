@@ -5,6 +5,7 @@
 using kit::Call;
 
 void fg_setcolor(int colour) {
+  if (kit::ended("fg_setcolor")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_setcolor");
   c.args(colour);
@@ -12,12 +13,14 @@ void fg_setcolor(int colour) {
 }
 
 int fg_getcolor(void) {
+  if (kit::ended("fg_getcolor")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_getcolor");
   return c.result(k.adapter.colour());
 }
 
 void fg_rect(int minx, int maxx, int miny, int maxy) {
+  if (kit::ended("fg_rect")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_rect");
   c.args(minx, maxx, miny, maxy);
@@ -25,6 +28,7 @@ void fg_rect(int minx, int maxx, int miny, int maxy) {
 }
 
 void fg_box(int minx, int maxx, int miny, int maxy) {
+  if (kit::ended("fg_box")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_box");
   c.args(minx, maxx, miny, maxy);
@@ -32,6 +36,7 @@ void fg_box(int minx, int maxx, int miny, int maxy) {
 }
 
 void fg_move(int x, int y) {
+  if (kit::ended("fg_move")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_move");
   c.args(x, y);
@@ -39,6 +44,7 @@ void fg_move(int x, int y) {
 }
 
 void fg_drawmap(const unsigned char *map, int width, int height) {
+  if (kit::ended("fg_drawmap")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_drawmap");
   const size_t size = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
@@ -47,6 +53,7 @@ void fg_drawmap(const unsigned char *map, int width, int height) {
 }
 
 void fg_locate(int row, int column) {
+  if (kit::ended("fg_locate")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_locate");
   c.args(row, column);
@@ -54,6 +61,7 @@ void fg_locate(int row, int column) {
 }
 
 void fg_text(const char *text, int length) {
+  if (kit::ended("fg_text")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_text");
   c.args(kit::Text{text, length}, length);
@@ -62,6 +70,7 @@ void fg_text(const char *text, int length) {
 
 void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
                  int dest) {
+  if (kit::ended("fg_transfer")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_transfer");
   c.args(minx, maxx, miny, maxy, newx, newy, source, dest);
@@ -69,6 +78,7 @@ void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int
 }
 
 void fg_save(int minx, int maxx, int miny, int maxy) {
+  if (kit::ended("fg_save")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_save");
   c.args(minx, maxx, miny, maxy);
@@ -76,6 +86,7 @@ void fg_save(int minx, int maxx, int miny, int maxy) {
 }
 
 void fg_restore(int minx, int maxx, int miny, int maxy) {
+  if (kit::ended("fg_restore")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_restore");
   c.args(minx, maxx, miny, maxy);

@@ -9,7 +9,7 @@ using kit::Call;
 namespace {
 
 kit::Keystroke wait_for_keystroke(kit::Kit &k) {
-  k.backend().poll();
+  k.poll();
   while (k.keys.empty()) k.wait_until(kit::kForever, true);
   return k.keys.pop();
 }
@@ -21,9 +21,14 @@ void put(unsigned char *to, uint8_t value) {
 }  // namespace
 
 void fg_intkey(unsigned char *key, unsigned char *aux) {
+  if (kit::ended("fg_intkey")) {
+    put(key, 0);
+    put(aux, 0);
+    return;
+  }
   kit::Kit &k = kit::instance();
   Call c(k, "fg_intkey");
-  k.backend().poll();
+  k.poll_for_input();
   const kit::Keystroke s = k.keys.pop();
   put(key, s.key);
   put(aux, s.aux);
@@ -31,6 +36,11 @@ void fg_intkey(unsigned char *key, unsigned char *aux) {
 }
 
 void fg_getkey(unsigned char *key, unsigned char *aux) {
+  if (kit::ended("fg_getkey")) {
+    put(key, 0);
+    put(aux, 0);
+    return;
+  }
   kit::Kit &k = kit::instance();
   Call c(k, "fg_getkey");
   const kit::Keystroke s = wait_for_keystroke(k);
@@ -40,14 +50,16 @@ void fg_getkey(unsigned char *key, unsigned char *aux) {
 }
 
 void fg_waitkey(void) {
+  if (kit::ended("fg_waitkey")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_waitkey");
-  k.backend().poll();
+  k.poll();
   k.keys.clear();
   wait_for_keystroke(k);
 }
 
 int fg_mouseini(void) {
+  if (kit::ended("fg_mouseini")) return -1;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_mouseini");
   if (!k.mouse.present) return c.result(-1);
@@ -63,6 +75,7 @@ int fg_mouseini(void) {
 }
 
 void fg_mousemov(int x, int y) {
+  if (kit::ended("fg_mousemov")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_mousemov");
   c.args(x, y);
@@ -74,6 +87,7 @@ void fg_mousemov(int x, int y) {
 }
 
 void fg_mousevis(int state) {
+  if (kit::ended("fg_mousevis")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_mousevis");
   c.args(state);
@@ -84,9 +98,14 @@ void fg_mousevis(int state) {
 }
 
 void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons) {
+  if (kit::ended("fg_mousepos")) {
+    for (int16_t *to : {x, y, buttons})
+      if (to) *to = 0;
+    return;
+  }
   kit::Kit &k = kit::instance();
   Call c(k, "fg_mousepos");
-  k.backend().poll();
+  k.poll_for_input();
   const bool on = k.mouse.initialised;
   const int16_t px = on ? k.mouse.x : 0, py = on ? k.mouse.y : 0, pb = on ? k.mouse.buttons : 0;
   if (x) *x = px;
@@ -98,6 +117,7 @@ void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons) {
 // Unhooks the event call-back that the kit gives the driver in the modes
 // above 19; this kit has none of those, so there is nothing to undo.
 void fg_mousefin(void) {
+  if (kit::ended("fg_mousefin")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_mousefin");
 }

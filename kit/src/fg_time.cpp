@@ -1,6 +1,6 @@
 // The BIOS clock tick and the delay unit. Every wait sleeps to its deadline
 // in the back-end; nothing spins.
-#include "clock.h"
+#include "core/clock.h"
 #include "fg.h"
 #include "kit.h"
 
@@ -8,11 +8,12 @@ using kit::Call;
 namespace clk = kit::clock;
 
 void fg_waitfor(int ticks) {
+  if (kit::ended("fg_waitfor")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_waitfor");
   c.args(ticks);
   if (ticks <= 0) {
-    k.backend().poll();
+    k.poll();
     return;
   }
   const int64_t target = clk::tick_at(k.now()) + ticks;
@@ -24,6 +25,7 @@ void fg_waitfor(int ticks) {
 // started on a tick boundary) and answers the fixed count. A machine that
 // runs its delay loop faster no longer shortens the program's pauses.
 unsigned fg_measure(void) {
+  if (kit::ended("fg_measure")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_measure");
   const int64_t next = clk::tick_at(k.now()) + 1;
@@ -32,6 +34,7 @@ unsigned fg_measure(void) {
 }
 
 void fg_stall(unsigned units) {
+  if (kit::ended("fg_stall")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_stall");
   c.args(units);

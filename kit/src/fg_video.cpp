@@ -5,58 +5,47 @@
 using kit::Call;
 
 int fg_testmode(int mode, int pages) {
+  if (kit::ended("fg_testmode")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_testmode");
   c.args(mode, pages);
-  // The kit numbers modes 0 to 29; a page count of 0 asks for the mode's own page.
-  int yes = 0;
-  if (mode >= 0 && mode <= 29) {
-    const int have = kit::pages_for(k.adapter.kind(), mode);
-    yes = have > 0 && (pages < 1 ? 1 : pages) <= have;
-    if (yes && kit::find_mode(mode)->graphics) {
-      std::string why;
-      if (!k.backend().can_show_graphics(&why)) {
-        static bool told = false;
-        if (!told)
-          std::fprintf(stderr,
-                       "kit: no window can be opened (%s); set KIT_VIDEO=headless to run "
-                       "without one\n",
-                       why.c_str());
-        told = true;
-        yes = 0;
-      }
-    }
-  }
+  int yes = kit::has_pages(k.adapter.kind(), mode, pages);
+  // A graphics mode also needs a display that can show it.
+  if (yes && kit::find_mode(mode)->graphics && !k.can_show_graphics()) yes = 0;
   return c.result(yes);
 }
 
 int fg_getmode(void) {
+  if (kit::ended("fg_getmode")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_getmode");
   return c.result(k.adapter.mode().number);
 }
 
 void fg_setmode(int mode) {
+  if (kit::ended("fg_setmode")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_setmode");
   c.args(mode);
   // As the video BIOS ignores a mode it does not have, so does the kit; a
-  // graphics mode also needs a display that can show it.
+  // graphics mode also needs a display that can show it, and a program that
+  // did not ask fg_testmode first is told why there is none.
   const kit::ModeInfo *m = kit::find_mode(mode);
-  std::string why;
-  if (m && m->graphics && !k.backend().can_show_graphics(&why)) return;
+  if (m && m->graphics && !k.can_show_graphics()) return;
   k.set_mode(mode);
 }
 
 // The text screen is the emulated adapter's own: it is cleared there, and the
 // terminal the program was started from is left as it was.
 void fg_reset(void) {
+  if (kit::ended("fg_reset")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_reset");
   if (!k.adapter.mode().graphics) k.adapter.clear_text();
 }
 
 void fg_setpage(int page) {
+  if (kit::ended("fg_setpage")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_setpage");
   c.args(page);
@@ -64,6 +53,7 @@ void fg_setpage(int page) {
 }
 
 void fg_setvpage(int page) {
+  if (kit::ended("fg_setvpage")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_setvpage");
   c.args(page);
@@ -71,6 +61,7 @@ void fg_setvpage(int page) {
 }
 
 void fg_sethpage(int page) {
+  if (kit::ended("fg_sethpage")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_sethpage");
   c.args(page);
@@ -78,12 +69,14 @@ void fg_sethpage(int page) {
 }
 
 int fg_getmaxx(void) {
+  if (kit::ended("fg_getmaxx")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_getmaxx");
   return c.result(k.adapter.max_x());
 }
 
 int fg_getmaxy(void) {
+  if (kit::ended("fg_getmaxy")) return 0;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_getmaxy");
   return c.result(k.adapter.max_y());

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
-#include "clock.h"
+#include "core/clock.h"
+#include "outputs.h"
 #include "printable.h"
 #include "signals.h"
 
@@ -26,7 +28,7 @@ const char *env(const char *name) {
   return v ? v : "";
 }
 
-bool g_exiting = false;     // the exit hook runs
+bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
 
 void exit_hook() {
@@ -49,6 +51,19 @@ void exit_hook() {
 }
 
 }  // namespace
+
+bool ended(const char *call) {
+  if (!g_exiting) return false;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::fprintf(stderr,
+                 "kit: %s called after the kit ended (from an exit handler or a static "
+                 "object's destructor); kit calls now do nothing\n",
+                 call);
+  }
+  return true;
+}
 
 void output_failed(const std::string &what) {
   if (g_exiting) {
@@ -95,7 +110,7 @@ bool read_settings(Settings *out, std::string *error) {
   if (size == "1:1") {
     s.record_shape = record::Shape::pixels;
   } else if (!size.empty() && size != "4:3") {
-    *error = "KIT_RECORD_SIZE=" + size +
+    *error = "KIT_RECORD_SIZE=" + printable(size) +
              " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
     return false;
   }
@@ -158,20 +173,20 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
   return ok;
 }
 
-// Whether two paths name one file (a link or another spelling included).
-bool same_file(const std::string &a, const std::string &b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape) {
-  // Everything is read and checked before the trace is opened, so that a
-  // refused setting or script leaves an existing trace file as it was.
+  // Every setting, the script and every file the run writes are checked
+  // before any output is opened, so that a refused run leaves every file as
+  // it was.
+  std::vector<outputs::Named> files;
+  if (!settings.input.empty())
+    files.push_back({"KIT_INPUT=" + printable(settings.input), settings.input, false, true});
+  if (!settings.trace.empty())
+    files.push_back({"KIT_TRACE=" + printable(settings.trace), settings.trace});
+  if (!settings.record.empty())
+    files.push_back({"KIT_RECORD=" + printable(settings.record), settings.record});
   std::unique_ptr<Backend> backend;
   if (settings.headless) {
     try {
@@ -180,13 +195,28 @@ Kit::Kit(const Settings &settings, std::string *error)
         if (!read_script(settings.input, &script, error)) return;
         source = settings.input;
       }
-      backend = make_headless_backend(*this, script, source, settings.frames, error);
+      backend = make_headless_backend(*this, script, source, settings.frames, &files, error);
     } catch (const std::bad_alloc &) {
       *error = "not enough memory to read the input script";
       return;
     }
     if (!backend) return;
   }
+  if (!outputs::check_distinct(files, settings.headless ? settings.frames : "", error)) return;
+  // The trace is written where it is, as a stream that can be read while
+  // the run goes; the recording replaces its file whole.
+  auto writable = [&](const char *name, const std::string &path, bool in_place) {
+    std::string why;
+    if (path.empty() || outputs::check_writable(path, in_place, &why)) return true;
+    *error = name + printable(path) + ": " + why;
+    return false;
+  };
+  if (!writable("KIT_TRACE=", settings.trace, true) ||
+      !writable("KIT_RECORD=", settings.record, false))
+    return;
+
+  // Then the outputs: the recording (under a temporary name until it is
+  // whole), the frame index and last the trace.
   if (!settings.record.empty()) {
     recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
     if (!recording_) {
@@ -194,12 +224,8 @@ Kit::Kit(const Settings &settings, std::string *error)
       return;
     }
   }
+  if (backend && !start_headless_outputs(*backend, error)) return;
   if (!settings.trace.empty()) {
-    if (!settings.input.empty() && same_file(settings.trace, settings.input)) {
-      *error = "KIT_TRACE=" + printable(settings.trace) +
-               " is the input script; the trace would overwrite it";
-      return;
-    }
     trace_ = std::fopen(settings.trace.c_str(), "w");
     if (!trace_) {
       *error = "KIT_TRACE=" + printable(settings.trace) + ": " + std::strerror(errno);
@@ -210,6 +236,7 @@ Kit::Kit(const Settings &settings, std::string *error)
   backend_ = settings.headless ? std::move(backend) : make_web_backend(*this);
 #else
   backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
+  window_ = !settings.headless;
 #endif
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
@@ -303,13 +330,7 @@ void Kit::record_screen() {
   }
   if (key_recording_) {
     key_recording_->sample(pic, t);
-    if (!key_recording_->error().empty()) {
-      std::fprintf(stderr, "%s: recording stopped: %s\n", program_name(),
-                   key_recording_->error().c_str());
-      std::string ignored;
-      key_recording_->finish(t, &ignored);
-      key_recording_.reset();
-    }
+    if (!key_recording_->error().empty()) stop_key_recording(t);
   }
 }
 
@@ -326,63 +347,142 @@ std::string recording_summary(const record::GifRecorder &r) {
 }  // namespace
 
 void Kit::finish_recordings() {
-  std::string error;
-  const Nanos t = backend_ ? now() : 0;
-  const bool recorded = !recording_ || recording_->finish(t, &error);
-  recording_.reset();
-  if (!recorded) output_failed("KIT_RECORD=" + error);
-  if (key_recording_) {
-    if (key_recording_->finish(t, &error))
-      std::fprintf(stderr, "%s: recording written to %s (%s)\n", program_name(),
-                   key_recording_->path().c_str(), recording_summary(*key_recording_).c_str());
-    else
-      std::fprintf(stderr, "%s: recording not written: %s\n", program_name(), error.c_str());
+  if (!backend_) {
+    // Refused before it ran: the recordings go without a word (and leave no file).
+    recording_.reset();
     key_recording_.reset();
+    return;
   }
+  const Nanos t = now();
+  if (recording_) {
+    std::string error;
+    const bool recorded = recording_->finish(t, &error);
+    const bool empty = recording_->showed_nothing();
+    const std::string path = recording_->path();
+    recording_.reset();
+    if (!recorded)
+      output_failed("KIT_RECORD=" + error);
+    else if (empty)
+      std::fprintf(stderr, "kit: KIT_RECORD=%s: not written: the program showed no graphics screen\n",
+                   printable(path).c_str());
+  }
+  if (key_recording_) stop_key_recording(t);
+}
+
+bool Kit::stop_key_recording(Nanos t) {
+  const std::string me = printable(program_name());
+  const std::string path = key_recording_->path();
+  std::string error;
+  const bool finished = key_recording_->finish(t, &error);
+  const bool written = finished && !key_recording_->showed_nothing();
+  if (written) {
+    std::fprintf(stderr, "%s: recording written to %s (%s)\n", me.c_str(), printable(path).c_str(),
+                 recording_summary(*key_recording_).c_str());
+  } else {
+    std::remove(path.c_str());  // the name was taken for this recording alone
+    if (finished)
+      std::fprintf(stderr, "%s: recording %s not written: the program showed no graphics screen\n",
+                   me.c_str(), printable(path).c_str());
+    else
+      std::fprintf(stderr, "%s: recording not written: %s\n", me.c_str(), error.c_str());
+  }
+  key_recording_.reset();
+  return written;
 }
 
 void Kit::save_screenshot() {
   std::string path, error = "no graphics mode is in force";
   const Picture pic = picture();
+  const std::string me = printable(program_name());
   if (pic.pixels && record::create_new_file(program_name(), ".png", &path, &error)) {
     if (record::write_screenshot(path, pic, record_shape_, &error)) {
-      std::fprintf(stderr, "%s: screenshot written to %s\n", program_name(), path.c_str());
-      trace_event("screenshot " + path);
+      std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
+      std::string line = "screenshot ";
+      escape_into(line, path);
+      trace_event(line);
       return;
     }
     std::remove(path.c_str());  // the name was taken for this screenshot alone
+    error = printable(path) + ": " + error;
   }
-  std::fprintf(stderr, "%s: no screenshot written: %s\n", program_name(), error.c_str());
+  std::fprintf(stderr, "%s: no screenshot written: %s\n", me.c_str(), error.c_str());
 }
 
 void Kit::toggle_recording() {
-  std::string error;
   if (key_recording_) {
     const std::string path = key_recording_->path();
-    if (key_recording_->finish(now(), &error)) {
-      std::fprintf(stderr, "%s: recording written to %s (%s)\n", program_name(), path.c_str(),
-                   recording_summary(*key_recording_).c_str());
-      trace_event("recording written to " + path);
-    } else {
-      std::fprintf(stderr, "%s: recording not written: %s\n", program_name(), error.c_str());
+    if (stop_key_recording(now())) {
+      std::string line = "recording written to ";
+      escape_into(line, path);
+      trace_event(line);
     }
-    key_recording_.reset();
     return;
   }
-  std::string path;
-  if (record::create_new_file(program_name(), ".gif", &path, &error))
+  const std::string me = printable(program_name());
+  std::string path, error;
+  if (record::create_new_file(program_name(), ".gif", &path, &error)) {
     key_recording_ = record::GifRecorder::create(path, record_shape_, &error);
+    if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
+  }
   if (!key_recording_) {
-    std::fprintf(stderr, "%s: cannot record: %s\n", program_name(), error.c_str());
+    std::fprintf(stderr, "%s: cannot record: %s\n", me.c_str(), error.c_str());
     return;
   }
-  std::fprintf(stderr, "%s: recording to %s\n", program_name(), path.c_str());
-  trace_event("recording to " + path);
+  std::fprintf(stderr, "%s: recording to %s\n", me.c_str(), printable(path).c_str());
+  std::string line = "recording to ";
+  escape_into(line, path);
+  trace_event(line);
   key_recording_->sample(picture(), now());
 }
 
 void Kit::end_if_signalled() {
   if (signals::pending()) signals::end_by_signal();
+}
+
+void Kit::poll() {
+  backend_->poll();
+  end_if_signalled();
+}
+
+void Kit::poll_for_input() {
+  poll();
+  if (input_can_come()) return;
+  // The clock is read now and then: a spinning program polls millions of
+  // times a second.
+  constexpr unsigned kPollsBetweenLooks = 256;
+  constexpr Nanos kSecond = 1'000'000'000;
+  if (polling_since_ < 0) {
+    polling_since_ = now();
+    polls_ = 0;
+  } else if (++polls_ % kPollsBetweenLooks == 0 && now() - polling_since_ >= kSecond) {
+    end_without_input("polls for a keystroke without pausing");
+  }
+}
+
+bool Kit::can_show_graphics() {
+  std::string why;
+  if (backend_->can_show_graphics(&why)) return true;
+  if (no_window_.empty()) {
+    no_window_ = why.empty() ? "no reason given" : why;
+    std::fprintf(stderr,
+                 "kit: no window can be opened (%s); set KIT_VIDEO=headless to run without one\n",
+                 no_window_.c_str());
+  }
+  return false;
+}
+
+bool Kit::input_can_come() const { return !window_ || adapter.mode().graphics; }
+
+void Kit::end_without_input(const char *doing) {
+  // Why no window can be opened was said once already, when the program
+  // asked for a graphics mode.
+  std::fprintf(stderr,
+               "kit: the program %s, but no window is open to take one (%s); ending it with "
+               "status %d\n",
+               doing, no_window_.empty() ? "a text mode is in force" : "no window can be opened",
+               kExitNoInput);
+  ending = std::string("the program ") + doing + " and no window is open to take one";
+  signals::end_with_status(kExitNoInput);
 }
 
 int Kit::wake_fd() const { return signals::wake_fd(); }

@@ -64,11 +64,24 @@ class Kit final : public Host {
     record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
+    polling_since_ = -1;
+    if (deadline == kForever && wake_on_input && !input_can_come())
+      end_without_input("waits for a keystroke");
     backend_->wait_until(deadline, wake_on_input);
     end_if_signalled();
   }
+  // Delivers the events that are due without waiting; a signal that came
+  // meanwhile ends the program here.
+  void poll();
+  // The same for a program that looks for input (fg_intkey, fg_mousepos).
+  // Where none can come, one that keeps looking for a second without
+  // pausing is ended (kExitNoInput): it would spin a core for ever.
+  void poll_for_input();
   // A signal that came ends the program here (see signals.h).
   void end_if_signalled();
+  // Whether the back-end can show a graphics mode; the first time it
+  // cannot, says why on stderr, in one line a run.
+  bool can_show_graphics();
   // Called as each wait begins (tests look at the screen there).
   std::function<void()> on_wait;
   void set_mode(int mode);
@@ -101,7 +114,17 @@ class Kit final : public Host {
   // Shows the recordings the screen as it is now, if it changed.
   void record_screen();
   void finish_recordings();
+  // Finishes the recording the window's key started and says what became
+  // of it; true when it was written whole.
+  bool stop_key_recording(Nanos t);
   void trace_failed();
+  // Whether a keystroke or mouse event can still reach the program: not in
+  // the window back-end while no window is open (no display can show one,
+  // or a text mode is in force), since the window is where input comes from.
+  bool input_can_come() const;
+  // Says on stderr that the program `doing` something input alone can end,
+  // where none can come, and ends it with kExitNoInput.
+  [[noreturn]] void end_without_input(const char *doing);
 
   std::unique_ptr<Backend> backend_;
   std::string trace_path_;
@@ -111,6 +134,10 @@ class Kit final : public Host {
   std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
   std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
   uint64_t recorded_version_ = ~uint64_t{0};
+  bool window_ = false;        // the window back-end (input comes through its window)
+  std::string no_window_;      // why no window can be opened, once that is known
+  Nanos polling_since_ = -1;   // the first of the input polls since the last wait
+  unsigned polls_ = 0;         // how many of them
 };
 
 // The instance, set up on first use. A setting it cannot take ends the
@@ -119,6 +146,12 @@ Kit &instance();
 
 // Replaces the instance (for tests); the old one is shut down.
 void install(std::unique_ptr<Kit> k);
+
+// Whether the kit has ended: its exit handler has run (the program's own
+// exit handlers, and static objects' destructors, registered before its
+// first call run after it). A call then does nothing, waits for nothing and
+// answers 0; the first such call is named on stderr, once.
+bool ended(const char *call);
 
 // A bitmap argument, traced as its bytes in hexadecimal.
 struct Bytes {

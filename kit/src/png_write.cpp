@@ -1,13 +1,15 @@
 #include "png_write.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "outputs.h"
+#include "signals.h"
 
 namespace kit {
 
@@ -35,23 +37,23 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     *error = "no graphics mode is in force";
     return false;
   }
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = std::strerror(errno);
+  // Written whole or not at all: a cut PNG would pass for a picture until
+  // something tried to read it, and an older file of the name stays until
+  // the new one is complete.
+  outputs::WholeFile out;
+  std::string why;
+  if (!out.open(path, &why)) {
+    *error = why;
     return false;
   }
-  // A file that could not be written whole is removed: a cut PNG would pass
-  // for a picture until something tried to read it. Only a regular file: a
-  // device such as /dev/full stays where it is.
-  struct stat st;
-  const bool regular = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-  auto remove_cut = [&] {
-    if (regular) std::remove(path.c_str());
-  };
-  auto fail = [&](const std::string &why) {
-    std::fclose(file);
-    remove_cut();
-    *error = why;
+  // An ending that cannot wait for the file (see signals::writing) removes
+  // the part written so far.
+  if (!out.temp_path().empty()) signals::writing(out.temp_path().c_str());
+  FILE *file = out.stream();
+  auto fail = [&](const std::string &reason) {
+    signals::writing(nullptr);
+    out.discard();
+    *error = reason;
     return false;
   };
   Failure failure;
@@ -81,12 +83,10 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     png_write_row(png, const_cast<png_bytep>(picture.pixels + static_cast<size_t>(y) * picture.width));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  errno = 0;
-  if (std::fflush(file) != 0 || std::ferror(file)) return fail(std::strerror(errno ? errno : EIO));
-  if (std::fclose(file) != 0) {
-    const int e = errno;
-    remove_cut();
-    *error = std::strerror(e);
+  const bool committed = out.commit(&why);
+  signals::writing(nullptr);
+  if (!committed) {
+    *error = why;
     return false;
   }
   return true;

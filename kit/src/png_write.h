@@ -9,8 +9,10 @@
 namespace kit {
 
 // Writes the picture's pixels as an 8-bit indexed PNG in its palette, so a
-// pixel's value in the file is its palette index on the page. On failure
-// no file is left behind and *error says why (without the path).
+// pixel's value in the file is its palette index on the page. The file
+// takes its name only once whole: on failure nothing is left behind, an
+// older file of the name stays as it was, and *error says why (without the
+// path).
 bool write_png(const std::string &path, const Picture &picture, std::string *error);
 
 }  // namespace kit

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "png_write.h"
+#include "printable.h"
 
 namespace kit::record {
 
@@ -32,9 +33,22 @@ constexpr int64_t kLongestDelay = 65535;
 // Times on the recording's grid of hundredths, rounded to the nearest.
 int64_t centiseconds(Nanos t) { return (std::max<Nanos>(t, 0) + kCentisecond / 2) / kCentisecond; }
 
+// Why the last write failed: giflib says only that one did, and errno may
+// have changed before the recorder hears of it.
+int g_write_errno = 0;
+
 int put_bytes(GifFileType *gif, const GifByteType *bytes, int count) {
   FILE *file = static_cast<FILE *>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(count), file));
+  const size_t n = std::fwrite(bytes, 1, static_cast<size_t>(count), file);
+  if (n < static_cast<size_t>(count)) g_write_errno = errno ? errno : EIO;
+  return static_cast<int>(n);
+}
+
+// What a giflib error code means: for a failed write, the system's reason
+// (a full disk, say).
+std::string gif_error(int code) {
+  const bool write = code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL;
+  return write && g_write_errno ? std::strerror(g_write_errno) : GifErrorString(code);
 }
 
 // A giflib colour map of the table, padded with black to a power of two.
@@ -86,9 +100,7 @@ bool Screen::update(const Picture &pic) {
     dest_ = shape_ == Shape::screen
                 ? layout::fit_picture(mode_w_, width_, height_).dest
                 : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
-    columns_.resize(dest_.w);
-    for (int x = 0; x < dest_.w; ++x)
-      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / dest_.w);
+    rows_.layout(mode_w_, mode_h_, dest_);
     all = true;
   }
 
@@ -115,11 +127,9 @@ bool Screen::update(const Picture &pic) {
       changed_ = {0, -1};
       return false;
     }
-    auto first_out = [&](int row) {
-      return static_cast<int>((static_cast<long long>(row) * dest_.h + mode_h_ - 1) / mode_h_);
-    };
-    y0 = dest_.y + first_out(rows.first);
-    y1 = dest_.y + std::min(first_out(rows.last + 1), dest_.h);
+    const present::Span shown = rows_.rows_showing(rows);
+    y0 = dest_.y + shown.first;
+    y1 = dest_.y + shown.end;
   }
   changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
   std::vector<uint8_t> line(dest_.w);
@@ -127,7 +137,7 @@ bool Screen::update(const Picture &pic) {
   for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
     const uint32_t *in =
         composed.data() + static_cast<size_t>(layout::source_row(y - dest_.y, dest_.h, mode_h_)) * mode_w_;
-    for (int x = 0; x < dest_.w; ++x) line[x] = static_cast<uint8_t>(in[columns_[x]]);
+    rows_.widen(in, line.data());
     uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
     if (std::memcmp(out, line.data(), line.size()) == 0) continue;
     std::memcpy(out, line.data(), line.size());
@@ -142,28 +152,33 @@ bool Screen::update(const Picture &pic) {
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
                                                  std::string *error) {
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<GifRecorder>(new GifRecorder(path, file, shape));
+  std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape));
+  if (!r->open(error)) return nullptr;
+  return r;
 }
 
-GifRecorder::GifRecorder(std::string path, FILE *file, Shape shape)
-    : path_(std::move(path)), file_(file), screen_shape_(shape), screen_(shape) {
+GifRecorder::GifRecorder(std::string path, Shape shape)
+    : path_(std::move(path)), screen_shape_(shape), screen_(shape) {}
+
+bool GifRecorder::open(std::string *error) {
+  std::string why;
+  if (!file_.open(path_, &why)) {
+    *error = printable(path_) + ": " + why;
+    return false;
+  }
   int err = 0;
-  gif_ = EGifOpen(file_, put_bytes, &err);
-  if (!gif_) fail(GifErrorString(err));
+  gif_ = EGifOpen(file_.stream(), put_bytes, &err);
+  if (!gif_) fail(gif_error(err));
+  return true;
 }
 
 GifRecorder::~GifRecorder() {
   std::string ignored;
-  if (file_) finish(0, &ignored);
+  if (file_.stream()) finish(0, &ignored);
 }
 
 void GifRecorder::fail(const std::string &what) {
-  if (error_.empty()) error_ = path_ + ": " + what;
+  if (error_.empty()) error_ = printable(path_) + ": " + what;
 }
 
 void GifRecorder::start() {
@@ -183,12 +198,12 @@ void GifRecorder::start() {
       EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
       EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
       EGifPutExtensionTrailer(gif) != GIF_OK)
-    fail(GifErrorString(gif->Error));
+    fail(gif_error(gif->Error));
   shown_.assign(screen_.pixels().size(), 0);
 }
 
 void GifRecorder::sample(const Picture &pic, Nanos t) {
-  if (!error_.empty() || !file_) return;
+  if (!error_.empty() || !file_.stream()) return;
   const int64_t now = centiseconds(t);
   if (!pic.pixels || pic.width < 1 || pic.height < 1) {
     // No graphics mode: the frame on screen ends here.
@@ -297,29 +312,32 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
     ok = EGifPutLine(gif, line.data(), fw) == GIF_OK;
     std::memcpy(&shown_[static_cast<size_t>(y) * w + left], src, fw);
   }
-  if (!ok) fail(gif->Error == E_GIF_ERR_WRITE_FAILED ? std::strerror(errno) : GifErrorString(gif->Error));
+  if (!ok) fail(gif_error(gif->Error));
   shown_colours_ = held_colours_;
   ++frames_written_;
 }
 
 bool GifRecorder::finish(Nanos t, std::string *error) {
-  if (!file_) return error_.empty();
+  if (!file_.stream()) return error_.empty();
   auto *gif = static_cast<GifFileType *>(gif_);
   if (held_) write_held(centiseconds(t));
   held_ = false;
-  if (gif && !started_ && error_.empty()) {
-    // Nothing was shown: a valid file without frames, of the usual size.
-    const layout::Rect size = picture_size(screen_shape_, 320, 200);
-    ColorMapObject *map = colour_map({Rgb{0, 0, 0}});
-    if (!map || EGifPutScreenDesc(gif, size.w, size.h, 8, 0, map) != GIF_OK)
-      fail(GifErrorString(gif->Error));
-    GifFreeMapObject(map);
-  }
   int err = 0;
-  if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(GifErrorString(err));
-  gif_ = nullptr;
-  if (std::fclose(file_) != 0) fail(std::strerror(errno));
-  file_ = nullptr;
+  if (!started_) {
+    // Nothing was shown: a GIF without an image is no picture, so no file
+    // is written (and an older one of the name stays).
+    if (gif) EGifCloseFile(gif, &err);
+    gif_ = nullptr;
+    file_.discard();
+  } else {
+    if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
+    gif_ = nullptr;
+    std::string why;
+    if (!error_.empty())
+      file_.discard();
+    else if (!file_.commit(&why))
+      fail(why);
+  }
   if (!error_.empty()) *error = error_;
   return error_.empty();
 }
@@ -347,11 +365,12 @@ bool create_new_file(const std::string &stem, const std::string &ext, std::strin
       return true;
     }
     if (errno != EEXIST) {
-      *error = name + ": " + std::strerror(errno);
+      *error = printable(name) + ": " + std::strerror(errno);
       return false;
     }
   }
-  *error = "every name from " + stem + "-001" + ext + " to " + stem + "-999" + ext + " is taken";
+  *error = "every name from " + printable(stem + "-001" + ext) + " to " +
+           printable(stem + "-999" + ext) + " is taken";
   return false;
 }
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "backend.h"
-#include "frame.h"
-#include "layout.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
+#include "backend/present.h"
+#include "outputs.h"
 
 namespace kit::record {
 
@@ -57,18 +59,22 @@ class Screen {
   int width_ = 0, height_ = 0;
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
-  std::vector<int> columns_;  // output column -> mode column, within dest_
+  present::Spreader<uint8_t> rows_;  // mode rows over dest_
   frame::Frame frame_;        // at mode resolution, palette indexes as pixel values
   std::vector<uint8_t> pixels_;
   std::vector<Rgb> colours_;
   frame::Rows changed_{0, -1};
 };
 
-// An animated GIF of the screen, written as the program runs.
+// An animated GIF of the screen, written as the program runs. It is
+// written under a temporary name beside its file (outputs::WholeFile) and
+// takes the file's name when finished whole, so an older file of that name
+// stays until then, and one that could not be written whole, or that shows
+// nothing, leaves no file behind.
 class GifRecorder {
  public:
-  // Opens the file for a recording in this shape; on failure says why and
-  // returns null.
+  // Opens the file for a recording in this shape; on failure says why (with
+  // the path) and returns null.
   static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
                                              std::string *error);
   ~GifRecorder();
@@ -79,8 +85,11 @@ class GifRecorder {
   // without a graphics mode ends the frame on screen; nothing is recorded
   // until a graphics mode is back.
   void sample(const Picture &pic, Nanos t);
-  // Writes the last frame, lasting until t, and completes the file.
+  // Writes the last frame, lasting until t, and completes the file. A
+  // recording that never saw a graphics mode is not written at all: true,
+  // with showed_nothing() set and no file.
   bool finish(Nanos t, std::string *error);
+  bool showed_nothing() const { return !started_; }
 
   const std::string &path() const { return path_; }
   // Why writing failed; empty while it works. After a failure nothing more is written.
@@ -90,7 +99,8 @@ class GifRecorder {
   int64_t written_centiseconds() const { return written_cs_; }
 
  private:
-  GifRecorder(std::string path, FILE *file, Shape shape);
+  GifRecorder(std::string path, Shape shape);
+  bool open(std::string *error);
   void start();  // the header, from the first picture
   // Writes the held frame, lasting until then (at least the shortest frame).
   void write_held(int64_t until_cs);
@@ -99,7 +109,7 @@ class GifRecorder {
   void fail(const std::string &what);
 
   std::string path_;
-  FILE *file_;
+  outputs::WholeFile file_;
   void *gif_ = nullptr;  // giflib's GifFileType
   Shape screen_shape_;
   Screen screen_;          // the screen as it is now

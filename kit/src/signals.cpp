@@ -1,9 +1,11 @@
 #include "signals.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,10 +24,20 @@ volatile std::sig_atomic_t g_ending = 0;   // the signal the process is ending b
 volatile std::sig_atomic_t g_status = 0;   // or the status it is ending with
 volatile std::sig_atomic_t g_begun = 0;    // an ending has begun
 int g_pipe[2] = {-1, -1};
+char g_partial[PATH_MAX];                 // the file being written (see writing())
+volatile std::sig_atomic_t g_partial_set = 0;
+
+// Removes the file being written, from anywhere (unlink is safe in a
+// handler): the process is about to end before it is whole.
+void drop_partial() {
+  if (g_partial_set) unlink(g_partial);
+  g_partial_set = 0;
+}
 
 // Ends the process by `sig` with its default action, from anywhere
 // (a handler included): the signal is unblocked so that it lands at once.
 void die_by(int sig) {
+  drop_partial();
   std::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -39,6 +51,7 @@ void die_by(int sig) {
 extern "C" void on_grace_expired(int) {
   if (g_ending) die_by(g_ending);
   if (g_pending) die_by(g_pending);
+  drop_partial();
   _exit(g_status);
 }
 
@@ -110,7 +123,15 @@ void end_by_signal() {
   if (g_begun) die_by(sig ? sig : SIGTERM);  // asked again from an exit handler
   g_begun = 1;
   g_ending = sig;
+  start_grace();
   std::exit(128 + sig);
+}
+
+void writing(const char *path) {
+  g_partial_set = 0;
+  if (!path || std::strlen(path) >= sizeof g_partial) return;
+  std::memcpy(g_partial, path, std::strlen(path) + 1);
+  g_partial_set = 1;
 }
 
 void end_with_status(int status) {

@@ -38,8 +38,16 @@ int ending_signal();
 const char *name(int sig);
 
 // Ends the program because of the pending signal: the exit handlers release
-// the display and close the trace, then the process ends by the signal.
+// the display and close the trace, then the process ends by the signal. The
+// grace starts again here, so the clean-up has its whole second however
+// long the program took to come back to the kit.
 [[noreturn]] void end_by_signal();
+
+// Names the file being written now (a PNG shot or frame), or nullptr once
+// it is whole or removed. An ending that cannot wait for it (the grace
+// expired, or a second signal came) removes it, so that no cut file is left
+// to pass for a picture. A path longer than PATH_MAX is not kept.
+void writing(const char *path);
 
 // Ends the program with `status` (a fault the kit cannot recover from):
 // exit handlers run, but if they have not finished within the grace the

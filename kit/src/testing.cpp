@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "kit.h"
 
 namespace kit::testing {
@@ -17,6 +17,7 @@ void start_headless(const Setup &setup) {
   s.mouse = setup.mouse;
   s.input_text = setup.script;
   s.trace = setup.trace;
+  s.frames = setup.frames;
   std::string error;
   auto k = std::make_unique<Kit>(s, &error);
   if (!k->ok()) {

@@ -14,6 +14,7 @@ struct Setup {
   bool mouse = true;
   std::string script;           // an input script's text (see the README)
   std::string trace;            // a trace file's path, or empty
+  std::string frames;           // a folder for the frames (KIT_FRAMES), or empty
 };
 
 // Replaces the kit with a fresh headless one: mode 3, clock at 0, keyboard

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "printable.h"
 
 #ifndef KIT_WINDOW_MODULE
 #define KIT_WINDOW_MODULE "pelkit-window.so"
@@ -113,12 +114,13 @@ MakeWindow open_module(const std::string &where, std::string *why) {
   void *module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) {
     const char *e = dlerror();
-    *why = "the window back-end " + where + " cannot be loaded: " + (e ? e : "no reason given");
+    *why = "the window back-end " + printable(where) +
+           " cannot be loaded: " + (e ? printable(e, 400) : "no reason given");
     return nullptr;
   }
   if (auto make = reinterpret_cast<MakeWindow>(dlsym(module, "pelkit_window_backend")))
     return make;
-  *why = where + " is not this kit's window back-end";
+  *why = printable(where) + " is not this kit's window back-end";
   return nullptr;
 }
 
@@ -128,7 +130,7 @@ MakeWindow load_window_module(std::string *why) {
   for (const std::string &folder : module_folders()) {
     const std::string path = folder + "/" KIT_WINDOW_MODULE;
     if (access(path.c_str(), F_OK) != 0) {
-      missing += (missing.empty() ? "" : ", ") + folder;
+      missing += (missing.empty() ? "" : ", ") + printable(folder);
       continue;
     }
     return open_module(path, why);

@@ -100,6 +100,17 @@ var kitPage = (function () {
   };
   Module.onRuntimeInitialized = () => {
     status.textContent = 'running';
+    // A main that has waited was unwound by Asyncify: the runtime's call of
+    // it got no status and the runtime stays alive, so its return would go
+    // unheard. The return value comes when its last wait has been rewound
+    // and it really returns, and ends the program as a return from main
+    // does: the exit handlers run and the page hears the status.
+    const main = Module['_main'];
+    Module['_main'] = (...args) => {
+      const ret = main(...args);
+      if (Asyncify.currData) Asyncify.whenDone().then((code) => exit(code));
+      return ret;
+    };
   };
   // The kit's settings that make sense on a page, from the address:
   // ?adapter=ega, ?mouse=none, ?trace.

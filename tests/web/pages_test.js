@@ -3,8 +3,9 @@
 //
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
-// CASE is ticker, hotspots, form, index, or missing (the programs' own
-// messages when the page lacks what they need). The site is the built web
+// CASE is ticker, hotspots, form, index, endings (the status shown however
+// a program ends), or missing (the programs' own messages when the page
+// lacks what they need). The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -68,15 +69,18 @@ function rgbOfPng(buffer) {
   return rgb;
 }
 
-// The frames presented after the n-th input event and before the next one.
+// The frames presented after the n-th input event and before the next one;
+// when the input and what followed changed no pixel (no frame came), the
+// frame already on screen.
 function framesAfterInput(ref, n) {
   const out = [];
-  let seen = 0;
+  let seen = 0, shown = 0;
   for (const e of ref.events) {
     if (e.key || e.mouse) seen++;
     else if (e.frame && seen === n) out.push(e.frame);
+    else if (e.frame && seen < n) shown = e.frame;
   }
-  return out;
+  return out.length || !shown ? out : [shown];
 }
 
 // FNV-1a over the bytes, as the page's side computes it.
@@ -86,9 +90,9 @@ function hash(bytes) {
   return h.toString(16);
 }
 
-// The kit's mouse pointer (kit/src/frame.h) drawn over a picture at (x, y).
+// The kit's mouse pointer (kit/backend/pointer.h) drawn over a picture at (x, y).
 const POINTER = (() => {
-  const src = fs.readFileSync(path.join(args.src, 'kit/src/frame.h'), 'utf8');
+  const src = fs.readFileSync(path.join(args.src, 'kit/backend/pointer.h'), 'utf8');
   const body = /kPointerShape\[kPointerHeight\] = \{([\s\S]*?)\};/.exec(src)[1];
   return [...body.matchAll(/"([ BW]*)"/g)].map((m) => m[1]);
 })();
@@ -107,7 +111,7 @@ function withPointer(rgb, x, y) {
 // --- the page ---------------------------------------------------------------------
 
 // Runs in the page before its scripts: samples the canvas at the middle of
-// every mode pixel (as kit/src/layout.h's to_drawable places it) each time
+// every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
 // a picture reaches it, and keeps the pictures' hashes in order.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
@@ -423,6 +427,33 @@ const cases = {
     await page.keyboard.press('Escape');  // leaves the form at its first question
     await expectEnded(page, 0, 'form after Esc at its first question');
     return page;
+  },
+
+  // Every way a program ends shows its status under the canvas: a return
+  // from main, before any wait or after waits, exit() after waits, and the
+  // kit's own status for a setting it refuses.
+  async endings(ctx, server) {
+    const runs = [  // [what, page, address, a key to press once it shows, status, output]
+      ['a return from main after waits', 'hello', '', 'Space', 0, ''],
+      ['a return from main before any wait', 'hello', '?adapter=cga', null, 1,
+       'hello: this display cannot show mode 13.\n'],
+      ['exit() after waits', 'form', '', 'Escape', 0, ''],
+      ['a setting the kit refuses', 'hello', '?adapter=mda', null, 2,
+       'kit: KIT_ADAPTER=mda is not an adapter: use vga, ega or cga\n'],
+    ];
+    for (const [what, program, query, key, code, text] of runs) {
+      const page = await openPage(ctx, server, program, query);
+      if (key) {
+        // A picture reaches the canvas once the program waits for its key.
+        await page.waitForFunction(() => kitTest.hashes.length > 0);
+        await page.keyboard.press(key);
+      }
+      await expectEnded(page, code, what);
+      assert.equal(await output(page), text, `${what}: its output`);
+      assert.deepEqual(page.problems, [], what);
+      await page.close();
+    }
+    return null;
   },
 
   // What the programs say, and their status, where the page lacks what they

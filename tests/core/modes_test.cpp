@@ -1,0 +1,33 @@
+// The mode table's page counts for the adapters only the DOS kit meets: the
+// MCGA, and EGAs with more memory than the emulated one's 64 KB (the
+// emulated adapters' answers are in kit_adapter_test.cpp's TestMode).
+#include <gtest/gtest.h>
+
+#include "core/modes.h"
+
+namespace {
+
+using kit::AdapterKind;
+
+TEST(CoreModes, PagesOfTheMcgaAndOfLargerEgas) {
+  struct Case {
+    AdapterKind kind;
+    int ega_pages, mode, pages;
+  } cases[] = {
+      {AdapterKind::mcga, kit::kEgaPages, 19, 1}, {AdapterKind::mcga, kit::kEgaPages, 13, 0},
+      {AdapterKind::mcga, kit::kEgaPages, 3, 8},  {AdapterKind::mcga, kit::kEgaPages, 0, 8},
+      {AdapterKind::ega, 8, 13, 8},               {AdapterKind::ega, 4, 13, 4},
+      {AdapterKind::ega, 0, 13, 0},  // on a monochrome display
+      {AdapterKind::ega, 0, 3, 8},                {AdapterKind::ega, 8, 19, 0},
+      {AdapterKind::vga, 0, 13, 8},  // a VGA's memory is always 256 KB
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(kit::pages_for(c.kind, c.mode, c.ega_pages), c.pages)
+        << int(c.kind) << " " << c.ega_pages << " mode " << c.mode;
+  EXPECT_TRUE(kit::has_pages(AdapterKind::ega, 13, 4, 4));
+  EXPECT_FALSE(kit::has_pages(AdapterKind::ega, 13, 5, 4));
+  EXPECT_TRUE(kit::has_pages(AdapterKind::mcga, 19, 0));
+  EXPECT_FALSE(kit::has_pages(AdapterKind::ega, 13, 1, 0));
+}
+
+}  // namespace
