@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "backend/frame.h"
 #include "core/clock.h"
-#include "frame.h"
 #include "outputs.h"
 #include "png_write.h"
 #include "printable.h"
