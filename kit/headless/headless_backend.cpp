@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
+#include "backend/backend.h"
+#include "backend/frame.h"
 #include "core/clock.h"
-#include "frame.h"
 #include "outputs.h"
 #include "png_write.h"
 #include "printable.h"
+#include "headless.h"
 #include "script.h"
+#include "src/status.h"
 
 namespace kit {
 

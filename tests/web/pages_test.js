@@ -90,9 +90,9 @@ function hash(bytes) {
   return h.toString(16);
 }
 
-// The kit's mouse pointer (kit/src/frame.h) drawn over a picture at (x, y).
+// The kit's mouse pointer (kit/backend/pointer.h) drawn over a picture at (x, y).
 const POINTER = (() => {
-  const src = fs.readFileSync(path.join(args.src, 'kit/src/frame.h'), 'utf8');
+  const src = fs.readFileSync(path.join(args.src, 'kit/backend/pointer.h'), 'utf8');
   const body = /kPointerShape\[kPointerHeight\] = \{([\s\S]*?)\};/.exec(src)[1];
   return [...body.matchAll(/"([ BW]*)"/g)].map((m) => m[1]);
 })();
@@ -111,7 +111,7 @@ function withPointer(rgb, x, y) {
 // --- the page ---------------------------------------------------------------------
 
 // Runs in the page before its scripts: samples the canvas at the middle of
-// every mode pixel (as kit/src/layout.h's to_drawable places it) each time
+// every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
 // a picture reaches it, and keeps the pictures' hashes in order.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
