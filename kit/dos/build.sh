@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the DOS programs, TICKER.COM, HOTSPOTS.COM and FORM.COM, from the
-# same sources as the other builds, with the host's g++ emitting 16-bit
-# real-mode code, into OUT (default build/dos), and says their sizes. OUT/test
-# gets the test build of the programs, which also writes chosen frames to
-# files, the tests' helpers KEYS.COM and NOMOUSE.COM, and KITCHECK.COM, the
-# kit's edge cases as a program.
+# Builds the DOS programs, TICKER.COM, HOTSPOTS.COM, FORM.COM and PAINT.COM,
+# from the same sources as the other builds, with the host's g++ and gcc
+# emitting 16-bit real-mode code, into OUT (default build/dos), and says their
+# sizes. OUT/test gets the test build of the programs, which also writes
+# chosen frames to files, the tests' helpers KEYS.COM and NOMOUSE.COM, and
+# KITCHECK.COM, the kit's edge cases as a program.
 #
 #   kit/dos/build.sh [OUT]
 set -euo pipefail
@@ -12,23 +12,29 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/dos}
 mkdir -p "$out/obj" "$out/test/obj"
 cxx=${CXX_DOS:-g++}
+cc=${CC_DOS:-gcc}
 
 # 16-bit code for a 386 in real mode; freestanding, without anything that
 # needs a runtime the DOS build lacks, and each function in its own section
-# so that the linker keeps only what is called.
-flags=(-m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-pie
+# so that the linker keeps only what is called. C sources (paint) are C99.
+common_flags=(-m16 -march=i386 -Os -ffreestanding -fno-pie
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-  -fno-threadsafe-statics -fno-builtin -fno-tree-loop-distribute-patterns
+  -fno-builtin -fno-tree-loop-distribute-patterns
   -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -fno-common
   -Wall -Wextra
   -nostdinc -isystem "$("$cxx" -print-file-name=include)" -isystem "$root/kit/dos/include"
   -I "$root/kit/include" -I "$root/kit" -I "$root/toolkit" -I "$root/ticker" -I "$root/hotspots")
+flags=(-std=c++20 -fno-exceptions -fno-rtti -fno-threadsafe-statics "${common_flags[@]}")
+c_flags=(-std=c99 "${common_flags[@]}")
 
 compile() {  # compile OBJDIR SOURCE [FLAGS...]
   local dir=$1 src=$2
   shift 2
   local obj="$dir/$(echo "${src#"$root"/}" | tr / _).o"
-  "$cxx" "${flags[@]}" "$@" -c "$src" -o "$obj"
+  case "$src" in
+    *.c) "$cc" "${c_flags[@]}" "$@" -c "$src" -o "$obj" ;;
+    *) "$cxx" "${flags[@]}" "$@" -c "$src" -o "$obj" ;;
+  esac
   echo "$obj"
 }
 
@@ -63,6 +69,7 @@ ticker_scroll=$(cmake_sources ticker/CMakeLists.txt TICKER_SCROLL_SOURCES)
 hotspots=$(cmake_sources hotspots/CMakeLists.txt HOTSPOTS_SOURCES)
 hotspots_regions=$(cmake_sources hotspots/CMakeLists.txt HOTSPOTS_REGIONS_SOURCES)
 form=$(cmake_sources examples/CMakeLists.txt FORM_SOURCES)
+paint=$(cmake_sources examples/CMakeLists.txt PAINT_SOURCES)
 # The DOS kit's own sources beside the rules every build shares, and each
 # program with the libraries CMake links it with.
 read -ra kit <<<"kit/dos/fg_dos.cpp kit/dos/runtime.cpp $(echo $core)"
@@ -70,6 +77,7 @@ declare -A programs=(
   [TICKER]=$(echo $ticker $ticker_scroll $toolkit)
   [HOTSPOTS]=$(echo $hotspots $hotspots_regions)
   [FORM]=$(echo $form $toolkit)
+  [PAINT]=$(echo $paint $toolkit)
 )
 
 link() {  # link OUTFILE OBJECTS...
@@ -96,7 +104,7 @@ for variant in programs test; do
   common=("$start")
   for s in "${kit[@]}"; do common+=("$(compile "$dir" "$root/$s" "${extra[@]}")"); done
   [ "$variant" = test ] && common+=("$(compile "$dir" "$root/kit/dos/shots.cpp" "${extra[@]}")")
-  for name in TICKER HOTSPOTS FORM; do
+  for name in TICKER HOTSPOTS FORM PAINT; do
     objs=("${common[@]}")
     for s in ${programs[$name]}; do objs+=("$(compile "$dir" "$root/$s")"); done
     target=$out/$name.COM
