@@ -82,12 +82,14 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_
 # The README and the reference lie as they do in the tree, with the
 # pictures they show, so that their links hold.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
-install(FILES docs/kit.md docs/ticker.gif docs/hotspots.gif docs/form.gif docs/web.png
-              docs/palette-16.png docs/palette-256.png
+install(FILES docs/kit.md docs/ticker.gif docs/hotspots.gif docs/form.gif docs/paint.gif
+              docs/web.png docs/palette-16.png docs/palette-256.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT dev)
 install(FILES examples/hello/CMakeLists.txt examples/hello/hello.c examples/hello/hello.cpp
               examples/hello/expected.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/hello COMPONENT dev)
+install(FILES examples/paint/paint.c DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/paint
+        COMPONENT dev)
 
 # `cmake --build BUILD --target uninstall` removes what the last
 # `cmake --install` of this build put there (install_manifest.txt), and the

@@ -3,7 +3,7 @@
 program runs headless on its demonstration script, as `./dev docs` runs it,
 and the GIF it records must be byte for byte the committed docs/NAME.gif.
 
-  pictures_test.py --bin DIR --source DIR --out DIR
+  pictures_test.py --bin DIR --examples DIR --source DIR --out DIR
 """
 
 import argparse
@@ -11,24 +11,33 @@ import os
 import subprocess
 import sys
 
-PROGRAMS = ("ticker", "hotspots", "form")
+# Each program, the folder option it is found in and the settings its
+# demonstration runs with: paint's is laid out for its 320 by 200 screen,
+# which an EGA gives it whatever modes a VGA has.
+PROGRAMS = {
+    "ticker": ("bin", {}),
+    "hotspots": ("bin", {}),
+    "form": ("bin", {}),
+    "paint": ("examples", {"KIT_ADAPTER": "ega"}),
+}
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True)
+    p.add_argument("--examples", required=True)
     p.add_argument("--source", required=True)
     p.add_argument("--out", required=True, help="where the pictures rendered now go")
     args = p.parse_args()
     os.makedirs(args.out, exist_ok=True)
     stale = []
-    for name in PROGRAMS:
+    for name, (folder, settings) in PROGRAMS.items():
         rendered = os.path.join(args.out, f"{name}.gif")
         committed = os.path.join(args.source, "docs", f"{name}.gif")
         env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
         env.update(KIT_VIDEO="headless", KIT_RECORD=rendered,
-                   KIT_INPUT=os.path.join(args.source, "docs", "demo", f"{name}.txt"))
-        r = subprocess.run([os.path.join(args.bin, name)], env=env, capture_output=True,
+                   KIT_INPUT=os.path.join(args.source, "docs", "demo", f"{name}.txt"), **settings)
+        r = subprocess.run([os.path.join(getattr(args, folder), name)], env=env, capture_output=True,
                            text=True, timeout=60)
         if r.returncode != 0:
             print(f"FAIL: {name} ended with status {r.returncode}: {r.stderr}")
