@@ -2,7 +2,7 @@
 # the two libraries, their public headers (in include/pelkit/, included by
 # bare name through the flags), a CMake package (find_package(pelkit
 # CONFIG)), one pkg-config module, the README and the reference with the
-# pictures they show, and the example. The window back-end's module is
+# pictures they show, and the examples. The window back-end's module is
 # installed by kit/. The test hooks and the kit's inside are not installed.
 #
 # Each file belongs to one of three components, which are the Debian
