@@ -128,9 +128,12 @@ static void draw_icon(int16_t which, int16_t x0, int16_t x1, int16_t y0, int16_t
     break;
   }
   case FILL:
+    /* The fill kept to the button, where it has least to look at. */
     fg_box(x0, x1, y0 + s, y1 - s);
     fg_setcolor(DARK_GREY);
+    fg_setclip(x0, x1, y0, y1);
     fg_paint(cx, cy, BLACK);
+    clip_to_page();
     break;
   }
 }
@@ -346,9 +349,12 @@ static int16_t take_key(unsigned char key, unsigned char aux, int16_t x, int16_t
 static void paint(void) {
   int16_t was_down = 0;
   for (;;) {
+    /* The pointer and a keystroke, read together, so that Space and Enter
+     * click where the pointer is now. */
     int16_t x, y, buttons;
     unsigned char key, aux;
     fg_mousepos(&x, &y, &buttons);
+    fg_intkey(&key, &aux);
     int16_t pressed = (int16_t)(buttons & ~was_down);
     was_down = buttons;
 
@@ -371,11 +377,10 @@ static void paint(void) {
       right_click();
       show();
     }
+    if (take_key(key, aux, x, y, buttons)) return;
 
     /* About 18 passes a second; one keystroke a pass. */
     fg_waitfor(1);
-    fg_intkey(&key, &aux);
-    if (take_key(key, aux, x, y, buttons)) return;
   }
 }
 
