@@ -1,5 +1,5 @@
-// The DOS build of the programs (TICKER.COM, HOTSPOTS.COM, FORM.COM) in
-// DOSBox, run by a batch file: how each ends and what it prints, on a VGA, an
+// The DOS build of the programs (TICKER.COM, HOTSPOTS.COM, FORM.COM) and
+// of the paint example (PAINT.COM) in DOSBox, run by a batch file: how each ends and what it prints, on a VGA, an
 // EGA and a CGA, and the frames of its test build against the headless
 // back-end's frames of the same moments, pixel for pixel.
 //
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPrograms = PROGRAM_DIR;  // the headless executables
+const std::string kPaint = PAINT_DIR "/paint";
 const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
 const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
 
@@ -46,11 +47,11 @@ std::string status_ladder(const std::string &name) {
 // Runs the batch file in DOSBox on this machine with `dir` as drive C, the
 // programs and helpers copied in. False when DOSBox did not end by itself.
 bool run_dosbox(const std::string &dir, const std::string &machine, const std::string &batch) {
-  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM"})
+  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM"})
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
-  for (const char *name :
-       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM", "KITCHECK.COM"})
+  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "KEYS.COM",
+                           "NOMOUSE.COM", "KITCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
   test::write_file(dir + "/dosbox.conf",
@@ -84,6 +85,7 @@ test::Image read_raw(const std::string &path) {
 const std::string kModeMissing = "Required video mode not available on this system.\r\n";
 const std::string kNoVga = "This program requires VGA or MCGA graphics.\r\n";
 const std::string kNoMouse = "This program requires a mouse.\r\n";
+const std::string kNoEgaOrVga = "This program requires EGA or VGA graphics.\r\n";
 
 struct Case {
   std::string name;     // its files: NAME.OUT, NAME.ST
@@ -118,8 +120,10 @@ TEST(DosPrograms, EndAndPrintOnVga) {
                               {"TICKER", kEnterLater, "TICKER.COM", 0, ""},
                               {"HOTSPOTS", kEscNow, "HOTSPOTS.COM", 0, ""},
                               {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
+                              {"PAINT", kEscNow, "PAINT.COM", 0, ""},
                               // Last: the mouse driver stays unhooked.
                               {"NOMOUSE", "T\\NOMOUSE\r\n", "HOTSPOTS.COM", 1, kNoMouse},
+                              {"PNOMOUSE", "", "PAINT.COM", 1, kNoMouse},
                           });
 }
 
@@ -129,6 +133,7 @@ TEST(DosPrograms, EndAndPrintOnEga) {
                           {"HOTSPOTS", "", "HOTSPOTS.COM", 1, kNoVga},
                           {"TICKER", kEnterLater, "TICKER.COM", 0, ""},
                           {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
+                          {"PAINT", kEscNow, "PAINT.COM", 0, ""},
                       });
 }
 
@@ -137,6 +142,7 @@ TEST(DosPrograms, EndAndPrintOnCga) {
                           {"TICKER", "", "TICKER.COM", 1, kModeMissing},
                           {"FORM", "", "FORM.COM", 1, kModeMissing},
                           {"HOTSPOTS", "", "HOTSPOTS.COM", 1, kNoVga},
+                          {"PAINT", "", "PAINT.COM", 1, kNoEgaOrVga},
                       });
 }
 
@@ -150,15 +156,19 @@ struct Headless {
 };
 
 Headless run_headless(const std::string &program, const std::string &script,
-                      const std::string &call = "") {
+                      const std::string &call = "", const std::vector<std::string> &settings = {}) {
   Headless h;
   const std::string dir = test::temp_dir();
   h.frames = dir + "/frames";
   fs::create_directory(h.frames);
   test::write_file(dir + "/input", script);
-  test::Run run = test::run_program((program == "kitcheck" ? kTests : kPrograms) + "/" + program,
-                                    {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
-                                     "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"});
+  const std::string path = program == "paint"      ? kPaint
+                           : program == "kitcheck" ? kTests + "/kitcheck"
+                                                   : kPrograms + "/" + program;
+  std::vector<std::string> all = {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
+                                  "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"};
+  all.insert(all.end(), settings.begin(), settings.end());
+  test::Run run = test::run_program(path, all);
   EXPECT_EQ(run.status, 0) << program << ": " << run.err;
   for (const auto &e : fs::directory_iterator(h.frames))
     if (e.path().extension() == ".png") ++h.count;
@@ -250,6 +260,77 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
     const test::Image dos = read_raw(frame_raw(dir + "/" + s.folder, s.frame));
     ASSERT_EQ(dos.width, 320) << s.what << ": no frame " << s.frame << " in " << dir;
     EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(*s.headless, s.frame)), s.what));
+  }
+  if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+// Paint on an EGA, which gives it its 320 by 200 screen, with every tool but
+// points: every frame of the test build equals the headless one of the same
+// number. Each click is a move of the pointer and Space at one tick, which the
+// program takes in one pass, so that the pointer never moves without a
+// picture changing: a wait after a move alone would be a frame here and none
+// headless. The first comes once the program waits for input (KEYS.COM counts
+// from its own start).
+// (The mouse driver's x is twice the kit's in mode 13.)
+TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
+  if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+  struct Step {
+    int tick;
+    int x, y;          // a click there with Space, or
+    const char *key;   // a keystroke: the script's name and KEYS.COM's code
+    const char *code;
+  };
+  // Twelve ticks apart, each step is done before the next comes: an action
+  // and the writing of its frame take DOSBox's emulated PC a few ticks.
+  const std::vector<Step> steps = {
+      {20, 0, 0, "l", "266C"},   {32, 40, 40},    {44, 100, 70},   // a line
+      {56, 0, 0, "r", "1372"},   {68, 30, 90},    {80, 110, 160},  // a rectangle
+      {92, 182, 190},                                              // red
+      {104, 0, 0, "o", "186F"},  {116, 220, 60},  {128, 250, 75},  // a circle
+      {140, 0, 0, "g", "2267"},  {152, 150, 100}, {164, 200, 110}, // a polygon
+      {176, 170, 150},           {188, 0, 0, "Enter", "1C0D"},
+      {200, 0, 0, "f", "2166"},  {212, 70, 120},                   // a fill
+      // The help: saving what the panel covers takes DOSBox a few seconds,
+      // and a key that comes meanwhile is dropped as typed ahead.
+      {224, 0, 0, "F1", "3B00"}, {350, 0, 0, "Esc", "011B"},
+      {362, 0, 0, "Esc", "011B"},                                  // the end
+  };
+
+
+  // A DOS command line holds 127 characters, so KEYS.COM runs several times,
+  // each with some of the entries; each counts from its own start, all of
+  // them started within a tick of each other.
+  std::string script, keys, entries;
+  for (const Step &s : steps) {
+    const std::string t = std::to_string(s.tick);
+    std::string entry;
+    if (s.key) {
+      script += t + " key " + s.key + "\n";
+      entry = " " + t + ":" + s.code;
+    } else {
+      script += t + " mouse " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n" + t + " key Space\n";
+      entry = " " + t + "@" + std::to_string(2 * s.x) + "," + std::to_string(s.y) + " " + t + ":3920";
+    }
+    if (entries.size() + entry.size() > 100) keys += "T\\KEYS" + entries + "\r\n", entries.clear();
+    entries += entry;
+  }
+  keys += "T\\KEYS" + entries + "\r\n";
+  const Headless paint = run_headless("paint", script, "", {"KIT_ADAPTER=ega"});
+  ASSERT_GE(paint.count, 20);
+  ASSERT_LE(paint.count, 32);  // the test build writes up to 32 frames
+  std::string frames;
+  for (int n = 1; n <= paint.count; ++n) frames += " " + std::to_string(n);
+
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/PAINT");
+  ASSERT_TRUE(run_dosbox(dir, "ega", keys + "CD PAINT\r\n..\\T\\PAINT.COM" + frames + "\r\n" +
+                                         status_ladder("PAINT") + "CD \\\r\n"))
+      << "DOSBox did not end; see " << dir;
+  EXPECT_EQ(status_of(dir + "/PAINT", "PAINT"), 0);
+  for (int n = 1; n <= paint.count; ++n) {
+    const test::Image dos = read_raw(frame_raw(dir + "/PAINT", n));
+    ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
+    EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(paint, n)), "paint-" + std::to_string(n)));
   }
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }
