@@ -1,12 +1,12 @@
 // The programs on their web pages, in a real browser (Debian's chromium),
 // against the headless back-end's frames for the same input.
 //
-//   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --bin DIR --examples DIR --src DIR --out DIR CASE
 //
-// CASE is ticker, hotspots, form, index, endings (the status shown however
+// CASE is ticker, hotspots, form, paint, index, endings (the status shown however
 // a program ends), missing (the programs' own messages when the page
 // lacks what they need), or kitcheck (every drawing operation at its edges). The site is the built web
-// pages (./dev web --no-serve), bin the native programs. Each case runs the
+// pages (./dev web --no-serve), bin the native programs, examples the native paint. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
 // run presented, at the moment the input says. Ends with 0 when all holds, 1 on a failure,
@@ -41,7 +41,7 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const run = spawnSync(path.join(args.bin, program), [], {
+  const run = spawnSync(path.join(program === 'paint' ? args.examples : args.bin, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -417,11 +417,59 @@ const cases = {
     return page;
   },
 
+  // Paint (examples/paint/) on an EGA's 320 by 200 screen: tools by key,
+  // shapes by clicks, a colour from the bar, a fill, the help panel and
+  // back; after each event the canvas shows the headless run's picture, with
+  // the kit's pointer where it is (hidden while the panel is up).
+  async paint(ctx, server) {
+    const events = [];  // [what, browser action, the script's event, x, y]
+    let x = 160, y = 100;  // the pointer starts at the middle
+    const key = (name, k) => events.push([`key-${k}`, (p) => p.keyboard.press(name), `key ${k}`]);
+    const click = (what, cx, cy) => {
+      events.push([`${what}-move`, (p) => pointOf(p, cx, cy).then((at) => p.mouse.move(at.x, at.y)),
+                   `mouse ${cx} ${cy}`, cx, cy]);
+      events.push([`${what}-down`, (p) => p.mouse.down(), `mouse ${cx} ${cy} 1`, cx, cy]);
+      // The program sees a button let go only when it looks, once a tick: two
+      // of its waits go by before the next event, which may press it again.
+      events.push([`${what}-up`, async (p) => {
+        const sleeps = await p.evaluate(() => kitPage.sleeps);
+        await p.mouse.up();
+        await p.waitForFunction((s) => kitPage.sleeps >= s + 2, sleeps);
+      }, `mouse ${cx} ${cy}`, cx, cy]);
+    };
+    key('KeyL', 'l'); click('line-start', 40, 40); click('line-end', 140, 90);
+    key('KeyO', 'o'); click('circle-centre', 220, 70); click('circle-edge', 250, 90);
+    key('KeyG', 'g'); click('corner-1', 150, 120); click('corner-2', 200, 120);
+    click('corner-3', 150, 160); key('Enter', 'Enter');
+    key('KeyF', 'f'); click('yellow', 128 + 12 * 14 + 6, 190); click('fill', 160, 130);
+    key('F1', 'F1'); key('Escape', 'Esc');
+    let script = '', tick = 2;
+    for (const e of events) script += `${(tick += 2)} ${e[2]}\n`;
+    script += `${tick + 2} key Esc\n`;
+    const ref = headless('paint', script, {KIT_ADAPTER: 'ega'});
+    assert.equal(ref.status, 0, ref.stderr);
+
+    const page = await openPage(ctx, server, 'paint', '?adapter=ega');
+    await page.waitForFunction(() => kitTest.hashes.length > 0);
+    for (const [i, [what, act, , ex, ey]] of events.entries()) {
+      await act(page);
+      if (ex !== undefined) [x, y] = [ex, ey];
+      const after = framesAfterInput(ref, i + 1);
+      const settled = ref.pictures[after[after.length - 1]];
+      const shown = what === 'key-F1' ? settled : withPointer(settled, x, y);
+      await expectCanvas(page, [{rgb: shown}], `paint-${what}`);
+    }
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'paint after Esc');
+    assert.equal(await output(page), '');
+    return page;
+  },
+
   // The index links each program's page.
   async index(ctx, server) {
     const page = await openPage(ctx, server, 'index');
     const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
-    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html']);
+    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html', 'paint.html']);
     await page.click('a[href="form.html"]');
     await page.waitForFunction(() => typeof kitPage !== 'undefined' && kitPage.presents.length > 0);
     await page.keyboard.press('Escape');  // leaves the form at its first question
@@ -500,7 +548,7 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --bin DIR --examples DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
   if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
