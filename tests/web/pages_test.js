@@ -1,12 +1,13 @@
 // The programs on their web pages, in a real browser (Debian's chromium),
 // against the headless back-end's frames for the same input.
 //
-//   node pages_test.js --site DIR --bin DIR --examples DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --bin DIR --examples DIR --tests DIR --src DIR --out DIR CASE
 //
 // CASE is ticker, hotspots, form, paint, index, endings (the status shown however
 // a program ends), missing (the programs' own messages when the page
 // lacks what they need), or kitcheck (every drawing operation at its edges). The site is the built web
-// pages (./dev web --no-serve), bin the native programs, examples the native paint. Each case runs the
+// pages (./dev web --no-serve), bin the native programs, examples the native
+// paint and tests the native kitcheck. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
 // run presented, at the moment the input says. Ends with 0 when all holds, 1 on a failure,
@@ -41,7 +42,8 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const run = spawnSync(path.join(program === 'paint' ? args.examples : args.bin, program), [], {
+  const folder = {paint: args.examples, kitcheck: args.tests}[program] || args.bin;
+  const run = spawnSync(path.join(folder, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -548,7 +550,7 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --examples DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --bin DIR --examples DIR --tests DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
   if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
