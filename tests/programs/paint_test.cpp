@@ -253,7 +253,9 @@ TEST(PaintProgram, TakesTheLargerModeWhereThereIsOne) {
   ASSERT_GE(trace.size(), 3u);
   // The larger mode is asked for first.
   const bool large = trace[0] == "fg_testmode(18, 1) = 1";
-  if (!large) EXPECT_EQ(trace[0], "fg_testmode(18, 1) = 0");
+  if (!large) {
+    EXPECT_EQ(trace[0], "fg_testmode(18, 1) = 0");
+  }
   EXPECT_EQ(trace[large ? 2 : 3], large ? "fg_setmode(18)" : "fg_setmode(13)");
   const test::Image screen = p.shot("screen");
   const int w = large ? 640 : 320, h = large ? 480 : 200, bar = h - (large ? 40 : 20);
