@@ -26,9 +26,6 @@ namespace {
 // Once the script has no event left, a program may run on this long before
 // it is taken to be waiting for input that will never come.
 constexpr int64_t kIdleTicks = 1000;
-// Polls in a row without a wait: a program that spins on fg_intkey. Its
-// virtual clock would never move, so it is moved to the next event.
-constexpr int kSpinLimit = 100000;
 
 // Beside the frames: each one's file, the tick it was presented at and that
 // time in milliseconds, so that other tools can put the motion back together.

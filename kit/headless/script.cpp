@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +134,38 @@ bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux) {
       return true;
     }
   return false;
+}
+
+std::string format_tick(Nanos t) {
+  const int64_t whole = clock::tick_at(t);
+  const Nanos rest = t - clock::start_of_tick(whole);
+  std::string text = std::to_string(whole);
+  if (rest == 0) return text;
+  // Ten decimals hold a nanosecond (a tick is 54925401.6 ns), so one of
+  // these reads back exactly; the shortest is written.
+  for (int digits = 1; digits <= 12; ++digits) {
+    char fraction[24];
+    std::snprintf(fraction, sizeof fraction, "%.*f", digits, double(rest) / clock::kTickNs);
+    if (fraction[0] != '0') continue;  // rounded up to a whole tick
+    const std::string candidate = text + (fraction + 1);
+    Nanos back = 0;
+    if (parse_tick(candidate, &back) && back == t) return candidate;
+  }
+  char fraction[24];
+  std::snprintf(fraction, sizeof fraction, "%.12f", double(rest) / clock::kTickNs);
+  return text + (fraction + 1);
+}
+
+std::string key_event(uint8_t key, uint8_t aux) {
+  if (aux == 0 && key > 0x20 && key < 0x7f) return std::string("key ") + static_cast<char>(key);
+  for (const Named &k : kNamedKeys)
+    if (k.key == key && k.aux == aux) {
+      std::string name = k.name;
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      if (name.size() == 4 && name[0] == 'P' && name[1] == 'g') name[2] -= 'a' - 'A';  // PgUp, PgDn
+      return "key " + name;
+    }
+  return "raw " + std::to_string(key) + " " + std::to_string(aux);
 }
 
 bool parse_script(std::string_view text, const std::string &source, Script *script,

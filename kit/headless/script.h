@@ -60,6 +60,13 @@ bool parse_script(std::string_view text, const std::string &source, Script *out,
 // name it does not know.
 bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux);
 
+// Writing a script: the shortest tick, whole or with a fraction, that reads
+// back as exactly time t (t >= 0, before kMaxTick); and a keystroke's event,
+// "key NAME" where a name gives exactly that keystroke, otherwise
+// "raw KEY AUX".
+std::string format_tick(Nanos t);
+std::string key_event(uint8_t key, uint8_t aux);
+
 }  // namespace kit
 
 #endif
