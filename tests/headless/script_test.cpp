@@ -145,3 +145,55 @@ TEST(Script, MessagesAreShortAndPrintable) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the kit writes when it records a run reads back as the same events
+// at the same nanosecond: whole ticks as whole numbers, any other time as
+// the shortest fraction that lands on it.
+TEST(ScriptWriting, TicksReadBackExactly) {
+  const struct {
+    kit::Nanos at;
+    const char *text;  // nullptr: only the round trip is checked
+  } cases[] = {
+      {0, "0"},
+      {kit::clock::start_of_tick(81), "81"},
+      {kit::clock::start_of_tick(81) + 1, nullptr},
+      {kit::clock::start_of_tick(12) + std::llround(kit::clock::kTickNs / 2), "12.5"},
+      {kit::clock::start_of_tick(13) - 1, nullptr},  // a nanosecond short of a whole tick
+      {1'000'000'007, nullptr},
+      {kit::clock::start_of_tick(kit::kMaxTick - 1) + 12345, nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::string text = kit::format_tick(c.at);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+    kit::Script script;
+    std::string error;
+    ASSERT_TRUE(kit::parse_script(text + " key a\n", "s", &script, &error)) << error;
+    EXPECT_EQ(script.events[0].at, c.at) << text;
+  }
+}
+
+TEST(ScriptWriting, KeystrokesAreNamedWhereANameGivesThem) {
+  const struct {
+    uint8_t key, aux;
+    const char *words;
+  } cases[] = {
+      {'a', 0, "key a"},      {'#', 0, "key #"},   {27, 0, "key Esc"},   {8, 0, "key Backspace"},
+      {32, 0, "key Space"},   {0, 59, "key F1"},   {0, 73, "key PgUp"},  {0, 134, "key F12"},
+      {1, 0, "raw 1 0"},      {0, 3, "raw 0 3"},   {'a', 30, "raw 97 30"}, {0, 0, "raw 0 0"},
+  };
+  for (const auto &c : cases) {
+    const std::string words = kit::key_event(c.key, c.aux);
+    EXPECT_EQ(words, c.words);
+    kit::Script script;
+    std::string error;
+    ASSERT_TRUE(kit::parse_script("1 " + words + "\n", "s", &script, &error)) << error;
+    EXPECT_EQ(script.events[0].key, c.key) << words;
+    EXPECT_EQ(script.events[0].aux, c.aux) << words;
+  }
+}
+
+}  // namespace
