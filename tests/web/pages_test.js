@@ -4,7 +4,7 @@
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
-// a program ends), or missing (the programs' own messages when the page
+// a program ends), record (?record), playback (?input=), or missing (the programs' own messages when the page
 // lacks what they need). The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
@@ -454,6 +454,68 @@ const cases = {
       await page.close();
     }
     return null;
+  },
+
+  // A session recorded with ?record is offered as a download when the
+  // program ends, and replays headless to the pictures the page showed, in
+  // their order (the page shows at most 70 a second, so not every one).
+  async record(ctx, server) {
+    const page = await openPage(ctx, server, 'ticker', '?record');
+    await page.waitForFunction(() => kitTest.hashes.length > 10);
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => kitTest.hashes.length > 60);
+    await page.keyboard.press('y');
+    await page.waitForTimeout(5000);  // the motion is over; the ticker waits for its key
+    await page.keyboard.press('Enter');
+    await expectEnded(page, 0, 'ticker after its key');
+    const script = await page.evaluate(() => kitPage.recorded);
+    const lines = script.trim().split('\n');
+    assert.match(lines[0], /^# input script recorded from ticker on the window back-end/);
+    assert.match(lines[lines.length - 1], /^# ended at tick [0-9.]+: the program ended$/);
+    assert.equal(await page.evaluate(() => document.getElementById('recorded').download),
+                 'ticker-input.txt');
+    const ref = headless('ticker', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    const order = new Map();
+    for (const n of Object.keys(ref.pictures).map(Number)) {
+      const h = hash(ref.pictures[n]);
+      order.set(h, [...(order.get(h) || []), n]);
+    }
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let previous = 0;
+    shown.forEach((h, i) => {
+      const n = (order.get(h) || []).find((m) => m >= previous);
+      assert.ok(n !== undefined,
+                `picture ${i + 1} on the page is none of the replay's frames from frame ${previous} on`);
+      previous = n;
+    });
+    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    return page;
+  },
+
+  // ?input= plays a script served beside the page; a key of the user's
+  // ends the playback, says so, and hands the program back.
+  async playback(ctx, server) {
+    const places = [[50, 100], [150, 100], [250, 58], [250, 150], [50, 190], [150, 190]];
+    let script = '';
+    places.forEach(([x, y], i) => { script += `${4 + 20 * i} mouse ${x} ${y}\n`; });
+    script += '400 key Esc\n';
+    const ref = headless('hotspots', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    await ctx.context.route('**/tour.txt', (route) => route.fulfill({body: script}));
+    const page = await openPage(ctx, server, 'hotspots', '?input=tour.txt');
+    for (const [i, [x, y]] of places.slice(0, 3).entries()) {
+      const after = framesAfterInput(ref, i + 1);
+      const want = {rgb: withPointer(ref.pictures[after[after.length - 1]], x, y)};
+      await expectCanvas(page, [want], `playback-${i + 1}`);
+    }
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => /a key was pressed/.test(document.getElementById('output').textContent));
+    assert.match(await output(page), /^kit: KIT_INPUT=\/input.txt: a key was pressed at tick [0-9.]+; the keyboard and mouse are the user's now\n$/);
+    assert.equal(await status(page), 'running', 'the key that took over reached the program');
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'hotspots on the user\'s Esc');
+    return page;
   },
 
   // What the programs say, and their status, where the page lacks what they
