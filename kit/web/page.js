@@ -92,6 +92,10 @@ var kitPage = (function () {
   }
   Module.print = (text) => show(text, '');
   Module.printErr = (text) => show(text, 'err');
+  // The program's name, as argv[0] gives it (the recorded input's header
+  // names it): the page's own, ticker for ticker.html.
+  const programName = location.pathname.split('/').pop().replace(/\.html$/, '') || 'program';
+  Module.thisProgram = programName;
   // With ?record the run's input is written as an input script, offered as
   // a download when the program ends (and kept in page.recorded).
   const recordPath = '/input-recorded.txt';
@@ -103,7 +107,7 @@ var kitPage = (function () {
       return;
     }
     page.recorded = text;
-    const name = (location.pathname.split('/').pop().replace(/\.html$/, '') || 'program') + '-input.txt';
+    const name = programName + '-input.txt';
     const link = document.createElement('a');
     link.id = 'recorded';
     link.download = name;
