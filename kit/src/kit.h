@@ -40,6 +40,8 @@ class Kit final : public Host {
   Adapter adapter;
   KeyBuffer keys;
   MouseState mouse;
+  // The BIOS shift flags (keyboard.h's shift bits) as the back-end last told them.
+  int shift = 0;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;
 
@@ -78,6 +80,7 @@ class Kit final : public Host {
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
+  void shift_flags(int flags) override { shift = flags & shift::kAll; }
   void pointer_changed() { ++pointer_version_; }
   void save_screenshot() override { recordings_.save_screenshot(); }
   void toggle_recording() override { recordings_.toggle_recording(); }
