@@ -1,7 +1,8 @@
 // Fuzz target: the input becomes a sequence of kit calls with any 16-bit
 // arguments (modes valid and not, pages, colours, rectangles on the screen
 // and far off it, transfers, saves and restores, bitmaps of any size, text
-// of any length, cursor moves, waits, keystrokes and mouse motion) on a fresh
+// of any length, cursor moves, waits, palette entries, key peeks and shift
+// flags, keystrokes and mouse motion) on a fresh
 // headless kit. Memory faults and undefined behaviour are the sanitizers'
 // to find; the target itself checks what must hold after every call.
 //
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 36) {
+    switch (in.byte() % 42) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -224,6 +225,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 33: { const int x = in.value(), y = in.value(); k.mouse_moved(x, y); break; }
       case 34: k.mouse_buttons(in.value()); break;
       case 35: k.picture(); k.picture_version(); break;
+
+      // The palette, the keyboard's peek and its shift flags.
+      case 36: {
+        const int n = in.value(), r = in.value(), g = in.value(), b = in.value();
+        fg_setrgb(n, r, g, b);
+        break;
+      }
+      case 37: {
+        int16_t r = -1, g = -1, b = -1;
+        if (in.byte() & 1) {
+          fg_getrgb(in.value(), &r, &g, &b);
+          if (r < 0 || r > 63 || g < 0 || g > 63 || b < 0 || b > 63)
+            broken("fg_getrgb answered a component outside 0..63");
+        } else {
+          fg_getrgb(in.value(), nullptr, nullptr, nullptr);
+        }
+        break;
+      }
+      case 38: { const int n = in.value(), c = in.value(); fg_palette(n, c); break; }
+      case 39: {
+        unsigned char key = 0, aux = 0, got_key = 0, got_aux = 0;
+        if (!(in.byte() & 1)) { fg_peekkey(nullptr, nullptr); break; }
+        if (fg_peekkey(&key, &aux)) {
+          fg_intkey(&got_key, &got_aux);
+          if (got_key != key || got_aux != aux) broken("fg_peekkey gave another keystroke than fg_intkey took");
+        } else if (key != 0 || aux != 0) {
+          broken("fg_peekkey gave a keystroke where none waits");
+        }
+        break;
+      }
+      case 40:
+        if (fg_getshift() & ~15) broken("fg_getshift answered bits above 3");
+        break;
+      case 41: k.shift_flags(in.value()); break;
     }
     check(k);
   }
