@@ -4,8 +4,9 @@
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
-// a program ends), or missing (the programs' own messages when the page
-// lacks what they need). The site is the built web
+// a program ends), missing (the programs' own messages when the page
+// lacks what they need), or kitcheck (the kit's edge cases, every mode and
+// the palette, from tests/dos/kitcheck.cpp; its native build is in --tests). The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -33,7 +34,7 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 // Runs a program headless on `script`; its frames (RGB at mode resolution,
 // with their hashes), the trace's events in order, stdout and status.
 let runs = 0;
-function headless(program, script, env = {}) {
+function headless(program, script, env = {}, dir = args.bin) {
   // Each run's files, kept until the case runs again.
   const work = path.join(args.out, `${args.case}-${++runs}`);
   fs.rmSync(work, {recursive: true, force: true});
@@ -41,7 +42,7 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const run = spawnSync(path.join(args.bin, program), [], {
+  const run = spawnSync(path.join(dir, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -55,17 +56,23 @@ function headless(program, script, env = {}) {
   for (const e of events)
     if (e.frame) {
       const file = path.join(frames, `frame-${String(e.frame).padStart(5, '0')}.png`);
-      pictures[e.frame] = rgbOfPng(fs.readFileSync(file));
+      pictures[e.frame] = rgbOfPng(fs.readFileSync(file), program === 'kitcheck');
     }
   return {events, pictures, stdout: run.stdout, stderr: run.stderr, status: run.status};
 }
 
-function rgbOfPng(buffer) {
+// RGB at mode resolution, with the mode's size as .w and .h; any mode's
+// size where anyMode says so, else 320 by 200.
+function rgbOfPng(buffer, anyMode = false) {
   const png = PNG.sync.read(buffer);
-  assert.equal(png.width, MODE_W);
-  assert.equal(png.height, MODE_H);
-  const rgb = Buffer.alloc(MODE_W * MODE_H * 3);
-  for (let i = 0; i < MODE_W * MODE_H; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  if (!anyMode) {
+    assert.equal(png.width, MODE_W);
+    assert.equal(png.height, MODE_H);
+  }
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  rgb.w = png.width;
+  rgb.h = png.height;
   return rgb;
 }
 
@@ -112,10 +119,12 @@ function withPointer(rgb, x, y) {
 
 // Runs in the page before its scripts: samples the canvas at the middle of
 // every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
-// a picture reaches it, and keeps the pictures' hashes in order.
+// a picture reaches it, and keeps the pictures' hashes in order; with
+// mode.sizes, also each picture's hash sampled at each of those mode sizes
+// ("WxH:hash"), in kitTest.seen.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
-  window.kitTest = {hashes: [], times: []};
+  window.kitTest = {hashes: [], times: [], seen: []};
   function middles(span, pixels) {
     const first = (q) => Math.floor((q * span + pixels - 1) / pixels);
     const out = [];
@@ -125,7 +134,7 @@ function pageWatch(mode) {
     }
     return out;
   }
-  function sample() {
+  function sample(MW = mode.w, MH = mode.h) {
     const c = document.getElementById('screen');
     const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const xs = middles(c.width, MW), ys = middles(c.height, MH);
@@ -160,19 +169,20 @@ function pageWatch(mode) {
     page.put = function (...a) {
       put.apply(this, a);
       kitTest.hashes.push(hash(sample()));
+      for (const [w, h] of mode.sizes || []) kitTest.seen.push(`${w}x${h}:${hash(sample(w, h))}`);
       kitTest.times.push(performance.now());
     };
   });
 }
 
-async function openPage(ctx, server, name, query = '') {
+async function openPage(ctx, server, name, query = '', sizes = undefined) {
   const page = await ctx.context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console: ' + m.text());
   });
-  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H});
+  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H, sizes});
   await page.goto(server.url + name + '.html' + query);
   page.problems = problems;
   return page;
@@ -454,6 +464,33 @@ const cases = {
       await page.close();
     }
     return null;
+  },
+
+  // The kit's edge cases in every graphics mode, the palette changes and
+  // the keyboard's peek and shift flags (nothing waits, nothing is held):
+  // every headless frame reaches the canvas, in order, sampled at its
+  // mode's size, and the program ends by itself.
+  async kitcheck(ctx, server) {
+    if (!fs.existsSync(path.join(args.tests || '', 'kitcheck'))) {
+      console.log('skipped: the native kitcheck is not built');
+      process.exit(77);
+    }
+    const ref = headless('kitcheck', '', {}, args.tests);
+    assert.equal(ref.status, 0, ref.stderr);
+    const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
+    assert.ok(frames.length >= 15, `only ${frames.length} headless frames`);
+    const sizes = [[320, 200], [640, 350], [640, 480]];
+    const page = await openPage(ctx, server, 'kitcheck', '', sizes);
+    await expectEnded(page, 0, 'kitcheck');
+    const seen = await page.evaluate(() => kitTest.seen);
+    let from = 0;
+    for (const n of frames) {
+      const rgb = ref.pictures[n];
+      const at = seen.indexOf(`${rgb.w}x${rgb.h}:${hash(rgb)}`, from);
+      assert.ok(at >= 0, `headless frame ${n} (${rgb.w}x${rgb.h}) never reached the canvas after the frame before it`);
+      from = at;
+    }
+    return page;
   },
 
   // What the programs say, and their status, where the page lacks what they
