@@ -10,6 +10,9 @@
 // their edges and pages; palette entries and registers at their ends; and
 // the keyboard's peek and shift flags (the run gives it an "a" waiting and
 // the right Shift and Ctrl held), drawn as colours so that frames show them.
+// Each wait lasts at least a whole tick (the first tick of a wait may be
+// short), longer than a display's frame, so that the web page presents
+// every frame too.
 #include "fg.h"
 
 static const unsigned char arrow[3 * 4] = {
@@ -93,14 +96,14 @@ static void wide(int mode) {
   fg_setcolor(11);
   fg_locate(maxy / 8, 76);
   fg_text("Edge!", 5);
-  fg_waitfor(1);
+  fg_waitfor(2);
   if (fg_testmode(mode, 2)) {
     fg_setpage(1);
     fg_setcolor(5);
     fg_rect(0, maxx, 0, maxy);
     fg_transfer(3, 20, 100, 120, 630, maxy, 1, 0);  // columns, off the bottom right
     fg_setvpage(1);
-    fg_waitfor(1);
+    fg_waitfor(2);
     fg_setvpage(0);
     fg_setpage(0);
   }
@@ -113,7 +116,7 @@ static void wide(int mode) {
   fg_palette(15, 0x47);    // the low 6 bits: 7, light grey
   fg_palette(16, 4);       // no such register: nothing
   fg_setrgb(20, 0, 63, 0); // the entry brown shows: green
-  fg_waitfor(1);
+  fg_waitfor(2);
 }
 
 // Mode 19's DAC at its ends, read back as colours; then the keyboard.
@@ -144,35 +147,35 @@ static void dac_and_keys(void) {
   fg_intkey(&key, &aux);
   fg_setcolor(fg_peekkey(&key, &aux) * 50 + key + 60);
   fg_rect(200, 299, 130, 150);
-  fg_waitfor(1);
+  fg_waitfor(2);
 }
 
 int main(void) {
   fg_setmode(13);
   rects(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
   maps_and_text(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
   copies();
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_sethpage(2);
   fg_save(30, 60, 100, 130);       // page 0 to the hidden page 2
   fg_setcolor(4);
   fg_rect(0, 319, 95, 135);
   fg_restore(40, 50, 110, 120);    // a part of it back
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setvpage(1);                  // show page 1
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setpage(1);
   fg_setcolor(0);
   fg_rect(100, 219, 50, 149);      // drawn on the page shown
-  fg_waitfor(1);
+  fg_waitfor(2);
 
   fg_setmode(19);
   rects(32);
-  fg_waitfor(1);
+  fg_waitfor(2);
   maps_and_text(64);
-  fg_waitfor(1);
+  fg_waitfor(2);
   for (int i = 0; i < 16; i++) {
     fg_setcolor(32 + i * 13);
     fg_rect(i * 20, i * 20 + 9, 100, 199);
@@ -181,7 +184,7 @@ int main(void) {
   fg_transfer(100, 180, 150, 190, 95, 170, 0, 0);  // overlapping, to the left
   fg_transfer(250, 319, 100, 199, 290, 60, 0, 0);  // off the right edge
   fg_transfer(0, 10, 0, 10, 0, 10, 0, 1);          // one page only: nothing
-  fg_waitfor(1);
+  fg_waitfor(2);
 
   wide(16);
   wide(18);
