@@ -2,10 +2,13 @@
 // against the headless back-end's frames for the same input.
 //
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --src DIR --example DIR --out DIR example
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
 // a program ends), or missing (the programs' own messages when the page
-// lacks what they need). The site is the built web
+// lacks what they need); example is a user's build of examples/hello/
+// against the installed web kit (tests/install/web_test.sh), its site the
+// build's folder and --example the example's sources. The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -456,6 +459,24 @@ const cases = {
     return null;
   },
 
+  // The example built against the installed web kit, in C and in C++: the
+  // canvas shows the example's expected picture while it waits for its key,
+  // and once it returns from main the page says it ended with status 0.
+  async example(ctx, server) {
+    const expected = rgbOfPng(fs.readFileSync(path.join(args.example, 'expected.png')));
+    for (const program of ['hello', 'hello-cpp']) {
+      const page = await openPage(ctx, server, program);
+      await page.waitForFunction(() => kitTest.hashes.length > 0);
+      await expectCanvas(page, [{rgb: expected}], program);
+      await page.keyboard.press('Space');
+      await expectEnded(page, 0, `${program} after a key`);
+      assert.equal(await output(page), '', `${program}: its output`);
+      assert.deepEqual(page.problems, [], program);
+      await page.close();
+    }
+    return null;
+  },
+
   // What the programs say, and their status, where the page lacks what they
   // need: as the headless runs say it.
   async missing(ctx, server) {
@@ -478,10 +499,11 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --src DIR [--bin DIR | --example DIR] --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
-  if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
+  const probe = args.case === 'example' ? 'hello.js' : 'ticker.js';
+  if (!fs.existsSync(path.join(args.site || '', probe))) {
     console.log(`skipped: the web pages are not built in ${args.site} (./dev web --no-serve)`);
     return 77;
   }
