@@ -17,15 +17,24 @@ constexpr uint32_t xrgb(Rgb c) {
 }
 
 // Draws into the window's own framebuffer (on X11 a shared-memory image the
-// server copies straight to the screen) and sends only the rows that
-// changed: the ticker's scroll touches 9 of 200. No GPU, no waiting for the
+// server copies straight to the screen, sent without waiting for its
+// answer) and sends only the rows that changed: the ticker's scroll
+// touches 9 of 200. No GPU, no waiting for the
 // display's refresh, and every output pixel is chosen here, nearest-neighbour.
 class SurfacePresenter final : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window *window) : window_(window) {}
+  SurfacePresenter(SDL_Window *window, std::unique_ptr<ImageSender> sender)
+      : window_(window), sender_(std::move(sender)) {}
 
   bool resize(int mode_w, int mode_h, int shown_w, int shown_h) override {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = nullptr;
+    if (sender_) {
+      int w = shown_w, h = shown_h;
+      if (w < 1 || h < 1) SDL_GetWindowSize(window_, &w, &h);
+      surface_ = sender_->canvas(w, h);
+      if (!surface_) sender_.reset();  // SDL's surface from now on
+    }
+    if (!surface_) surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
     // SDL sizes the framebuffer by its own record of the window, which can
     // be larger than the window (see X11Link::shown_size); the picture
@@ -60,16 +69,22 @@ class SurfacePresenter final : public Presenter {
       }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (full)
-      SDL_UpdateWindowSurface(window_);
-    else if (!rects_.empty())  // one update, so one round trip to the server
+    if (full) rects_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+    if (rects_.empty()) return;
+    if (sender_)
+      sender_->send(rects_.data(), static_cast<int>(rects_.size()));
+    else  // one update, so one round trip to the server
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
-  std::string name() const override { return "the window surface"; }
+  std::string name() const override {
+    return sender_ ? "a shared-memory image" : "the window surface";
+  }
+  bool waits_for_display() const override { return !sender_; }
 
  private:
   SDL_Window *window_;
+  std::unique_ptr<ImageSender> sender_;
   SDL_Surface *surface_ = nullptr;
   present::Spreader<uint32_t> rows_;
   int mode_h_ = 1;
@@ -160,8 +175,9 @@ class RendererPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> surface_presenter(SDL_Window *window) {
-  return std::make_unique<SurfacePresenter>(window);
+std::unique_ptr<Presenter> surface_presenter(SDL_Window *window,
+                                             std::unique_ptr<ImageSender> sender) {
+  return std::make_unique<SurfacePresenter>(window, std::move(sender));
 }
 
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window) {
