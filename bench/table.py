@@ -62,24 +62,35 @@ def main():
     def med(runs, key):
         return statistics.median(r[key] for r in runs)
 
-    o = {k: med(ours, k) for k in ("scroll", "cpu/scroll", "wakes/scroll", "cpu/wait",
-                                   "wakes/wait", "rss", "first frame", "first drawing", "frames")}
-    s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "cpu/moving", "moves")}
+    o = {k: med(ours, k) for k in ("scroll", "cpu/scroll", "wakes/scroll", "floor/scroll",
+                                   "floor wakes/scroll", "cpu/wait", "wakes/wait", "rss",
+                                   "first frame", "first drawing", "frames")}
+    s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "pass cost", "floor/pass",
+                                    "cpu/moving", "wakes/moving", "moves")}
     h = {k: med(headless, k) for k in ("speed", "wall", "floor", "rss", "virtual")}
     e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "pace", "rss", "start")}
     ew = {k: med(emu_window, k) for k in ("rss",)}
 
     rows = [
         ("ticker's scroll, CPU over wall",
-         f"{pct(o['cpu/scroll'])} ({o['wakes/scroll']:.0f} wake-ups a second)",
-         f"{pct(e['cpu/busy'])} (busy loop)", ratio(o["cpu/scroll"], e["cpu/busy"]), "under 0.3 %"),
+         f"{pct(o['cpu/scroll'])} ({o['wakes/scroll']:.0f} wake-ups a second; a process that "
+         f"only sleeps as often: {pct(o['floor/scroll'])})",
+         f"{pct(e['cpu/busy'])} (busy loop)", ratio(o["cpu/scroll"], e["cpu/busy"]),
+         "under 0.3 %, wake-ups at most the pauses' 109 a second"),
         ("ticker waiting for its key, CPU over wall",
          f"{pct(o['cpu/wait'])} ({o['wakes/wait']:.0f} wake-ups a second)",
          f"{pct(e['cpu/poll'])} ({e['wakes/poll']:.0f} wake-ups a second)",
          ratio(o["cpu/wait"], e["cpu/poll"]), "under 0.02 %, no periodic wake-up at all"),
-        (f"hotspots idle / pointer moving ~{s['moves']:.0f} times a second",
-         f"{pct(s['cpu/idle'])} ({s['wakes/idle']:.0f} wake-ups a second) / {pct(s['cpu/moving'])}",
-         "—", "—", "idle as the key wait; moving under 1 %"),
+        ("hotspots idle, CPU over wall",
+         f"{pct(s['cpu/idle'])} ({s['wakes/idle']:.0f} wake-ups a second)", "—", "—",
+         "its own passes' wake-ups only"),
+        ("hotspots idle, CPU of one 3-tick pass",
+         f"{s['pass cost'] * 1e6:.0f} µs (a process that only sleeps as often: "
+         f"{s['floor/pass'] * 1e6:.0f} µs a wake-up)", "—",
+         f"{ratio(s['pass cost'], s['floor/pass'])} of the sleeper's", "under 10 µs"),
+        (f"hotspots, pointer moving ~{s['moves']:.0f} times a second, CPU over wall",
+         f"{pct(s['cpu/moving'])} ({s['wakes/moving']:.0f} wake-ups a second)", "—", "—",
+         "under 0.5 %"),
         ("headless ticker run, virtual time over wall time",
          f"{h['speed']:.0f}× ({h['wall'] * 1000:.1f} ms; /bin/true takes {h['floor'] * 1000:.1f} ms)",
          f"{1 / e['pace']:.3f}× (real time only)", ratio(h["speed"], 1 / e["pace"]),
@@ -89,7 +100,7 @@ def main():
          f"{ratio(h['rss'], e['rss'])} / {ratio(o['rss'], ew['rss'])}", "headless under 4 MB"),
         ("process start to first frame on screen", f"{o['first frame'] * 1000:.0f} ms",
          f"{e['start'] * 1000:.0f} ms before its program starts",
-         ratio(o["first frame"], e["start"]), "keep under 30 ms"),
+         ratio(o["first frame"], e["start"]), "under 15 ms"),
         ("ticker's scroll, wall time over nominal", f"{o['scroll']:.5f}",
          f"{e['pace']:.5f} (its busy wait)", ratio(o["scroll"], e["pace"]),
          "1.0000 ± 0.0005"),
