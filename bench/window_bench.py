@@ -40,7 +40,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import e2e_window_x11 as xw  # noqa: E402
 
 TICK = 65536 / 1193182
@@ -57,7 +57,7 @@ class Sleeper:
     programs: (CPU seconds, times scheduled)."""
 
     def __init__(self, bin_dir, period_ns, seconds):
-        self.proc = subprocess.Popen([os.path.join(bin_dir, "bench_sleeper"), str(period_ns),
+        self.proc = subprocess.Popen([os.path.join(bin_dir, os.pardir, "bench", "bench_sleeper"), str(period_ns),
                                       str(seconds)])
 
     def sample(self):

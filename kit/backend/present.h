@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
-#include "src/backend.h"
 
 namespace kit::present {
 

@@ -16,7 +16,8 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
-#include "src/backend.h"
+#include "backend/backend.h"
+#include "src/status.h"
 
 namespace kit::sdl {
 namespace {

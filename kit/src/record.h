@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/present.h"

@@ -19,12 +19,12 @@
 #include <optional>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/key_repeat.h"
 #include "backend/keytable.h"
 #include "backend/layout.h"
 #include "backend/present.h"
-#include "src/backend.h"
 
 namespace kit {
 namespace {
