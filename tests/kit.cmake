@@ -6,6 +6,7 @@ kit_test(kit_trace_test kit_trace_test.cpp)
 kit_test(kit_frames_test kit_frames_test.cpp)
 kit_test(kit_keytable_test kit_keytable_test.cpp)
 kit_test(backend_present_test backend/present_test.cpp)
+kit_test(backend_scale_test backend/scale_test.cpp)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME kit_settings_test

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "backend/scale.h"
 #include "core/clock.h"
 #include "outputs.h"
 #include "printable.h"
@@ -114,6 +115,15 @@ bool read_settings(Settings *out, std::string *error) {
              " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
     return false;
   }
+  const std::string scale = env("KIT_SCALE");
+  if (!scale.empty()) {
+    const std::optional<Scaling> scaling = scale::parse(scale);
+    if (!scaling) {
+      *error = "KIT_SCALE=" + printable(scale) + " is not a scaling: use sharp, exact or whole";
+      return false;
+    }
+    s.scaling = *scaling;
+  }
   if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
     *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
     return false;
@@ -176,7 +186,8 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
 }  // namespace
 
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape) {
+    : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape),
+      scaling_(settings.scaling) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.
@@ -218,7 +229,7 @@ Kit::Kit(const Settings &settings, std::string *error)
   // Then the outputs: the recording (under a temporary name until it is
   // whole), the frame index and last the trace.
   if (!settings.record.empty()) {
-    recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
+    recording_ = record::GifRecorder::create(settings.record, record_shape_, scaling_, error);
     if (!recording_) {
       *error = "KIT_RECORD=" + *error;
       return;
@@ -395,7 +406,7 @@ void Kit::save_screenshot() {
   const Picture pic = picture();
   const std::string me = printable(program_name());
   if (pic.pixels && record::create_new_file(program_name(), ".png", &path, &error)) {
-    if (record::write_screenshot(path, pic, record_shape_, &error)) {
+    if (record::write_screenshot(path, pic, record_shape_, scaling_, &error)) {
       std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
       std::string line = "screenshot ";
       escape_into(line, path);
@@ -421,7 +432,7 @@ void Kit::toggle_recording() {
   const std::string me = printable(program_name());
   std::string path, error;
   if (record::create_new_file(program_name(), ".gif", &path, &error)) {
-    key_recording_ = record::GifRecorder::create(path, record_shape_, &error);
+    key_recording_ = record::GifRecorder::create(path, record_shape_, scaling_, &error);
     if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
   }
   if (!key_recording_) {

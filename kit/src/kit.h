@@ -28,6 +28,7 @@ struct Settings {
   std::string frames;                     // KIT_FRAMES: a folder for every presented frame
   std::string record;                     // KIT_RECORD: a GIF file of the whole run
   record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
+  Scaling scaling = Scaling::sharp;                    // KIT_SCALE: sharp, exact or whole
 };
 
 // Reads the settings; on a value it cannot take, says why and returns false.
@@ -90,6 +91,7 @@ class Kit final : public Host {
   Picture picture() const override;
   uint64_t picture_version() const override { return adapter.version() + pointer_version_; }
   const char *program_name() const override;
+  Scaling scaling() const override { return scaling_; }
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
@@ -131,6 +133,7 @@ class Kit final : public Host {
   FILE *trace_ = nullptr;
   uint64_t pointer_version_ = 0;
   record::Shape record_shape_ = record::Shape::screen;
+  Scaling scaling_ = Scaling::sharp;
   std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
   std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
   uint64_t recorded_version_ = ~uint64_t{0};
