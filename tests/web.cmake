@@ -5,7 +5,7 @@
 set(KIT_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The built web pages the browser tests load")
 find_program(NODE_EXECUTABLE NAMES node nodejs)
 if(NODE_EXECUTABLE)
-  foreach(case ticker hotspots form index endings missing)
+  foreach(case ticker hotspots form scales index endings missing)
     add_test(NAME web_${case}
              COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages_test.js
                      --site ${KIT_WEB_SITE} --bin ${PROGRAM_DIR} --src ${PROJECT_SOURCE_DIR}
