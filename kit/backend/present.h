@@ -12,10 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/scale.h"
-#include "src/backend.h"
 
 namespace kit::present {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "backend/layout.h"
-#include "src/backend.h"
+#include "backend/backend.h"
 
 namespace kit::scale {
 

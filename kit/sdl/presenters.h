@@ -15,7 +15,7 @@
 
 #include "backend/frame.h"
 #include "backend/layout.h"
-#include "src/backend.h"
+#include "backend/backend.h"
 
 namespace kit::sdl {
 

@@ -22,13 +22,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/present.h"
+#include "backend/window_module.h"
 #include "sdl/events.h"
 #include "sdl/presenters.h"
 #include "sdl/x11_link.h"
-#include "src/backend.h"
+#include "src/status.h"
 
 namespace kit {
 namespace {

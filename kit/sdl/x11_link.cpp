@@ -10,7 +10,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "src/backend.h"
+#include "backend/backend.h"
+#include "src/status.h"
 
 namespace kit::sdl {
 namespace {

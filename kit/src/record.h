@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/present.h"

@@ -19,13 +19,13 @@
 #include <optional>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/key_repeat.h"
 #include "backend/keytable.h"
 #include "backend/layout.h"
 #include "backend/present.h"
 #include "backend/scale.h"
-#include "src/backend.h"
 
 namespace kit {
 namespace {
