@@ -1,7 +1,7 @@
 // The programs on their web pages, in a real browser (Debian's chromium),
 // against the headless back-end's frames for the same input.
 //
-//   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --bin DIR --tests-bin DIR --src DIR --out DIR CASE
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
 // a program ends), missing (the programs' own messages when the page
@@ -41,7 +41,9 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const run = spawnSync(path.join(args.bin, program), [], {
+  // The three programs are beside each other; the tests' own programs apart.
+  const bin = ['ticker', 'hotspots', 'form'].includes(program) ? args.bin : args['tests-bin'];
+  const run = spawnSync(path.join(bin, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -571,7 +573,7 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --bin DIR --tests-bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
   if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
