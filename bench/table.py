@@ -126,9 +126,9 @@ def main():
           "phase counted from a tick's edge; counted from wherever in a tick the program "
           "started, 55 changes of the tick count spanned 54.6 ticks and read 0.993.")
     if emu_ticker:
-        print("dosbox wakes every millisecond, whatever its guest does (its timer, its video "
-              "card's lines, its events), so a guest that halts costs it that floor, the "
-              "halting phase's figure; TICKER.COM halts in its key wait.")
+        print("dosbox wakes every millisecond, whatever its guest does, so a guest that halts "
+              "costs it that floor, the halting phase's figure; TICKER.COM halts in its key "
+              "wait.")
     return 0
 
 

@@ -294,9 +294,10 @@ unsigned calibrate() {
 // (Windows and OS/2 DOS sessions, DPMI hosts): the host runs its other tasks
 // and comes back to this one; a host that knows the call answers AL = 0.
 // Plain DOS passes the call along the multiplex chain unanswered (AL stays
-// 80h). Before DOS 3 the INT 2Fh vector may be 0000:0000, which would jump
-// to the interrupt table itself, so the vector is looked at first. Asked
-// once: the first answer says whether asking again is worth it.
+// 80h). On old DOS (before 3.0, which made INT 2Fh the multiplex call) the
+// vector may be 0000:0000, and a call through it would run the interrupt
+// table itself as code, so the vector is looked at first. Asked once: the
+// first answer says whether asking again is worth it.
 enum class Release { unknown, present, absent };
 Release release = Release::unknown;
 
