@@ -42,7 +42,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import e2e_window_x11 as xw  # noqa: E402
 TICK = 65536 / 1193182
 BUSY_TICKS = POLL_TICKS = HALT_TICKS = 55  # as in tickwait.asm

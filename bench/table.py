@@ -22,7 +22,7 @@ import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import dosbox_anchor as anchor  # noqa: E402
 import e2e_window_x11 as xw  # noqa: E402
 import ticker_headless  # noqa: E402

@@ -16,7 +16,8 @@ TICK = 65536 / 1193182  # seconds
 def spawn(bin_dir, runs, argv, env):
     """Runs a program `runs` times from bench_spawn; a run's (wall seconds,
     peak resident set in bytes), each."""
-    out = subprocess.run([os.path.join(bin_dir, "bench_spawn"), str(runs)] + argv, env=env,
+    helper = os.path.join(bin_dir, os.pardir, "bench", "bench_spawn")  # the build's bench/
+    out = subprocess.run([helper, str(runs)] + argv, env=env,
                          check=True, capture_output=True, text=True).stdout
     return [(int(ns) / 1e9, int(kb) * 1024) for ns, kb in (l.split() for l in out.splitlines())]
 

@@ -1,8 +1,16 @@
-# What `cmake --install` puts where: the programs, the two libraries, their
-# public headers (in include/pelkit/, included by bare name through the
-# flags), a CMake package (find_package(pelkit CONFIG)), one pkg-config
-# module, the reference and the example. The window back-end's module is
+# What `cmake --install` puts where: the programs with their manual pages,
+# the two libraries, their public headers (in include/pelkit/, included by
+# bare name through the flags), a CMake package (find_package(pelkit
+# CONFIG)), one pkg-config module, the README and the reference with the
+# pictures they show, and the example. The window back-end's module is
 # installed by kit/. The test hooks and the kit's inside are not installed.
+#
+# Each file belongs to one of three components, which are the Debian
+# packages' split (packaging/debian/build.sh):
+#   runtime   the shared libraries and the window module (libpelkit0; what
+#             names no component, as kit/'s module, lands here)
+#   dev       what building a program against the kit takes (libpelkit-dev)
+#   programs  ticker, hotspots and form with their manual pages (pelkit)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -14,26 +22,34 @@ else()
   set(PELKIT_STATIC 0)
   set_target_properties(kit toolkit PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-  # Installed programs find the libraries beside their own prefix.
-  set_target_properties(ticker hotspots form PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  # Installed programs find the libraries beside their own prefix; in a
+  # folder the dynamic linker searches anyway (/usr/lib/...) they need no
+  # run-time path.
+  if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+    set_target_properties(ticker hotspots form PROPERTIES
+      INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
 endif()
 
-install(TARGETS ticker hotspots form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ticker hotspots form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(FILES docs/man/ticker.6 docs/man/hotspots.6 docs/man/form.6
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)
 install(TARGETS kit toolkit EXPORT pelkit-targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelkit)
-install(FILES kit/include/fg.h toolkit/toolkit.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelkit)
+install(FILES kit/include/fg.h toolkit/toolkit.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelkit
+        COMPONENT dev)
+install(FILES docs/man/pelkit.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 
-install(EXPORT pelkit-targets NAMESPACE pelkit:: DESTINATION ${PELKIT_CMAKE_DIR})
+install(EXPORT pelkit-targets NAMESPACE pelkit:: DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/pelkitConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfig.cmake INSTALL_DESTINATION ${PELKIT_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/pelkitConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfigVersion.cmake
-        DESTINATION ${PELKIT_CMAKE_DIR})
+        DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 
 # pkg-config: the folders are taken from where the .pc file lies, so the
 # module holds wherever the prefix is installed. A static kit brings its
@@ -60,34 +76,29 @@ else()
   set(PC_LIBS_PRIVATE "-lgif -lstdc++ -lm${PC_DL_LIBS}")
 endif()
 configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT dev)
 
-install(FILES docs/kit.md README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README and the reference lie as they do in the tree, with the
+# pictures they show, so that their links hold.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
+install(FILES docs/kit.md docs/ticker.gif docs/hotspots.gif docs/form.gif docs/web.png
+              docs/palette-16.png docs/palette-256.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT dev)
 install(FILES examples/hello/CMakeLists.txt examples/hello/hello.c examples/hello/hello.cpp
               examples/hello/expected.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/hello)
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/hello COMPONENT dev)
 
-# The Debian package: everything above, under /usr. Its run-time
-# dependencies come from the libraries the installed files link (SDL2's
-# through the window module, libpng's and giflib's through the programs);
-# libpng-dev and libgif-dev are what a program built against the static
-# library needs besides.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME pelkit)
-set(CPACK_PACKAGE_VENDOR pelkit)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Programs written against the pelkit graphics operations, in C or C++, run
-in an SDL2 window or headless on a virtual clock with scripted input and
-captured frames. With the example programs ticker, hotspots and form, the
-static libraries, the headers, the CMake and pkg-config package files and
-the reference.")
-set(CPACK_PACKAGE_CONTACT "pelkit developers <pelkit@localhost>")
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng-dev, libgif-dev")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pkg-config, cmake")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)
+# `cmake --build BUILD --target uninstall` removes what the last
+# `cmake --install` of this build put there (install_manifest.txt), and the
+# folders of pelkit's own it leaves empty below the prefix that install
+# used (which --prefix may have changed, so the install notes it).
+install(CODE "file(WRITE \"${CMAKE_BINARY_DIR}/install_prefix.txt\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")"
+        COMPONENT runtime)
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DPREFIX_FILE=${CMAKE_BINARY_DIR}/install_prefix.txt
+          -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing what cmake --install put in place"
+  VERBATIM)
+

@@ -19,60 +19,105 @@
 
 #include <stdint.h>
 
+// The kit's version: the same as its CMake package's and its pkg-config
+// module's (the build stops if they differ).
+#define PELKIT_VERSION_MAJOR 0
+#define PELKIT_VERSION_MINOR 1
+#define PELKIT_VERSION_PATCH 0
+
+// What a shared kit library exports: the operations below; everything else
+// in it stays inside, out of the programs' reach.
+#ifndef PELKIT_API
+#if defined(__GNUC__)
+#define PELKIT_API __attribute__((visibility("default")))
+#else
+#define PELKIT_API
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 // --- video modes and pages -------------------------------------------------
-int fg_testmode(int mode, int pages);  // 1 when the adapter can show mode with that many pages
-int fg_getmode(void);                  // the mode in force (3 at program start)
-void fg_setmode(int mode);             // set the mode and reset the kit's state
-void fg_reset(void);                   // in a text mode: clear the text screen
-void fg_setpage(int page);             // active page: the one drawn on
-void fg_setvpage(int page);            // visual page: the one shown
-void fg_sethpage(int page);            // hidden page: the other side of fg_save/fg_restore
-int fg_getmaxx(void);                  // largest x of the mode in force
-int fg_getmaxy(void);                  // largest y of the mode in force
+PELKIT_API int fg_testmode(int mode, int pages);  // 1 when the adapter can show mode with that many pages
+PELKIT_API int fg_getmode(void);                  // the mode in force (3 at program start)
+PELKIT_API void fg_setmode(int mode);             // set the mode and reset the kit's state
+PELKIT_API void fg_reset(void);                   // in a text mode: clear the text screen
+PELKIT_API void fg_setpage(int page);             // active page: the one drawn on
+PELKIT_API void fg_setvpage(int page);            // visual page: the one shown
+PELKIT_API void fg_sethpage(int page);            // hidden page: the other side of fg_save/fg_restore
+PELKIT_API int fg_getmaxx(void);                  // largest x of the mode in force
+PELKIT_API int fg_getmaxy(void);                  // largest y of the mode in force
 
 // --- drawing in the current colour on the active page ----------------------
-void fg_setcolor(int colour);
-int fg_getcolor(void);
-void fg_rect(int minx, int maxx, int miny, int maxy);  // filled, no clipping region
-void fg_box(int minx, int maxx, int miny, int maxy);   // outline, 1 pixel, clipped
-void fg_move(int x, int y);                            // graphics cursor
+PELKIT_API void fg_setcolor(int colour);
+PELKIT_API int fg_getcolor(void);
+// Every drawing operation but fg_rect keeps to the clipping region.
+PELKIT_API void fg_setclip(int minx, int maxx, int miny, int maxy);  // the whole page after fg_setmode
+PELKIT_API void fg_rect(int minx, int maxx, int miny, int maxy);  // filled, no clipping region
+PELKIT_API void fg_box(int minx, int maxx, int miny, int maxy);   // outline, 1 pixel, clipped
+PELKIT_API void fg_move(int x, int y);                            // graphics cursor
 // A one-bit bitmap of `width` bytes a row and `height` rows: the first row is
 // drawn on the cursor's row, each following one on the row above; bit 7 is
 // the leftmost pixel; clear bits leave the page as it was.
-void fg_drawmap(const unsigned char *map, int width, int height);
+PELKIT_API void fg_drawmap(const unsigned char *map, int width, int height);
+
+// --- points, lines and shapes ----------------------------------------------
+PELKIT_API void fg_point(int x, int y);
+PELKIT_API int fg_getpixel(int x, int y);               // a pixel's colour; 0 off the page
+PELKIT_API void fg_draw(int x, int y);                  // line from the cursor, which moves to (x, y)
+PELKIT_API void fg_line(int x0, int y0, int x1, int y1);  // the cursor stays
+PELKIT_API void fg_dash(int x, int y, int pattern);     // as fg_draw; bit 15 first, set bits drawn
+// `vertices` holds `count` pairs x, y; the last vertex joins the first.
+PELKIT_API void fg_polygon(const int *vertices, int count);
+PELKIT_API void fg_polyfill(const int *vertices, int count);  // even-odd, outline included
+// Radii in pixels; a circle's vertical radius follows the pixels' shape.
+PELKIT_API void fg_circle(int x, int y, int radius);
+PELKIT_API void fg_circlef(int x, int y, int radius);
+PELKIT_API void fg_ellipse(int x, int y, int horiz, int vert);
+PELKIT_API void fg_ellipsef(int x, int y, int horiz, int vert);
+PELKIT_API void fg_flood(int x, int y);              // the area of the seed's colour
+PELKIT_API void fg_paint(int x, int y, int border);  // the area up to the border colour
+
+// --- images of one byte a pixel, rows from the top ---------------------------
+PELKIT_API void fg_getimage(unsigned char *image, int minx, int maxx, int miny, int maxy);
+// Bytes equal to `transparent` leave the page as it was; -1 keeps none.
+PELKIT_API void fg_putimage(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent);
+// fg_drawmap's counterpart: rows from the cursor's upwards; bytes of 0 are clear.
+PELKIT_API void fg_drawimage(const unsigned char *image, int width, int height);
 
 // --- text in the adapter's 8 by 8 character font --------------------------
-void fg_locate(int row, int column);
-void fg_text(const char *text, int length);
+PELKIT_API void fg_locate(int row, int column);
+PELKIT_API void fg_text(const char *text, int length);
+// From the graphics cursor, the first cell's lower-left corner; it moves on.
+PELKIT_API void fg_print(const char *text, int length);
 
 // --- page copies -------------------------------------------------------------
 // In the 16-colour mode these move whole 8-pixel columns: minx is taken down
 // to a multiple of 8, maxx up to the column's last pixel and newx down.
-void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy,
-                 int source, int dest);
-void fg_save(int minx, int maxx, int miny, int maxy);     // active -> hidden page
-void fg_restore(int minx, int maxx, int miny, int maxy);  // hidden -> active page
+PELKIT_API void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy,
+                            int source, int dest);
+PELKIT_API void fg_save(int minx, int maxx, int miny, int maxy);     // active -> hidden page
+PELKIT_API void fg_restore(int minx, int maxx, int miny, int maxy);  // hidden -> active page
 
 // --- keyboard ----------------------------------------------------------------
-void fg_intkey(unsigned char *key, unsigned char *aux);  // never waits; 0, 0 when none
-void fg_getkey(unsigned char *key, unsigned char *aux);  // waits for a keystroke
-void fg_waitkey(void);  // discards what waits, then waits for one keystroke
+PELKIT_API void fg_intkey(unsigned char *key, unsigned char *aux);  // never waits; 0, 0 when none
+PELKIT_API void fg_getkey(unsigned char *key, unsigned char *aux);  // waits for a keystroke
+PELKIT_API void fg_waitkey(void);  // discards what waits, then waits for one keystroke
 
 // --- time ----------------------------------------------------------------------
-void fg_waitfor(int ticks);     // until the BIOS tick count has advanced by ticks
-unsigned fg_measure(void);      // delay units per BIOS clock tick, 1 to 64000
-void fg_stall(unsigned units);  // waits that many delay units; 0 means no wait
+PELKIT_API void fg_waitfor(int ticks);     // until the BIOS tick count has advanced by ticks
+PELKIT_API unsigned fg_measure(void);      // delay units per BIOS clock tick, 1 to 64000
+PELKIT_API void fg_stall(unsigned units);  // waits that many delay units; 0 means no wait
 
 // --- mouse -----------------------------------------------------------------------
-int fg_mouseini(void);          // buttons (2 or 3), or -1 without a mouse
-void fg_mousemov(int x, int y);
-void fg_mousevis(int state);    // 1 shows the pointer, 0 hides it
-void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons);
-void fg_mousefin(void);
+PELKIT_API int fg_mouseini(void);          // buttons (2 or 3), or -1 without a mouse
+PELKIT_API void fg_mousemov(int x, int y);
+PELKIT_API void fg_mousevis(int state);    // 1 shows the pointer, 0 hides it
+PELKIT_API void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons);
+PELKIT_API void fg_mousefin(void);
 
 #ifdef __cplusplus
 }

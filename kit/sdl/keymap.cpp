@@ -1,5 +1,5 @@
 // SDL's keys and modifiers in the terms of the kit's key table.
-#include "keymap.h"
+#include "sdl/keymap.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-// The window's keys through the kit's shared key table (kit/src/keytable.h).
+// The window's keys through the kit's shared key table (kit/backend/keytable.h).
 //
 // SDL's scancodes are the USB HID usage IDs the table is keyed by, so the
 // window only turns SDL's types and modifier bits into the table's.
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "keytable.h"
+#include "backend/keytable.h"
 
 namespace kit {
 

@@ -5,7 +5,7 @@
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
-#include "key_repeat.h"
+#include "backend/key_repeat.h"
 
 namespace kit {
 

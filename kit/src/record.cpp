@@ -100,9 +100,7 @@ bool Screen::update(const Picture &pic) {
     dest_ = shape_ == Shape::screen
                 ? layout::fit_picture(mode_w_, width_, height_).dest
                 : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
-    columns_.resize(dest_.w);
-    for (int x = 0; x < dest_.w; ++x)
-      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / dest_.w);
+    rows_.layout(mode_w_, mode_h_, dest_);
     all = true;
   }
 
@@ -129,11 +127,9 @@ bool Screen::update(const Picture &pic) {
       changed_ = {0, -1};
       return false;
     }
-    auto first_out = [&](int row) {
-      return static_cast<int>((static_cast<long long>(row) * dest_.h + mode_h_ - 1) / mode_h_);
-    };
-    y0 = dest_.y + first_out(rows.first);
-    y1 = dest_.y + std::min(first_out(rows.last + 1), dest_.h);
+    const present::Span shown = rows_.rows_showing(rows);
+    y0 = dest_.y + shown.first;
+    y1 = dest_.y + shown.end;
   }
   changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
   std::vector<uint8_t> line(dest_.w);
@@ -141,7 +137,7 @@ bool Screen::update(const Picture &pic) {
   for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
     const uint32_t *in =
         composed.data() + static_cast<size_t>(layout::source_row(y - dest_.y, dest_.h, mode_h_)) * mode_w_;
-    for (int x = 0; x < dest_.w; ++x) line[x] = static_cast<uint8_t>(in[columns_[x]]);
+    rows_.widen(in, line.data());
     uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
     if (std::memcmp(out, line.data(), line.size()) == 0) continue;
     std::memcpy(out, line.data(), line.size());

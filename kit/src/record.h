@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "frame.h"
-#include "layout.h"
+#include "backend/backend.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
+#include "backend/present.h"
 #include "outputs.h"
 
 namespace kit::record {
@@ -58,7 +59,7 @@ class Screen {
   int width_ = 0, height_ = 0;
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
-  std::vector<int> columns_;  // output column -> mode column, within dest_
+  present::Spreader<uint8_t> rows_;  // mode rows over dest_
   frame::Frame frame_;        // at mode resolution, palette indexes as pixel values
   std::vector<uint8_t> pixels_;
   std::vector<Rgb> colours_;

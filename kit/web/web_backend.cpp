@@ -16,25 +16,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
-#include "backend.h"
-#include "frame.h"
-#include "key_repeat.h"
-#include "keytable.h"
-#include "layout.h"
+#include "backend/backend.h"
+#include "backend/frame.h"
+#include "backend/key_repeat.h"
+#include "backend/keytable.h"
+#include "backend/layout.h"
+#include "backend/present.h"
 
 namespace kit {
 namespace {
 
 constexpr Nanos kMillisecond = 1'000'000;
-constexpr Nanos kSecond = 1'000'000'000;
-
-// The VGA shows the 320x200 modes at 70 frames a second; presenting more
-// often than that would only show frames no CRT ever did.
-constexpr Nanos kFramePeriod = kSecond / 70;
 
 // A program that polls for input without ever waiting would keep the page's
 // thread to itself and no event could reach it; after this long of polls
@@ -130,7 +125,7 @@ class WebBackend final : public Backend {
       if (t >= deadline) return;
       Nanos until = deadline;
       if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
-      if (graphics_ && changed()) until = std::min(until, last_present_ + kFramePeriod);
+      if (graphics_ && changed()) until = std::min(until, schedule_.next());
       sleep_until(until);
     }
   }
@@ -163,64 +158,41 @@ class WebBackend final : public Backend {
     page_room(room);
     fit_ = layout::fit_picture(mode_w_, std::max(room[0], 1), std::max(room[1], 1));
     const layout::Rect &d = fit_.dest;
-    columns_.resize(d.w);
-    for (int x = 0; x < d.w; ++x)
-      columns_[x] = static_cast<int>(static_cast<long long>(x) * mode_w_ / d.w);
+    rows_.layout(mode_w_, mode_h_, layout::Rect{0, 0, d.w, d.h});  // the canvas is the picture
     out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
     page_canvas(d.w, d.h);
-    dirty_ = true;
+    schedule_.redraw();
   }
 
-  bool changed() const { return dirty_ || host_.picture_version() != presented_version_; }
+  bool changed() const { return schedule_.changed(host_.picture_version()); }
 
   void present_if_due() {
-    if (!graphics_ || !changed()) return;
-    if (now() - last_present_ < kFramePeriod) return;
-    present();
+    if (graphics_ && schedule_.due(host_.picture_version(), now())) present();
   }
 
   void present() {
     if (!graphics_) return;
     const uint64_t version = host_.picture_version();
     const Picture pic = host_.picture();
-    const frame::Rows rows = frame_.update(pic, mode_w_, mode_h_, rgba, dirty_);
+    const bool all = schedule_.redraw_all();
+    const frame::Rows rows = frame_.update(pic, mode_w_, mode_h_, rgba, all);
     if (pic.pointer_shown != cursor_hidden_) {
       page_cursor(pic.pointer_shown);
       cursor_hidden_ = pic.pointer_shown;
     }
-    if (dirty_ || !rows.empty()) {
-      show(dirty_ ? frame::Rows{0, mode_h_ - 1} : rows);
+    if (all || !rows.empty()) {
+      show(all ? frame::Rows{0, mode_h_ - 1} : rows);
       host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
-    presented_version_ = version;
-    dirty_ = false;
-    last_present_ = now();
+    schedule_.presented(version, now());
   }
 
-  // Spreads mode rows first..last over the canvas rows that show them (see
-  // layout::source_row) and puts those on the canvas.
+  // Spreads mode rows `rows` over the canvas rows that show them and puts
+  // those on the canvas.
   void show(frame::Rows rows) {
-    const layout::Rect &d = fit_.dest;
-    auto first_out = [&](int row) {
-      return static_cast<int>((static_cast<long long>(row) * d.h + mode_h_ - 1) / mode_h_);
-    };
-    const int y0 = first_out(rows.first), y1 = std::min(first_out(rows.last + 1), d.h);
-    const std::vector<uint32_t> &in_frame = frame_.pixels();
-    const uint32_t *made = nullptr;
-    int made_from = -1;
-    for (int y = y0; y < y1; ++y) {
-      uint32_t *out = &out_[static_cast<size_t>(y) * d.w];
-      const int src = layout::source_row(y, d.h, mode_h_);
-      if (src == made_from) {
-        std::memcpy(out, made, static_cast<size_t>(d.w) * sizeof(uint32_t));
-        continue;
-      }
-      const uint32_t *in = in_frame.data() + static_cast<size_t>(src) * mode_w_;
-      for (int x = 0; x < d.w; ++x) out[x] = in[columns_[x]];
-      made = out;
-      made_from = src;
-    }
-    if (y1 > y0) page_put(reinterpret_cast<const uint8_t *>(out_.data()), d.w, y0, y1);
+    const int w = fit_.dest.w;
+    const auto [y0, y1] = rows_.draw(frame_.pixels(), rows, out_.data(), static_cast<size_t>(w));
+    if (y1 > y0) page_put(reinterpret_cast<const uint8_t *>(out_.data()), w, y0, y1);
   }
 
   // --- waiting --------------------------------------------------------------------
@@ -369,12 +341,10 @@ class WebBackend final : public Backend {
   bool graphics_ = false;
   int mode_w_ = 320, mode_h_ = 200;
   layout::Fit fit_{1, {0, 0, 320, 240}};
-  std::vector<int> columns_;
+  present::Spreader<uint32_t> rows_;
   std::vector<uint32_t> out_;  // the canvas's pixels
   frame::Frame frame_;
-  uint64_t presented_version_ = ~uint64_t{0};
-  bool dirty_ = true;
-  Nanos last_present_ = -kFramePeriod;
+  present::Schedule schedule_;
   Nanos last_yield_ = 0;
   bool cursor_hidden_ = false;
   int frames_presented_ = 0;

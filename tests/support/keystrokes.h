@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "keytable.h"
+#include "backend/keytable.h"
 
 namespace kit {
 

@@ -4,8 +4,8 @@
 //   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
-// a program ends), or missing (the programs' own messages when the page
-// lacks what they need). The site is the built web
+// a program ends), missing (the programs' own messages when the page
+// lacks what they need), or kitcheck (every drawing operation at its edges). The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -90,9 +90,9 @@ function hash(bytes) {
   return h.toString(16);
 }
 
-// The kit's mouse pointer (kit/src/frame.h) drawn over a picture at (x, y).
+// The kit's mouse pointer (kit/backend/pointer.h) drawn over a picture at (x, y).
 const POINTER = (() => {
-  const src = fs.readFileSync(path.join(args.src, 'kit/src/frame.h'), 'utf8');
+  const src = fs.readFileSync(path.join(args.src, 'kit/backend/pointer.h'), 'utf8');
   const body = /kPointerShape\[kPointerHeight\] = \{([\s\S]*?)\};/.exec(src)[1];
   return [...body.matchAll(/"([ BW]*)"/g)].map((m) => m[1]);
 })();
@@ -111,7 +111,7 @@ function withPointer(rgb, x, y) {
 // --- the page ---------------------------------------------------------------------
 
 // Runs in the page before its scripts: samples the canvas at the middle of
-// every mode pixel (as kit/src/layout.h's to_drawable places it) each time
+// every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
 // a picture reaches it, and keeps the pictures' hashes in order.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
@@ -454,6 +454,28 @@ const cases = {
       await page.close();
     }
     return null;
+  },
+
+  // The kit's drawing rules at their edges (tests/dos/kitcheck.cpp): every
+  // frame of the headless run reaches the canvas, in order, pixel for pixel.
+  async kitcheck(ctx, server) {
+    const ref = headless('kitcheck', '');
+    assert.equal(ref.status, 0, ref.stderr);
+    const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
+    assert.ok(frames.length >= 13, `only ${frames.length} headless frames`);
+    const page = await openPage(ctx, server, 'kitcheck');
+    await expectEnded(page, 0, 'kitcheck at its end');
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let at = 0;
+    for (const n of frames) {
+      const h = hash(ref.pictures[n]);
+      while (at < shown.length && shown[at] !== h) at++;
+      if (at === shown.length) {
+        writePng(path.join(args.out, `kitcheck-${n}-expected.png`), ref.pictures[n]);
+        assert.fail(`kitcheck: headless frame ${n} never reached the canvas after the frames before it`);
+      }
+    }
+    return page;
   },
 
   // What the programs say, and their status, where the page lacks what they

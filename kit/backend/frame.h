@@ -1,0 +1,157 @@
+// The frame a back-end shows: the visual page in the screen's pixel format,
+// at mode resolution, with the mouse pointer drawn over it. Page memory is
+// only read; the pointer lives in the frame alone.
+//
+// Between two presents a program usually changes a few rows (the ticker's
+// scroll: 9 of 200), so the frame is brought up to date row by row and says
+// which rows changed, and only those are converted and sent to the screen.
+// Which rows to look at, the picture's row stamps say (only those written
+// since the last update); a picture without them, or from another page than
+// the last, is compared row by row.
+#ifndef KIT_FRAME_H
+#define KIT_FRAME_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/pointer.h"
+
+namespace kit::frame {
+
+// Rows first..last; empty when first > last.
+struct Rows {
+  int first, last;
+  bool empty() const { return first > last; }
+  bool operator==(const Rows &) const = default;
+};
+
+class Frame {
+ public:
+  // The frame, width * height pixel values row by row.
+  const std::vector<uint32_t> &pixels() const { return pixels_; }
+  // The rows the last update changed, as runs of neighbouring rows, top
+  // first: within the range update returned, rows between two changes
+  // (between where the pointer was and where it is) are left out.
+  const std::vector<Rows> &runs() const { return runs_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Brings the frame up to date with `pic` on a screen of width x height,
+  // each colour turned into a pixel value by map(Rgb), and returns the rows
+  // that changed. `all` redoes every row (after the pixel format or the
+  // screen changed). Whatever the picture does not cover is black.
+  template <class Map>
+  Rows update(const Picture &pic, int width, int height, Map map, bool all) {
+    const bool pointer = pic.pointer_shown;
+    const int pw = std::min(pic.width, width), ph = std::min(pic.pixels ? pic.height : 0, height);
+    std::array<Rgb, 256> palette{};
+    for (int i = 0; i < 256; ++i)
+      palette[i] = pic.palette && i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0};
+    if (width != width_ || height != height_ || pw != page_w_ || ph != page_h_ ||
+        palette != palette_)
+      all = true;
+    if (all) {
+      width_ = width;
+      height_ = height;
+      page_w_ = pw;
+      page_h_ = ph;
+      palette_ = palette;
+      for (int i = 0; i < 256; ++i) colours_[i] = map(palette[i]);
+      black_ = map(Rgb{0, 0, 0});
+      white_ = map(Rgb{255, 255, 255});
+      pixels_.assign(static_cast<size_t>(width) * height, black_);
+      page_.assign(static_cast<size_t>(pw) * ph, 0);
+    }
+
+    // Rows whose page content changed, and those the pointer covers now or
+    // covered before (it moved, appeared or went away).
+    int first = all ? 0 : height, last = all ? height - 1 : -1;
+    auto take = [&](int y) {
+      first = std::min(first, y);
+      last = std::max(last, y);
+    };
+    std::vector<bool> &redo = redo_;
+    redo.assign(height, all);
+    const bool stamped = pic.row_stamps && pic.pixels == source_;
+    uint64_t newest = 0;
+    for (int y = 0; y < ph; ++y) {
+      if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
+      if (all || (stamped && pic.row_stamps[y] <= seen_)) continue;  // not written since
+      const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
+      if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
+        redo[y] = true;
+        take(y);
+      }
+    }
+    source_ = pic.pixels;
+    seen_ = newest;
+    const bool moved = pointer != pointer_shown_ || pic.pointer_x != pointer_x_ ||
+                       pic.pointer_y != pointer_y_;
+    auto pointer_rows = [&](bool shown, int py) {
+      if (!shown) return;
+      for (int y = std::max(py, 0); y < std::min(py + kPointerHeight, height); ++y) {
+        redo[y] = true;
+        take(y);
+      }
+    };
+    if (moved || all) {
+      pointer_rows(pointer_shown_, pointer_y_);
+      pointer_rows(pointer, pic.pointer_y);
+    }
+    pointer_shown_ = pointer;
+    pointer_x_ = pic.pointer_x;
+    pointer_y_ = pic.pointer_y;
+
+    for (int y = first; y <= last; ++y) {
+      if (!redo[y]) continue;
+      uint32_t *out = &pixels_[static_cast<size_t>(y) * width];
+      int x = 0;
+      if (y < ph) {
+        const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
+        std::memcpy(&page_[static_cast<size_t>(y) * pw], src, pw);
+        for (; x < pw; ++x) out[x] = colours_[src[x]];
+      }
+      std::fill(out + x, out + width, black_);
+      if (!pointer) continue;
+      const int r = y - pic.pointer_y;
+      if (r < 0 || r >= kPointerHeight) continue;
+      for (int c = 0; c < kPointerWidth; ++c) {
+        const int x = pic.pointer_x + c;
+        const char p = kPointerShape[r][c];
+        if (x < 0 || x >= width || p == ' ') continue;
+        out[x] = p == 'W' ? white_ : black_;
+      }
+    }
+    runs_.clear();
+    for (int y = first; y <= last; ++y) {
+      if (!redo[y]) continue;
+      if (!runs_.empty() && runs_.back().last == y - 1)
+        runs_.back().last = y;
+      else
+        runs_.push_back({y, y});
+    }
+    return {first, last};
+  }
+
+ private:
+  std::vector<uint32_t> pixels_;
+  std::vector<uint8_t> page_;  // the page as last composed
+  std::vector<bool> redo_;     // update's rows to compose, kept to spare an allocation
+  std::vector<Rows> runs_;
+  const uint8_t *source_ = nullptr;  // the pixels last composed from
+  uint64_t seen_ = 0;                // the highest row stamp among them
+  int width_ = 0, height_ = 0, page_w_ = -1, page_h_ = -1;
+  std::array<Rgb, 256> palette_{};
+  std::array<uint32_t, 256> colours_{};
+  uint32_t black_ = 0, white_ = 0;
+  bool pointer_shown_ = false;
+  int pointer_x_ = 0, pointer_y_ = 0;
+};
+
+}  // namespace kit::frame
+
+#endif

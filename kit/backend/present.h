@@ -1,0 +1,162 @@
+// Putting the frame (frame.h) on a screen, the same for every screen
+// back-end and for recordings: when a present is due, which output rows
+// show which mode rows, and spreading the frame's mode rows over a picture
+// of any size, nearest-neighbour (layout.h's rules), never blended.
+#ifndef KIT_PRESENT_H
+#define KIT_PRESENT_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
+
+namespace kit::present {
+
+// The VGA shows the 320x200 modes at 70 frames a second; presenting more
+// often than that would only show frames no CRT ever did, at the cost of
+// the time the program's own pauses are made of.
+inline constexpr Nanos kFramePeriod = 1'000'000'000 / 70;
+
+// When to present: only when the picture changed since the last present
+// (its Host::picture_version), or all of it must be shown again, and no
+// sooner than a frame period after the last.
+class Schedule {
+ public:
+  bool changed(uint64_t version) const { return redraw_ || version != shown_; }
+  bool due(uint64_t version, Nanos now) const {
+    return changed(version) && now - last_ >= kFramePeriod;
+  }
+  // The earliest moment a change may be presented.
+  Nanos next() const { return last_ + kFramePeriod; }
+
+  // The whole picture is to be shown again at the next present (the screen
+  // was laid out anew, or uncovered); until then redraw_all() says so.
+  void redraw() { redraw_ = true; }
+  bool redraw_all() const { return redraw_; }
+
+  // The picture of `version` was presented at `at`.
+  void presented(uint64_t version, Nanos at) {
+    shown_ = version;
+    redraw_ = false;
+    last_ = at;
+  }
+
+ private:
+  uint64_t shown_ = ~uint64_t{0};
+  bool redraw_ = true;  // a screen starts with nothing on it
+  Nanos last_ = -kFramePeriod;
+};
+
+// Output rows first .. end - 1; none when first >= end.
+struct Span {
+  int first, end;
+  bool empty() const { return first >= end; }
+  bool operator==(const Span &) const = default;
+};
+
+// The rows of a picture `rows` tall that show mode rows `shown` of a mode
+// `mode_height` tall (see layout::source_row).
+inline Span rows_showing(frame::Rows shown, int rows, int mode_height) {
+  if (shown.empty()) return {0, 0};
+  return {layout::first_row_showing(shown.first, rows, mode_height),
+          std::min(layout::first_row_showing(shown.last + 1, rows, mode_height), rows)};
+}
+
+// The mode column each of the `width` columns of a picture shows.
+inline std::vector<int> column_table(int width, int mode_width) {
+  std::vector<int> columns(std::max(width, 0));
+  for (int x = 0; x < width; ++x)
+    columns[x] = static_cast<int>(static_cast<long long>(x) * mode_width / width);
+  return columns;
+}
+
+// Spreads the frame's mode rows over a rectangle of an output buffer of
+// Pixel values: each changed mode row is widened once, by a whole factor
+// where the picture is a whole multiple of the mode's width, and the output
+// rows below it that show the same mode row are copies of it.
+template <class Pixel>
+class Spreader {
+ public:
+  // A mode of mode_w x mode_h shown on `dest`, the picture's rectangle in
+  // the output buffer.
+  void layout(int mode_w, int mode_h, const layout::Rect &dest) {
+    mode_w_ = mode_w;
+    mode_h_ = mode_h;
+    dest_ = dest;
+    scale_ = mode_w > 0 && dest.w >= mode_w && dest.w % mode_w == 0 ? dest.w / mode_w : 0;
+    columns_ = column_table(dest.w, mode_w);
+  }
+  const layout::Rect &dest() const { return dest_; }
+
+  // The rows of the picture's rectangle that show mode rows `shown`.
+  Span rows_showing(frame::Rows shown) const {
+    return present::rows_showing(shown, dest_.h, mode_h_);
+  }
+
+  // One mode row across the picture's width: at a whole scale each pixel
+  // becomes `scale` equal ones (a fixed count the compiler unrolls), and
+  // only a picture narrower than the mode takes the column table.
+  void widen(const uint32_t *in, Pixel *out) const {
+    switch (scale_) {
+      case 0: break;
+      case 1: copy(in, out); return;
+      case 2: widen_by<2>(in, out); return;
+      case 3: widen_by<3>(in, out); return;
+      case 4: widen_by<4>(in, out); return;
+      default:
+        for (int x = 0; x < mode_w_; ++x, out += scale_)
+          std::fill_n(out, scale_, static_cast<Pixel>(in[x]));
+        return;
+    }
+    for (int x = 0; x < dest_.w; ++x) out[x] = static_cast<Pixel>(in[columns_[x]]);
+  }
+
+  // Writes the output rows that show mode rows `shown` of `frame` (mode_w x
+  // mode_h pixel values) into `base`, `pitch` pixels a row, and says which
+  // rows of the picture's rectangle they were.
+  Span draw(const std::vector<uint32_t> &frame, frame::Rows shown, Pixel *base,
+            size_t pitch) const {
+    const Span span = rows_showing(shown);
+    const Pixel *made = nullptr;
+    int made_from = -1;
+    for (int y = span.first; y < span.end; ++y) {
+      Pixel *out = base + static_cast<size_t>(dest_.y + y) * pitch + dest_.x;
+      const int src = layout::source_row(y, dest_.h, mode_h_);
+      if (src == made_from) {
+        std::memcpy(out, made, static_cast<size_t>(dest_.w) * sizeof(Pixel));
+        continue;
+      }
+      widen(frame.data() + static_cast<size_t>(src) * mode_w_, out);
+      made = out;
+      made_from = src;
+    }
+    return span;
+  }
+
+ private:
+  void copy(const uint32_t *in, Pixel *out) const {
+    if constexpr (std::is_same_v<Pixel, uint32_t>)
+      std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out);
+    else
+      for (int x = 0; x < mode_w_; ++x) out[x] = static_cast<Pixel>(in[x]);
+  }
+  template <int N>
+  void widen_by(const uint32_t *in, Pixel *out) const {
+    for (int x = 0; x < mode_w_; ++x, out += N)
+      for (int k = 0; k < N; ++k) out[k] = static_cast<Pixel>(in[x]);
+  }
+
+  int mode_w_ = 1, mode_h_ = 1, scale_ = 1;
+  layout::Rect dest_{0, 0, 1, 1};
+  std::vector<int> columns_{0};  // picture column -> mode column
+};
+
+}  // namespace kit::present
+
+#endif

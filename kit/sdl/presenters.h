@@ -1,0 +1,49 @@
+// The window's presenters: they put a composed frame (mode resolution, in
+// the presenter's pixel format) on the screen, spread over the rectangle
+// that layout::fit_picture gives. One draws into the window's own
+// framebuffer, the other through SDL's renderer (presenters.cpp).
+#ifndef KIT_SDL_PRESENTERS_H
+#define KIT_SDL_PRESENTERS_H
+
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/frame.h"
+#include "backend/layout.h"
+#include "backend/backend.h"
+
+namespace kit::sdl {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // After the window opened or changed size: the drawable's size in pixels
+  // and the picture's place in it. shown_w x shown_h is the window's size as
+  // the display has it, when known (0 otherwise). False when the presenter
+  // cannot work.
+  virtual bool resize(int mode_w, int mode_h, int shown_w, int shown_h) = 0;
+  virtual uint32_t pixel(Rgb c) const = 0;
+  // Shows the frame; only the rows of `runs` (frame::Frame::runs) changed
+  // since the last show, unless `full` (after a resize or an expose).
+  virtual void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
+                    bool full) = 0;
+  virtual std::string name() const = 0;
+
+  int draw_w = 1, draw_h = 1;
+  layout::Fit fit{0, {0, 0, 1, 1}};
+};
+
+// Draws into the window's own framebuffer, sending only the rows that
+// changed; a window that had one cannot take a renderer afterwards.
+std::unique_ptr<Presenter> surface_presenter(SDL_Window *window);
+
+// Draws through SDL's renderer, usually on the GPU.
+std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window);
+
+}  // namespace kit::sdl
+
+#endif

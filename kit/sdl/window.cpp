@@ -1,0 +1,484 @@
+// The window back-end: shows the visual page in an SDL2 window, turns the
+// host's keys and mouse into BIOS keystrokes and mouse driver state, and
+// sleeps on the host's monotonic clock. This file holds the window's life
+// (SDL's video, opening, laying out, closing), when to present, and the
+// wait; beside it, the presenters draw (presenters.h), the events become
+// the program's input (events.h), and the X11 link (x11_link.h) is Xlib's
+// side of SDL's connection.
+//
+// Everything SDL stays in this directory; the kit sees only the Backend
+// interface.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "backend/backend.h"
+#include "backend/frame.h"
+#include "backend/layout.h"
+#include "backend/present.h"
+#include "backend/window_module.h"
+#include "sdl/events.h"
+#include "sdl/presenters.h"
+#include "sdl/x11_link.h"
+#include "src/status.h"
+
+namespace kit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr Nanos kMillisecond = 1'000'000;
+constexpr Nanos kSecond = 1'000'000'000;
+
+// Fetching events from the display costs a dozen system calls; a program
+// that pauses every few milliseconds has them fetched at most this often
+// (keys and clicks are still seen long before a person could tell).
+constexpr Nanos kPumpInterval = 4 * kMillisecond;
+
+// A pause this short that input cannot end sleeps on the clock alone.
+constexpr Nanos kShortPause = 20 * kMillisecond;
+
+// SDL's X11 driver settles a change of keyboard focus this long after the
+// display reports it, the next time it is asked for events; after handling
+// events the wait asks once more then, so that no focus change is left
+// pending until some later event.
+constexpr Nanos kFocusSettle = 250 * kMillisecond;
+
+// A driver whose connection the wait cannot watch (neither X11 nor Wayland)
+// is asked for events at least this often.
+constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
+
+class SdlBackend final : public Backend, sdl::WindowActions {
+ public:
+  explicit SdlBackend(Host &host)
+      : host_(host), origin_(Clock::now()), x11_([this](const std::string &why) { lost(why); }) {}
+  ~SdlBackend() override { shutdown(); }
+
+  bool can_show_graphics(std::string *why) override {
+    if (!video_known_) {
+      video_known_ = true;
+      video_works_ = start_video();
+      if (!video_works_) {
+        why_ = SDL_GetError();
+        if (why_.empty()) why_ = "SDL could not start its video";
+      }
+    }
+    if (!video_works_ && why) *why = why_;
+    return video_works_;
+  }
+
+  bool has_mouse() override { return can_show_graphics(nullptr); }
+
+  void enter_graphics(int width, int height) override {
+    if (finished_ || !can_show_graphics(nullptr)) return;
+    if (!video_started_ && !start_video()) return;
+    mode_w_ = width;
+    mode_h_ = height;
+    if (window_)  // another graphics mode in the same window
+      SDL_SetWindowMinimumSize(window_, mode_w_, layout::display_height(mode_w_));
+    else if (!open_window())
+      return;
+    relayout();
+    events_.forget_pointer();
+    present();
+  }
+
+  void leave_graphics() override {
+    close_window();
+    stop_video();
+  }
+
+  Nanos now() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_).count();
+  }
+
+  void wait_until(Nanos deadline, bool wake_on_input) override {
+    events_.start_wait();
+    for (;;) {
+      if (host_.interrupted()) return;
+      const Nanos t = now();
+      events_.repeat_until(t);
+      present_if_due();
+      // A wait that input may end, or a long one (in which the pointer may
+      // move or the window close), listens to the display; a short pause
+      // that input cannot end sleeps on the clock alone, and what came
+      // meanwhile is handled after it.
+      const bool listen = window_ && (wake_on_input || deadline - t > kShortPause);
+      bool events = false;
+      const bool due = listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t;
+      if (window_ && due) events = pump();
+      if (wake_on_input && events_.delivered()) return;
+      if (host_.interrupted() || now() >= deadline) return;
+      if (events) continue;  // present what they changed, then listen again
+      Nanos until = deadline;
+      if (const auto repeat = events_.next_repeat()) until = std::min(until, *repeat);
+      if (window_ && changed()) until = std::min(until, schedule_.next());
+      if (window_) until = std::min(until, settle_at_);
+      sleep_until(until, listen);
+    }
+  }
+
+  void poll() override {
+    if (host_.interrupted()) return;
+    if (window_ && now() - last_pump_ >= kPumpInterval) pump();
+    events_.repeat_until(now());
+    present_if_due();
+  }
+
+  // Xlib's I/O error: the connection to the X server broke. Xlib's own
+  // handler would print its text and exit(1), and the exit handlers would
+  // then close the window over the dead connection, where Xlib waits for
+  // ever. This one says so once and ends with the kit's status; nothing
+  // touches the display again.
+  [[noreturn]] void lost(const std::string &why) {
+    lost_ = true;
+    if (finished_) {  // it broke while the window was being closed at the end
+      std::fflush(nullptr);
+      _exit(kExitDisplayLost);
+    }
+    host_.display_lost(why);
+    std::abort();  // not reached: display_lost ends the process
+  }
+
+  void pointer_moved_by_program(int x, int y) override {
+    events_.pointer_placed(layout::Point{x, y});
+    if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
+    const sdl::Presenter &p = *presenter_;
+    const layout::Point d = layout::to_drawable(p.fit.dest, mode_w_, mode_h_, x, y);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<long long>(d.x) * win_w_ / p.draw_w),
+                          static_cast<int>(static_cast<long long>(d.y) * win_h_ / p.draw_h));
+  }
+
+  void shutdown() override {
+    if (finished_) return;
+    finished_ = true;
+    if (lost_) return;  // nothing may touch the display any more
+    close_window();
+    stop_video();
+    if (sdl_loaded_) SDL_Quit();
+    sdl_loaded_ = false;
+  }
+
+ private:
+  // --- SDL's video subsystem and the window ---------------------------------------
+
+  bool start_video() {
+    if (video_started_) return true;
+    // Before SDL_Init: the termination signals are the kit's (signals.h);
+    // presenting never waits for the display's refresh; the compositor
+    // stays on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const std::string drivers = visible_drivers();
+    if (drivers.empty()) {
+      SDL_SetError("this SDL has no video driver that opens a window");
+      return false;
+    }
+    // Overriding: SDL reads SDL_VIDEODRIVER before any hint, and an empty
+    // one would otherwise let it fall back on a driver that draws nowhere.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    if (drivers.find("x11") != std::string::npos) x11_.catch_broken_connection();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::string reason = SDL_GetError();
+      const char *display = std::getenv("DISPLAY");
+      const char *wayland = std::getenv("WAYLAND_DISPLAY");
+      if ((!display || !*display) && (!wayland || !*wayland))
+        reason += ": neither DISPLAY nor WAYLAND_DISPLAY is set";
+      SDL_Quit();
+      SDL_SetError("%s", reason.c_str());
+      return false;
+    }
+    sdl_loaded_ = true;
+    video_started_ = true;
+    if (const char *driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+      x11_.catch_broken_connection();
+    return true;
+  }
+
+  // The video drivers SDL may try, in its own order: unless the user named
+  // some in SDL_VIDEODRIVER (set and not empty), those that put a window on
+  // a screen. SDL would
+  // otherwise fall back on a driver that draws nowhere, and a program would
+  // run with no one able to see it. Wayland is tried only when a compositor
+  // is named, since its library complains on stderr when none is.
+  static std::string visible_drivers() {
+    if (const char *chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return chosen;
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string name = SDL_GetVideoDriver(i);
+      if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+      if (name == "wayland" && (!wayland || !*wayland)) continue;
+      list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+  }
+
+  void stop_video() {
+    if (!video_started_) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_started_ = false;
+  }
+
+  // Whether frames go to the window's own framebuffer rather than through
+  // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong and
+  // the server takes shared-memory images directly, unless the user asks SDL
+  // for an accelerated framebuffer. (Sending the rows in XPutImage requests
+  // instead spares the round trip SDL makes on each present, but the copy
+  // through the socket costs as much, and more when the pointer moves.)
+  static bool want_surface() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    const char *accel = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (accel && *accel && std::strcmp(accel, "0") != 0 && SDL_strcasecmp(accel, "false") != 0 &&
+        SDL_strcasecmp(accel, "software") != 0)
+      return false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
+  }
+
+  SDL_Window *create_window(int w, int h) {
+    SDL_Window *window =
+        SDL_CreateWindow(host_.program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window) SDL_SetWindowMinimumSize(window, mode_w_, layout::display_height(mode_w_));
+    return window;
+  }
+
+  bool open_window() {
+    const int bw = mode_w_, bh = layout::display_height(mode_w_);
+    SDL_Rect usable{0, 0, 0, 0};
+    int scale = 2;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+      scale = layout::default_scale(mode_w_, usable.w, usable.h);
+    window_ = create_window(bw * scale, bh * scale);
+    if (!window_) {
+      std::fprintf(stderr, "%s: cannot open a window: %s\n", host_.program_name(), SDL_GetError());
+      return false;
+    }
+    if (want_surface()) {
+      presenter_ = sdl::surface_presenter(window_);
+      if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
+        // A framebuffer of another depth: the renderer converts. A window
+        // that had a framebuffer cannot take a renderer, so it starts over.
+        presenter_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = create_window(bw * scale, bh * scale);
+      }
+    }
+    if (window_ && !presenter_) {
+      presenter_ = sdl::renderer_presenter(window_);
+      if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
+        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
+                     SDL_GetError());
+        close_window();
+        return false;
+      }
+    }
+    if (!window_) return false;
+    // Keys arrive as key events only; no input method gets in between.
+    SDL_StopTextInput();
+    fullscreen_ = false;
+    watch_display();
+    host_.trace_event("window " + std::to_string(bw * scale) + "x" + std::to_string(bh * scale) +
+                      " on " + SDL_GetCurrentVideoDriver() + ", drawn through " +
+                      presenter_->name());
+    return true;
+  }
+
+  // Finds the display connection's descriptor for the wait to watch, and on
+  // X11 links the window to Xlib (x11_link.h).
+  void watch_display() {
+    display_fd_ = -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return;
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+      display_fd_ = ConnectionNumber(info.info.x11.display);
+      x11_.attach(info.info.x11.display, info.info.x11.window);
+    } else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+      using GetFd = int (*)(wl_display *);
+      if (auto get = reinterpret_cast<GetFd>(
+              sdl::display_symbol("libwayland-client.so.0", "wl_display_get_fd")))
+        display_fd_ = get(info.info.wl.display);
+    }
+  }
+
+  void close_window() {
+    display_fd_ = -1;
+    x11_.detach();
+    presenter_.reset();
+    if (window_) {
+      SDL_ShowCursor(SDL_ENABLE);
+      SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    events_.window_closed();
+    cursor_hidden_ = false;
+  }
+
+  // Works out the picture's place after the window opened or changed size
+  // (or the renderer lost its textures), and has the next present redraw all.
+  void relayout() {
+    SDL_GetWindowSize(window_, &win_w_, &win_h_);
+    int shown_w = 0, shown_h = 0;
+    if (x11_.shown_size(&shown_w, &shown_h)) {
+      win_w_ = shown_w;
+      win_h_ = shown_h;
+    }
+    win_w_ = std::max(win_w_, 1);
+    win_h_ = std::max(win_h_, 1);
+    if (!presenter_->resize(mode_w_, mode_h_, shown_w, shown_h))
+      std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
+                   SDL_GetError());
+    schedule_.redraw();
+  }
+
+  // --- presenting -------------------------------------------------------------------
+
+  bool changed() const { return schedule_.changed(host_.picture_version()); }
+
+  void present_if_due() {
+    if (window_ && schedule_.due(host_.picture_version(), now())) present();
+  }
+
+  void present() {
+    if (!window_ || !presenter_) return;
+    const uint64_t version = host_.picture_version();
+    const Picture pic = host_.picture();
+    const sdl::Presenter &p = *presenter_;
+    const bool all = schedule_.redraw_all();
+    const frame::Rows rows =
+        frame_.update(pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, all);
+    if (pic.pointer_shown != cursor_hidden_) {
+      SDL_ShowCursor(pic.pointer_shown ? SDL_DISABLE : SDL_ENABLE);
+      cursor_hidden_ = pic.pointer_shown;
+    }
+    if (all || !rows.empty()) {
+      presenter_->show(frame_.pixels(), frame_.runs(), all);
+      host_.trace_event("frame " + std::to_string(++frames_presented_));
+    }
+    schedule_.presented(version, now());
+  }
+
+  // --- the display's events and the wait -------------------------------------------
+
+  // Has SDL read everything the display sent (and send what was asked of
+  // it), then handles it. True when any event came. Afterwards nothing is
+  // left in Xlib's queue or SDL's, so a sleep on the connection misses none.
+  bool pump() {
+    const bool more = x11_.pump();
+    last_pump_ = now();
+    const bool any = events_.drain();
+    if (more) settle_at_ = last_pump_;  // the flood's last events are still to come
+    else if (any) settle_at_ = last_pump_ + kFocusSettle;
+    else if (settle_at_ <= last_pump_) settle_at_ = kForever;
+    return any;
+  }
+
+  // Sleeps to `until` or until something comes: a signal (the kit's wake
+  // descriptor) and, when listening, the display. Nothing else wakes it.
+  void sleep_until(Nanos until, bool listen) {
+    const Nanos left = until - now();
+    if (left <= 0) return;
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (host_.wake_fd() >= 0) fds[n++] = {host_.wake_fd(), POLLIN, 0};
+    const bool watch = listen && display_fd_ >= 0;
+    if (watch) fds[n++] = {display_fd_, POLLIN, 0};
+    Nanos span = left;
+    if (listen && !watch) span = std::min(span, kUnwatchedPoll);  // see kUnwatchedPoll
+    timespec ts{};
+    const bool forever = until == kForever && !(listen && !watch);
+    ts.tv_sec = static_cast<time_t>(span / kSecond);
+    ts.tv_nsec = static_cast<long>(span % kSecond);
+    const int ready = ppoll(fds, n, forever ? nullptr : &ts, nullptr);
+    if (watch && ready > 0 && (fds[n - 1].revents & (POLLHUP | POLLERR | POLLNVAL)))
+      lost("the display closed the connection");
+  }
+
+  // --- what the window does about its own events (events.h) ----------------------
+
+  void toggle_fullscreen() override {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Laid out again at once, for the size the window really has now: a
+    // window manager's resize comes later as an event, and where there
+    // is none the window keeps its size.
+    relayout();
+    host_.trace_event(fullscreen_ ? "fullscreen" : "windowed");
+  }
+
+  void resized() override { relayout(); }
+  void uncovered() override { schedule_.redraw(); }
+
+  std::optional<layout::Point> mode_pixel(int wx, int wy) const override {
+    // Window points to drawable pixels (they differ on a HiDPI display),
+    // taking the middle of the point.
+    if (!presenter_) return std::nullopt;
+    const sdl::Presenter &pr = *presenter_;
+    const int dx = static_cast<int>((2LL * wx + 1) * pr.draw_w / (2LL * win_w_));
+    const int dy = static_cast<int>((2LL * wy + 1) * pr.draw_h / (2LL * win_h_));
+    return layout::to_mode(pr.fit.dest, mode_w_, mode_h_, dx, dy);
+  }
+
+  [[noreturn]] void closed() override {
+    // Wayland's SDL reports a compositor that went away as a quit.
+    if (display_fd_ >= 0) {
+      pollfd fd{display_fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        lost("the display closed the connection");
+    }
+    host_.trace_event("the window was closed");
+    shutdown();
+    std::exit(0);
+  }
+
+  Host &host_;
+  const Clock::time_point origin_;
+
+  bool video_known_ = false, video_works_ = false;
+  std::string why_;
+  bool sdl_loaded_ = false, video_started_ = false, finished_ = false;
+  bool lost_ = false;                 // the display is gone: touch nothing of it
+  int display_fd_ = -1;               // the display connection, watched while waiting
+  sdl::X11Link x11_;                  // on X11: Xlib's side of SDL's connection
+
+  SDL_Window *window_ = nullptr;
+  std::unique_ptr<sdl::Presenter> presenter_;
+  bool fullscreen_ = false;
+  int mode_w_ = 320, mode_h_ = 200;
+  int win_w_ = 1, win_h_ = 1;
+  frame::Frame frame_;
+
+  present::Schedule schedule_;
+  Nanos last_pump_ = -kPumpInterval;
+  bool cursor_hidden_ = false;
+  int frames_presented_ = 0;
+
+  sdl::Events events_{host_, *this};
+  Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
+};
+
+}  // namespace
+}  // namespace kit
+
+// The module's one entry point, which the kit looks up by name (see
+// kit/src/window_module.cpp).
+extern "C" __attribute__((visibility("default"))) kit::Backend *pelkit_window_backend(
+    kit::Host *host, int abi) {
+  if (abi != kit::kWindowModuleAbi || !host) return nullptr;
+  return new kit::SdlBackend(*host);
+}

@@ -1,0 +1,149 @@
+// The frame a back-end composes with the pointer over the page, and the rows
+// it reports changed (frame.h).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backend/frame.h"
+#include "backend/layout.h"
+
+namespace kit {
+namespace {
+
+class Frame : public ::testing::Test {
+ protected:
+  static constexpr int W = 320, H = 200;
+  // Colours as their palette index plus one, so that black is 1, not 0;
+  // white 9999 and black 1 as the pointer uses them.
+  static uint32_t map(Rgb c) {
+    if (c == Rgb{255, 255, 255}) return 9999;
+    for (int i = 0; i < 4; ++i)
+      if (c == kPalette[i]) return static_cast<uint32_t>(i + 1);
+    return 0;
+  }
+  static constexpr Rgb kPalette[4] = {{0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {170, 0, 0}};
+
+  Frame() : page(W * H, 1) {}
+  Picture picture() const {
+    Picture p;
+    p.pixels = page.data();
+    p.width = W;
+    p.height = H;
+    p.palette = kPalette;
+    p.colours = 4;
+    p.pointer_shown = shown;
+    p.pointer_x = px;
+    p.pointer_y = py;
+    p.row_stamps = stamps.empty() ? nullptr : stamps.data();
+    return p;
+  }
+  frame::Rows update(bool all = false) { return f.update(picture(), W, H, map, all); }
+  uint32_t at(int x, int y) const { return f.pixels()[y * W + x]; }
+
+  std::vector<uint8_t> page;
+  std::vector<uint64_t> stamps;  // empty: the picture has none
+  bool shown = false;
+  int px = 0, py = 0;
+  frame::Frame f;
+};
+
+constexpr uint32_t kBlue = 2, kBlack = 1, kWhite = 9999;
+
+TEST_F(Frame, PointerIsAWhiteArrowOutlinedInBlackWithItsHotSpotAtTheTip) {
+  shown = true;
+  px = 100;
+  py = 50;
+  update(true);
+  EXPECT_EQ(at(100, 50), kBlack);  // the tip is the hot spot, on the pointer's position
+  EXPECT_EQ(at(99, 50), kBlue);
+  EXPECT_EQ(at(100, 49), kBlue);
+  EXPECT_EQ(at(101, 52), kWhite);
+  EXPECT_EQ(at(101, 60), kWhite);
+  // 11 wide and 16 tall.
+  int minx = W, maxx = -1, miny = H, maxy = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (at(x, y) != kBlue) {
+        minx = std::min(minx, x), maxx = std::max(maxx, x);
+        miny = std::min(miny, y), maxy = std::max(maxy, y);
+      }
+  EXPECT_EQ(minx, 100);
+  EXPECT_EQ(maxx, 110);
+  EXPECT_EQ(miny, 50);
+  EXPECT_EQ(maxy, 65);
+  EXPECT_EQ(page, std::vector<uint8_t>(W * H, 1)) << "the pointer went into page memory";
+}
+
+TEST_F(Frame, PointerIsClippedAtTheScreenEdges) {
+  shown = true;
+  px = 318;
+  py = 195;
+  update(true);
+  EXPECT_EQ(at(318, 195), kBlack);
+  EXPECT_EQ(at(319, 196), kBlack);
+  EXPECT_EQ(at(319, 197), kWhite);
+  px = -5;
+  py = -5;
+  update();
+  // The arrow's row 5, column 5 lands on (0, 0): the edge of its outline.
+  EXPECT_EQ(at(0, 0), kBlack);
+  EXPECT_EQ(at(0, 1), kWhite);
+  EXPECT_EQ(at(318, 195), kBlue) << "the pointer left something behind";
+}
+
+TEST_F(Frame, ReportsTheRowsThatChanged) {
+  EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
+  EXPECT_TRUE(update().empty());
+  page[57 * W + 300] = 2;
+  EXPECT_EQ(update(), (frame::Rows{57, 57}));
+  EXPECT_EQ(at(300, 57), 3u);
+  page[58 * W] = 3;
+  page[60 * W] = 3;
+  EXPECT_EQ(update(), (frame::Rows{58, 60}));
+  EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{58, 58}, {60, 60}}));
+  // The pointer appears: its 16 rows; it moves: old and new rows.
+  shown = true;
+  px = 10;
+  py = 10;
+  EXPECT_EQ(update(), (frame::Rows{10, 25}));
+  py = 100;
+  EXPECT_EQ(update(), (frame::Rows{10, 115}));
+  EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{10, 25}, {100, 115}}))
+      << "the rows between the two places are no change";
+  EXPECT_EQ(at(10, 10), kBlue);
+  EXPECT_EQ(at(10, 100), kBlack);
+  // It goes away and the page shows again.
+  shown = false;
+  EXPECT_EQ(update(), (frame::Rows{100, 115}));
+  EXPECT_EQ(at(10, 100), kBlue);
+  // Another picture in the palette redoes everything.
+  const Rgb other[4] = {{0, 0, 0}, {0, 170, 0}, {0, 0, 170}, {170, 0, 0}};
+  Picture p = picture();
+  p.palette = other;
+  EXPECT_EQ(f.update(p, W, H, map, false), (frame::Rows{0, H - 1}));
+  EXPECT_EQ(at(0, 0), 3u);
+}
+
+TEST_F(Frame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
+  stamps.assign(H, 1);
+  EXPECT_EQ(update(true), (frame::Rows{0, H - 1}));
+  // A change the stamps do not tell of is not looked for...
+  page[57 * W + 300] = 2;
+  EXPECT_TRUE(update().empty());
+  // ...one they do is, and a row written over with what it held is no change.
+  stamps[57] = 2;
+  stamps[80] = 2;
+  EXPECT_EQ(update(), (frame::Rows{57, 57}));
+  EXPECT_EQ(at(300, 57), 3u);
+  EXPECT_TRUE(update().empty()) << "rows seen once are not seen again";
+  // Another page, even with old stamps, is compared row by row.
+  std::vector<uint8_t> other = page;
+  other[120 * W + 5] = 3;
+  Picture p = picture();
+  p.pixels = other.data();
+  EXPECT_EQ(f.update(p, W, H, map, false), (frame::Rows{120, 120}));
+  EXPECT_EQ(at(5, 120), 4u);
+}
+
+}  // namespace
+}  // namespace kit

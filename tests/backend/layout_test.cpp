@@ -1,0 +1,94 @@
+// Where a window puts the picture and how its points map to mode pixels
+// (layout.h).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backend/layout.h"
+
+namespace kit {
+namespace {
+
+using layout::Point;
+using layout::Rect;
+
+TEST(Layout, PictureIsTheLargestWholeScaleOf4By3Centred) {
+  struct Case {
+    int dw, dh;
+    int scale;
+    Rect dest;
+  } cases[] = {
+      {320, 240, 1, {0, 0, 320, 240}},
+      {960, 720, 3, {0, 0, 960, 720}},
+      {1000, 800, 3, {20, 40, 960, 720}},     // bars all round
+      {1100, 700, 2, {230, 110, 640, 480}},   // the height decides
+      {1920, 1080, 4, {320, 60, 1280, 960}},  // a 16:9 desktop in fullscreen
+      {3840, 2160, 9, {480, 0, 2880, 2160}},
+      {200, 150, 0, {0, 0, 200, 150}},        // under 1x: shrunk, still 4:3
+      {400, 150, 0, {100, 0, 200, 150}},
+  };
+  for (const Case &c : cases) {
+    const layout::Fit f = layout::fit_picture(320, c.dw, c.dh);
+    EXPECT_EQ(f.scale, c.scale) << c.dw << "x" << c.dh;
+    EXPECT_EQ(f.dest, c.dest) << c.dw << "x" << c.dh;
+  }
+}
+
+TEST(Layout, EachModeRowGetsItsShareOfTheRowsInOrder) {
+  // 200 rows over 240 * s: every mode row shows, in order, on 1.2 * s
+  // rows rounded down or up; from 5x on, on exactly 6s/5 rows each.
+  for (int s = 1; s <= 8; ++s) {
+    const int rows = 240 * s;
+    std::vector<int> shown(200, 0);
+    int previous = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int m = layout::source_row(r, rows, 200);
+      ASSERT_GE(m, previous) << "scale " << s << " row " << r;
+      ASSERT_LE(m, previous + 1) << "scale " << s << " row " << r;
+      previous = m;
+      ++shown[m];
+    }
+    for (int m = 0; m < 200; ++m) {
+      EXPECT_GE(shown[m], 6 * s / 5) << "scale " << s << " mode row " << m;
+      EXPECT_LE(shown[m], (6 * s + 4) / 5) << "scale " << s << " mode row " << m;
+    }
+  }
+}
+
+TEST(Layout, PointsAndModePixelsMapBothWays) {
+  for (const auto &[dw, dh] : {std::pair{320, 240}, {1000, 800}, {1100, 700}, {1920, 1080}}) {
+    const Rect d = layout::fit_picture(320, dw, dh).dest;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const Point p = layout::to_drawable(d, 320, 200, x, y);
+        ASSERT_EQ(layout::to_mode(d, 320, 200, p.x, p.y), (Point{x, y}))
+            << dw << "x" << dh << " pixel " << x << "," << y;
+      }
+  }
+}
+
+TEST(Layout, PointsOutsideThePictureClampToItsEdge) {
+  const Rect d = layout::fit_picture(320, 1100, 700).dest;  // 640x480 at (230, 110)
+  struct Case {
+    int dx, dy;
+    Point want;
+  } cases[] = {
+      {230, 110, {0, 0}},     {231, 112, {0, 0}},     {232, 112, {1, 0}},     {232, 113, {1, 1}},
+      {869, 589, {319, 199}}, {10, 10, {0, 0}},       {1099, 699, {319, 199}},
+      {-50, 300, {0, 79}},    {500, 5000, {135, 199}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(layout::to_mode(d, 320, 200, c.dx, c.dy), c.want) << c.dx << "," << c.dy;
+}
+
+TEST(Layout, WindowOpensAtTheLargestScaleFittingFourFifthsOfTheDesktop) {
+  struct Case {
+    int w, h, scale;
+  } cases[] = {{1280, 1024, 3}, {800, 600, 2}, {1920, 1080, 3}, {2560, 1440, 4},
+               {3840, 2160, 7}, {640, 480, 1}, {300, 200, 1}};
+  for (const Case &c : cases)
+    EXPECT_EQ(layout::default_scale(320, c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,6 +1,0 @@
-kit_test(dialogs_input_test dialogs_input_test.cpp LIBS toolkit)
-kit_test(dialogs_help_test dialogs_help_test.cpp LIBS toolkit)
-kit_test(dialogs_editor_test dialogs_editor_test.cpp LIBS toolkit)
-kit_test(form_program_test form_program_test.cpp)
-target_compile_definitions(form_program_test PRIVATE PROGRAM_DIR="${PROGRAM_DIR}")
-add_dependencies(form_program_test form)

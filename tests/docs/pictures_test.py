@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The README's moving pictures are what the programs show today: each
+program runs headless on its demonstration script, as `./dev docs` runs it,
+and the GIF it records must be byte for byte the committed docs/NAME.gif.
+
+  pictures_test.py --bin DIR --source DIR --out DIR
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+PROGRAMS = ("ticker", "hotspots", "form")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--bin", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--out", required=True, help="where the pictures rendered now go")
+    args = p.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    stale = []
+    for name in PROGRAMS:
+        rendered = os.path.join(args.out, f"{name}.gif")
+        committed = os.path.join(args.source, "docs", f"{name}.gif")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+        env.update(KIT_VIDEO="headless", KIT_RECORD=rendered,
+                   KIT_INPUT=os.path.join(args.source, "docs", "demo", f"{name}.txt"))
+        r = subprocess.run([os.path.join(args.bin, name)], env=env, capture_output=True,
+                           text=True, timeout=60)
+        if r.returncode != 0:
+            print(f"FAIL: {name} ended with status {r.returncode}: {r.stderr}")
+            return 1
+        with open(rendered, "rb") as a, open(committed, "rb") as b:
+            if a.read() != b.read():
+                stale.append(f"docs/{name}.gif (rendered now: {rendered})")
+    if stale:
+        print("FAIL: these differ from what the programs show now; run ./dev docs and commit "
+              "them: " + ", ".join(stale))
+        return 1
+    print("PASS: docs/" + ", docs/".join(f"{n}.gif" for n in PROGRAMS) + " are up to date")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

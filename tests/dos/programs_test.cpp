@@ -1,0 +1,261 @@
+// The DOS build of the programs (TICKER.COM, HOTSPOTS.COM, FORM.COM) in
+// DOSBox, run by a batch file: how each ends and what it prints, on a VGA, an
+// EGA and a CGA, and the frames of its test build against the headless
+// back-end's frames of the same moments, pixel for pixel.
+//
+// DOSBox runs without a display through SDL's dummy drivers, always under
+// `timeout`. Its processor runs a fixed number of cycles a millisecond of
+// emulated time, so the clock ticks come at the same points of a program's
+// run every time. Keystrokes come from KEYS.COM, which puts them into the
+// BIOS keyboard buffer at once or at a clock tick from its start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrograms = PROGRAM_DIR;  // the headless executables
+const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
+const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
+
+bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
+// A batch file's lines that write the exit status of the command before
+// them to NAME.ST: each IF ERRORLEVEL n holds for a status of n or more, so
+// the last line the file gets holds the status. (DOSBox opens the file of a
+// redirection before it tests the condition, so the lines append.)
+std::string status_ladder(const std::string &name) {
+  std::string lines;
+  for (int n = 0; n <= 4; ++n)
+    lines += "IF ERRORLEVEL " + std::to_string(n) + " ECHO s" + std::to_string(n) + ">>" + name +
+             ".ST\r\n";
+  return lines;
+}
+
+// Runs the batch file in DOSBox on this machine with `dir` as drive C, the
+// programs and helpers copied in. False when DOSBox did not end by itself.
+bool run_dosbox(const std::string &dir, const std::string &machine, const std::string &batch) {
+  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM"})
+    fs::copy_file(kDos + "/" + name, dir + "/" + name);
+  fs::create_directory(dir + "/T");
+  for (const char *name :
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM", "NOMPLEX.COM",
+        "KITCHECK.COM"})
+    fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
+  test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
+  test::write_file(dir + "/dosbox.conf",
+                   "[dosbox]\nmachine=" + machine +
+                       "\nmemsize=4\n[cpu]\ncore=normal\ncycles=fixed 10000\n"
+                       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n");
+  // HOME keeps DOSBox's own settings file out of the user's home.
+  const std::string command = "cd " + dir + " && HOME=" + dir +
+                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 dosbox "
+                              "-conf dosbox.conf -c 'MOUNT C " + dir +
+                              "' -c C: -c 'CALL ALL.BAT' -c exit >dosbox.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The status NAME.ST holds, -1 without one.
+int status_of(const std::string &dir, const std::string &name) {
+  const std::string text = test::read_file(dir + "/" + name + ".ST");
+  const size_t last = text.rfind('s');
+  return last != std::string::npos && last + 1 < text.size() ? text[last + 1] - '0' : -1;
+}
+
+// A test build's frame: 320 by 200 palette indexes.
+test::Image read_raw(const std::string &path) {
+  test::Image image(320, 200);
+  const std::string bytes = test::read_file(path);
+  if (bytes.size() != image.pixels.size()) return test::Image();
+  std::copy(bytes.begin(), bytes.end(), image.pixels.begin());
+  return image;
+}
+
+const std::string kModeMissing = "Required video mode not available on this system.\r\n";
+const std::string kNoVga = "This program requires VGA or MCGA graphics.\r\n";
+const std::string kNoMouse = "This program requires a mouse.\r\n";
+
+struct Case {
+  std::string name;     // its files: NAME.OUT, NAME.ST
+  std::string before;   // batch lines before the program
+  std::string program;  // TICKER.COM, ...
+  int status;
+  std::string out;      // what it prints, DOS line ends and all
+};
+
+// Every case runs in one DOSBox session, in order.
+void expect_cases(const std::string &machine, const std::vector<Case> &cases) {
+  if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+  const std::string dir = test::temp_dir();
+  std::string batch;
+  for (const Case &c : cases)
+    batch += c.before + c.program + " >" + c.name + ".OUT\r\n" + status_ladder(c.name);
+  ASSERT_TRUE(run_dosbox(dir, machine, batch)) << "DOSBox did not end; see " << dir;
+  for (const Case &c : cases) {
+    EXPECT_EQ(status_of(dir, c.name), c.status) << c.name << " on " << machine;
+    EXPECT_EQ(test::read_file(dir + "/" + c.name + ".OUT"), c.out) << c.name << " on " << machine;
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+// Keystrokes for KEYS.COM: tick:code, scan code high, character low.
+const std::string kEscNow = "T\\KEYS 0:011B\r\n";
+const std::string kEnterLater = "T\\KEYS 110:1C0D\r\n";  // well after the ticker's scroll
+const std::string kNameThenEsc = "T\\KEYS 0:1E61 0:1C0D 0:011B\r\n";  // a, Enter, Esc
+
+TEST(DosPrograms, EndAndPrintOnVga) {
+  expect_cases("svga_s3", {
+                              {"TICKER", kEnterLater, "TICKER.COM", 0, ""},
+                              {"HOTSPOTS", kEscNow, "HOTSPOTS.COM", 0, ""},
+                              {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
+                              // Last: the mouse driver stays unhooked, and then the
+                              // multiplex interrupt too, which the waits ask
+                              // whether a multitasking host wants the processor.
+                              {"NOMOUSE", "T\\NOMOUSE\r\n", "HOTSPOTS.COM", 1, kNoMouse},
+                              {"NOMPLEX", "T\\NOMPLEX\r\n" + kEnterLater, "TICKER.COM", 0, ""},
+                          });
+}
+
+// An EGA has mode 0Dh, with pages enough, and no mode 13h.
+TEST(DosPrograms, EndAndPrintOnEga) {
+  expect_cases("ega", {
+                          {"HOTSPOTS", "", "HOTSPOTS.COM", 1, kNoVga},
+                          {"TICKER", kEnterLater, "TICKER.COM", 0, ""},
+                          {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
+                      });
+}
+
+TEST(DosPrograms, EndAndPrintOnCga) {
+  expect_cases("cga", {
+                          {"TICKER", "", "TICKER.COM", 1, kModeMissing},
+                          {"FORM", "", "FORM.COM", 1, kModeMissing},
+                          {"HOTSPOTS", "", "HOTSPOTS.COM", 1, kNoVga},
+                      });
+}
+
+// The headless run of a program on a script: its frames, and the number of
+// the last frame presented before the first trace line starting with `call`
+// returned (0 for the last frame of the run).
+struct Headless {
+  std::string frames;
+  int count = 0;
+  int frame_in_call = 0;
+};
+
+Headless run_headless(const std::string &program, const std::string &script,
+                      const std::string &call = "") {
+  Headless h;
+  const std::string dir = test::temp_dir();
+  h.frames = dir + "/frames";
+  fs::create_directory(h.frames);
+  test::write_file(dir + "/input", script);
+  test::Run run = test::run_program((program == "kitcheck" ? kTests : kPrograms) + "/" + program,
+                                    {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
+                                     "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"});
+  EXPECT_EQ(run.status, 0) << program << ": " << run.err;
+  for (const auto &e : fs::directory_iterator(h.frames))
+    if (e.path().extension() == ".png") ++h.count;
+  std::istringstream trace(test::read_file(dir + "/trace"));
+  int last = 0;
+  for (std::string line; std::getline(trace, line);) {
+    const std::string what = line.substr(line.find(' ') + 1);
+    if (what.rfind("# frame ", 0) == 0) last = std::stoi(what.substr(8));
+    if (!call.empty() && what.rfind(call, 0) == 0 && h.frame_in_call == 0) h.frame_in_call = last;
+  }
+  return h;
+}
+
+std::string frame_png(const Headless &h, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame-%05d.png", n);
+  return h.frames + name;
+}
+
+std::string frame_raw(const std::string &dir, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/F%05d.RAW", n);
+  return dir + name;
+}
+
+// The test builds write the frames their command line names; each equals
+// the headless frame of the same number, which is the same moment: both
+// count a frame each time the program begins to wait after changing the
+// visual page (the headless one only when a pixel changed, so every wait up
+// to the moments chosen follows a change). The moments do not hang on
+// timing: every pause of the ticker shows a new frame; hotspots and the form
+// take keys waiting in the buffer, one a pass, until the help panel waits
+// for its own key.
+TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
+  if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+  const Headless ticker = run_headless("ticker", "110 key Enter\n");
+  const Headless hotspots = run_headless("hotspots", "0 key Esc\n");
+  const Headless form = run_headless(
+      "form", "0 key a\n0 key Enter\n0 key b\n0 key F1\n40 key Esc\n50 key Esc\n", "fg_waitkey");
+  const Headless kitcheck = run_headless("kitcheck", "");
+  // The pointer into YELLOW, RED and GREEN, each held for passes enough.
+  const Headless pointer = run_headless(
+      "hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
+  ASSERT_GT(ticker.count, 200);
+  ASSERT_GE(form.frame_in_call, 2);
+  ASSERT_GE(kitcheck.count, 8);
+  ASSERT_EQ(pointer.count, 4);
+  struct Shot {
+    const Headless *headless;
+    const char *folder;
+    int frame;
+    const char *what;
+  };
+  std::vector<Shot> shots = {
+      {&ticker, "TICK", 150, "ticker-moving"},
+      {&ticker, "TICK", ticker.count, "ticker-final"},
+      {&hotspots, "HOT", hotspots.count, "hotspots-regions"},
+      {&form, "FORM", form.frame_in_call - 1, "form-typed"},
+      {&form, "FORM", form.frame_in_call, "form-help"},
+  };
+  // And every frame of the kit's edge cases and of the pointer's path.
+  std::vector<std::string> names;
+  for (int n = 1; n <= kitcheck.count; ++n) names.push_back("kitcheck-" + std::to_string(n));
+  for (int n = 1; n <= pointer.count; ++n) names.push_back("hotspots-pointer-" + std::to_string(n));
+  for (int n = 1; n <= kitcheck.count; ++n)
+    shots.push_back({&kitcheck, "KIT", n, names[n - 1].c_str()});
+  for (int n = 1; n <= pointer.count; ++n)
+    shots.push_back({&pointer, "MOUSE", n, names[kitcheck.count + n - 1].c_str()});
+  std::map<std::string, std::string> frames_of;  // folder -> its frame numbers
+  for (const Shot &s : shots) frames_of[s.folder] += " " + std::to_string(s.frame);
+
+  const std::string dir = test::temp_dir();
+  const std::map<std::string, std::string> run = {
+      {"TICK", kEnterLater + "CD TICK\r\n..\\T\\TICKER.COM"},
+      {"HOT", kEscNow + "CD HOT\r\n..\\T\\HOTSPOTS.COM"},
+      {"KIT", "CD KIT\r\n..\\T\\KITCHECK.COM"},
+      // The driver's x is twice the kit's in mode 19.
+      {"MOUSE", "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
+      {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
+  };
+  std::string batch;
+  for (const auto &[folder, frames] : frames_of) {
+    fs::create_directory(dir + "/" + folder);
+    batch += run.at(folder) + frames + "\r\n" + status_ladder(folder) + "CD \\\r\n";
+  }
+  ASSERT_TRUE(run_dosbox(dir, "svga_s3", batch)) << "DOSBox did not end; see " << dir;
+  for (const auto &[folder, frames] : frames_of) EXPECT_EQ(status_of(dir + "/" + folder, folder), 0);
+  for (const Shot &s : shots) {
+    const test::Image dos = read_raw(frame_raw(dir + "/" + s.folder, s.frame));
+    ASSERT_EQ(dos.width, 320) << s.what << ": no frame " << s.frame << " in " << dir;
+    EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(*s.headless, s.frame)), s.what));
+  }
+  if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+}  // namespace
