@@ -3,19 +3,24 @@
 measured side by side in one run and in turns (a round of each, then the
 next round), so that the machine's load falls on both alike.
 
-  table.py --bin DIR [--dos DIR] [--rounds N]
+  table.py --bin DIR [--site DIR] [--dos DIR] [--rounds N]
 
 Each round runs the ticker in a window and hotspots in a window on a private
 Xvfb server (window_bench.py), a batch of headless ticker runs
-(ticker_headless.py), and dosbox with bench/dos/tickwait.com headless and on
-Xvfb (dosbox_anchor.py), and dosbox running the DOS build's TICKER.COM through
-its key wait (from --dos, by default BIN/../dos). The table gives the medians of
-the rounds, and the goal each figure is held to. It asserts nothing.
+(ticker_headless.py), the ticker's web page in headless chromium
+(web_bench.js, when the pages are built), dosbox with bench/dos/tickwait.com
+headless and on Xvfb (dosbox_anchor.py), and dosbox running the DOS build's
+TICKER.COM through its key wait (from --dos, by default BIN/../dos). The table
+gives the medians of the rounds, and the goal each figure is held to. It
+asserts nothing.
 """
 
 import argparse
+import json
 import os
+import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import types
@@ -37,25 +42,45 @@ def ratio(a, b):
     return f"{a / b:.3g}" if b else "—"
 
 
+def web_run(site):
+    """One run of the ticker's page (web_bench.js), or None without the pages or node."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node or not site:
+        return None
+    out = subprocess.run([node, os.path.join(HERE, "web_bench.js"), "--site", site, "--runs", "1",
+                          "--json", "1"], capture_output=True, text=True)
+    try:
+        runs = json.loads(out.stdout.strip().splitlines()[-1])
+    except (ValueError, IndexError):
+        print(f"table: the web page's run failed: {out.stderr.strip()}", file=sys.stderr)
+        return None
+    return runs[0] if runs else None
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the programs")
+    p.add_argument("--site", help="the built web pages (./dev web --no-serve)")
     p.add_argument("--dos", help="the folder holding TICKER.COM (default: BIN/../dos)")
     p.add_argument("--rounds", type=int, default=7)
     args = p.parse_args()
     bin_dir = os.path.abspath(args.bin)
+    site = os.path.abspath(args.site) if args.site else None
     dos_dir = os.path.abspath(args.dos or os.path.join(bin_dir, "..", "dos"))
     have_dos = os.path.exists(os.path.join(dos_dir, "TICKER.COM"))
     try:
         xw.need_xdotool()
         with tempfile.TemporaryDirectory() as work:
             com = anchor.build(work)
-            ours, spots, headless, emu, emu_window, emu_ticker = [], [], [], [], [], []
+            ours, spots, headless, emu, emu_window, emu_ticker, web = [], [], [], [], [], [], []
             for i in range(args.rounds):
                 print(f"round {i + 1} of {args.rounds}", file=sys.stderr, flush=True)
                 ours.append(window_bench.one_run(types.SimpleNamespace(bin=bin_dir, renderer=False)))
                 spots.append(window_bench.hotspots_run(bin_dir))
                 headless.append(ticker_headless.measure(bin_dir, 20))
+                w = web_run(site)
+                if w:
+                    web.append(w)
                 emu.append(anchor.one_run(com))
                 with xw.Xvfb(1280, 1024) as x:
                     emu_window.append(anchor.one_run(com, x.display))
@@ -112,6 +137,20 @@ def main():
     else:
         rows.append(("DOS: dosbox's CPU while TICKER.COM waits for a key",
                      f"not measured: no {dos_dir}/TICKER.COM", "—", "—", "at most 0.3"))
+    if web:
+        wb = {k: med(web, k) for k in ("cpuScroll", "scroll", "cpuWait")}
+        # Beside the window's scroll of the same round, not the emulator's.
+        rows += [
+            ("web page, ticker scrolling: CPU of all its processes (beside it: the window)",
+             f"{pct(wb['cpuScroll'])}", f"{pct(o['cpu/scroll'])} (the window)",
+             ratio(wb["cpuScroll"], o["cpu/scroll"]), "under 3 %"),
+            ("web page, ticker waiting for its key: CPU of all its processes",
+             f"{pct(wb['cpuWait'])}", f"{pct(o['cpu/wait'])} (the window)",
+             ratio(wb["cpuWait"], o["cpu/wait"]), "keep (0.26 %)"),
+            ("web page, ticker's scroll, wall time over nominal", f"{wb['scroll']:.5f}",
+             f"{o['scroll']:.5f} (the window)", ratio(wb["scroll"], o["scroll"]),
+             "1.0000 ± 0.0005"),
+        ]
     print(f"\nthis project beside dosbox (cycles=auto), medians of {args.rounds} rounds taken in "
           f"turns; ratio = this project over the emulator")
     head = ("figure", "this project", "emulator", "ratio", "goal")

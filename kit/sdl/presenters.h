@@ -1,7 +1,8 @@
 // The window's presenters: they put a composed frame (mode resolution, in
 // the presenter's pixel format) on the screen, spread over the rectangle
-// that layout::fit_picture gives. One draws into the window's own
-// framebuffer, the other through SDL's renderer (presenters.cpp).
+// that scale::place gives by the scaling's rule (KIT_SCALE). One draws into
+// the window's own framebuffer, the other through SDL's renderer
+// (presenters.cpp); both give the same pixels.
 #ifndef KIT_SDL_PRESENTERS_H
 #define KIT_SDL_PRESENTERS_H
 
@@ -39,10 +40,10 @@ class Presenter {
 
 // Draws into the window's own framebuffer, sending only the rows that
 // changed; a window that had one cannot take a renderer afterwards.
-std::unique_ptr<Presenter> surface_presenter(SDL_Window *window);
+std::unique_ptr<Presenter> surface_presenter(SDL_Window *window, Scaling scaling);
 
 // Draws through SDL's renderer, usually on the GPU.
-std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window);
+std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window, Scaling scaling);
 
 }  // namespace kit::sdl
 

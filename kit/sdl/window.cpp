@@ -269,7 +269,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       return false;
     }
     if (want_surface()) {
-      presenter_ = sdl::surface_presenter(window_);
+      presenter_ = sdl::surface_presenter(window_, host_.scaling());
       if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         // A framebuffer of another depth: the renderer converts. A window
         // that had a framebuffer cannot take a renderer, so it starts over.
@@ -279,7 +279,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       }
     }
     if (window_ && !presenter_) {
-      presenter_ = sdl::renderer_presenter(window_);
+      presenter_ = sdl::renderer_presenter(window_, host_.scaling());
       if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                      SDL_GetError());
