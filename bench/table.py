@@ -3,14 +3,16 @@
 measured side by side in one run and in turns (a round of each, then the
 next round), so that the machine's load falls on both alike.
 
-  table.py --bin DIR [--site DIR] [--rounds N]
+  table.py --bin DIR [--site DIR] [--dos DIR] [--rounds N]
 
 Each round runs the ticker in a window and hotspots in a window on a private
 Xvfb server (window_bench.py), a batch of headless ticker runs
 (ticker_headless.py), the ticker's web page in headless chromium
-(web_bench.js, when the pages are built), and dosbox with bench/dos/tickwait.com
-headless and on Xvfb (dosbox_anchor.py). The table gives the medians of the rounds, and the goal
-each figure is held to. It asserts nothing.
+(web_bench.js, when the pages are built), dosbox with bench/dos/tickwait.com
+headless and on Xvfb (dosbox_anchor.py), and dosbox running the DOS build's
+TICKER.COM through its key wait (from --dos, by default BIN/../dos). The table
+gives the medians of the rounds, and the goal each figure is held to. It
+asserts nothing.
 """
 
 import argparse
@@ -59,15 +61,18 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the programs")
     p.add_argument("--site", help="the built web pages (./dev web --no-serve)")
+    p.add_argument("--dos", help="the folder holding TICKER.COM (default: BIN/../dos)")
     p.add_argument("--rounds", type=int, default=7)
     args = p.parse_args()
     bin_dir = os.path.abspath(args.bin)
     site = os.path.abspath(args.site) if args.site else None
+    dos_dir = os.path.abspath(args.dos or os.path.join(bin_dir, "..", "dos"))
+    have_dos = os.path.exists(os.path.join(dos_dir, "TICKER.COM"))
     try:
         xw.need_xdotool()
         with tempfile.TemporaryDirectory() as work:
             com = anchor.build(work)
-            ours, spots, headless, emu, emu_window, web = [], [], [], [], [], []
+            ours, spots, headless, emu, emu_window, emu_ticker, web = [], [], [], [], [], [], []
             for i in range(args.rounds):
                 print(f"round {i + 1} of {args.rounds}", file=sys.stderr, flush=True)
                 ours.append(window_bench.one_run(types.SimpleNamespace(bin=bin_dir, renderer=False)))
@@ -79,6 +84,8 @@ def main():
                 emu.append(anchor.one_run(com))
                 with xw.Xvfb(1280, 1024) as x:
                     emu_window.append(anchor.one_run(com, x.display))
+                if have_dos:
+                    emu_ticker.append(anchor.ticker_wait_run(dos_dir))
     except (xw.Missing, anchor.Missing) as e:
         print(f"table: not run: {e}")
         return 0
@@ -92,7 +99,8 @@ def main():
     s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "pass cost", "floor/pass",
                                     "cpu/moving", "wakes/moving", "moves")}
     h = {k: med(headless, k) for k in ("speed", "wall", "floor", "rss", "virtual")}
-    e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "pace", "rss", "start")}
+    e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "cpu/halt", "pace", "rss",
+                                  "start")}
     ew = {k: med(emu_window, k) for k in ("rss",)}
 
     rows = [
@@ -126,9 +134,20 @@ def main():
          f"{e['start'] * 1000:.0f} ms before its program starts",
          ratio(o["first frame"], e["start"]), "under 15 ms"),
         ("ticker's scroll, wall time over nominal", f"{o['scroll']:.5f}",
-         f"{e['pace']:.5f} (its busy wait)", ratio(o["scroll"], e["pace"]),
-         "1.0000 ± 0.0005"),
+         f"{e['pace']:.5f} (its busy wait, 55 ticks from a tick's edge)",
+         ratio(o["scroll"], e["pace"]), "1.0000 ± 0.0005"),
     ]
+    if emu_ticker:
+        t = {k: med(emu_ticker, k) for k in ("cpu/wait", "wakes/wait")}
+        rows.append(
+            ("DOS: dosbox's CPU while TICKER.COM waits for a key",
+             f"{pct(t['cpu/wait'])} ({t['wakes/wait']:.0f} wake-ups a second)",
+             f"{pct(e['cpu/poll'])} (busy poll); {pct(e['cpu/halt'])} halting between polls",
+             ratio(t["cpu/wait"], e["cpu/poll"]),
+             f"at most 0.3 (the emulator's floor, halting: {ratio(e['cpu/halt'], e['cpu/poll'])})"))
+    else:
+        rows.append(("DOS: dosbox's CPU while TICKER.COM waits for a key",
+                     f"not measured: no {dos_dir}/TICKER.COM", "—", "—", "at most 0.3"))
     if web:
         wb = {k: med(web, k) for k in ("cpuScroll", "scroll", "cpuWait")}
         # Beside the window's scroll of the same round, not the emulator's.
@@ -153,6 +172,13 @@ def main():
     print(f"\nThe window's scroll presented {o['frames']:.3f} frames a change (at most 70 a "
           f"second). Its first frame is the mode set's cleared page; the backdrop follows at "
           f"{o['first drawing'] * 1000:.0f} ms, after the ticker waits for the clock's next tick.")
+    print("The emulator's pace is read from marks its program makes on its drive, the busy "
+          "phase counted from a tick's edge; counted from wherever in a tick the program "
+          "started, 55 changes of the tick count spanned 54.6 ticks and read 0.993.")
+    if emu_ticker:
+        print("dosbox wakes every millisecond, whatever its guest does, so a guest that halts "
+              "costs it that floor, the halting phase's figure; TICKER.COM halts in its key "
+              "wait.")
     return 0
 
 

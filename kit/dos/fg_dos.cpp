@@ -346,6 +346,53 @@ unsigned calibrate() {
   return units < 1 ? 1 : unsigned(units);
 }
 
+// --- idling between polls -------------------------------------------------------
+
+// INT 2Fh AX=1680h is the release-time-slice call of multitasking hosts
+// (Windows and OS/2 DOS sessions, DPMI hosts): the host runs its other tasks
+// and comes back to this one; a host that knows the call answers AL = 0.
+// Plain DOS passes the call along the multiplex chain unanswered (AL stays
+// 80h). On old DOS (before 3.0, which made INT 2Fh the multiplex call) the
+// vector may be 0000:0000, and a call through it would run the interrupt
+// table itself as code, so the vector is looked at first. Asked once: the
+// first answer says whether asking again is worth it.
+enum class Release { unknown, present, absent };
+Release release = Release::unknown;
+
+bool multiplex_vector_set() {
+  const uint16_t off = dos::peek16(0, 0x2F * 4), seg = dos::peek16(0, 0x2F * 4 + 2);
+  if (off == 0 && seg == 0) return false;
+  return dos::peek8(seg, off) != 0xCF;  // a lone IRET answers nothing
+}
+
+void release_time_slice() {
+  if (release == Release::absent) return;
+  if (release == Release::unknown && !multiplex_vector_set()) {
+    release = Release::absent;
+    return;
+  }
+  dos::Regs r;
+  r.ax = 0x1680;
+  dos::intr<0x2F>(r);
+  if (release == Release::unknown)
+    release = (r.ax & 0xFF) == 0 ? Release::present : Release::absent;
+}
+
+// One pause between two polls of a wait: the time slice back to the host
+// where there is one, then HLT with interrupts enabled. HLT stops the
+// processor until the next interrupt: the timer's IRQ0, 18.2 times a
+// second, which advances the tick count; the keyboard's IRQ1, which puts a
+// keystroke into the BIOS buffer; the mouse's, which moves the driver's
+// pointer. Whatever a poll can see change comes with one of them, so a
+// poll after HLT loses nothing, and the processor (or the emulator running
+// it) sleeps in between. (A keystroke whose interrupt falls between the
+// poll and the HLT is seen at the next interrupt, a tick later at most.)
+// STI comes first: with interrupts off HLT would never end.
+void idle() {
+  release_time_slice();
+  dos::idle();
+}
+
 // --- the keyboard, through the BIOS -------------------------------------------
 
 bool key_waiting() {
@@ -355,10 +402,12 @@ bool key_waiting() {
   return !r.zero();
 }
 
-// The next keystroke, waiting for one. INT 16h function 0 answers the
-// character in AL and the scan code in AH; AL is 0 (or E0h for the keys
-// of the enhanced keyboard) for a key without a character, whose extended
-// code is then AH.
+// The keystroke waiting, taken from the buffer. INT 16h function 0
+// answers the character in AL and the scan code in AH; AL is 0 (or E0h for
+// the keys of the enhanced keyboard) for a key without a character, whose
+// extended code is then AH. Called only once function 1 has seen a key:
+// with the buffer empty, function 0 would wait for one in the BIOS, which
+// loops without halting.
 void read_key(unsigned char *key, unsigned char *aux) {
   dos::Regs r;
   r.ax = 0x0000;
@@ -367,6 +416,13 @@ void read_key(unsigned char *key, unsigned char *aux) {
   const bool extended = al == 0 || (al == 0xE0 && ah != 0);
   if (key) *key = extended ? 0 : al;
   if (aux) *aux = extended ? ah : 0;
+}
+
+// Waits for a keystroke by polling INT 16h function 1 and halting between
+// polls (idle()), rather than in INT 16h function 0's own loop, which keeps
+// the processor busy until the keystroke comes.
+void wait_for_key() {
+  while (!key_waiting()) idle();
 }
 
 // --- the mouse driver (INT 33h) ----------------------------------------------------
@@ -661,13 +717,17 @@ void fg_intkey(unsigned char *key, unsigned char *aux) {
 }
 
 void fg_getkey(unsigned char *key, unsigned char *aux) {
-  if (!key_waiting()) waiting();
+  if (!key_waiting()) {
+    waiting();
+    wait_for_key();
+  }
   read_key(key, aux);
 }
 
 void fg_waitkey(void) {
   while (key_waiting()) read_key(nullptr, nullptr);
   waiting();
+  wait_for_key();
   read_key(nullptr, nullptr);
 }
 
@@ -677,7 +737,8 @@ void fg_waitfor(int count) {
   if (count <= 0) return;
   waiting();
   const uint32_t start_tick = ticks();
-  while (ticks_since(start_tick) < uint32_t(count)) dos::idle();
+  // The tick count moves only in the timer's interrupt, which ends HLT.
+  while (ticks_since(start_tick) < uint32_t(count)) idle();
 }
 
 // Counts passes of the delay loop over one whole tick: the units a tick
@@ -687,6 +748,9 @@ unsigned fg_measure(void) {
   return calibrate();
 }
 
+// A pause runs the calibrated delay loop and never halts: it lasts a
+// fraction of a tick, and HLT would sleep until the next interrupt, as much
+// as a whole tick later.
 void fg_stall(unsigned units) {
   if (units == 0) return;
   waiting();
