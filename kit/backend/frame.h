@@ -17,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/pointer.h"
-#include "src/backend.h"
 
 namespace kit::frame {
 

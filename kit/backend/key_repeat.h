@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "src/backend.h"
+#include "core/types.h"
 
 namespace kit {
 

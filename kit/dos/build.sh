@@ -3,11 +3,11 @@
 # same sources as the other builds, with the host's g++ emitting 16-bit
 # real-mode code, into OUT (default build/dos), and says their sizes. OUT/test
 # gets the test build of the programs, which also writes chosen frames to
-# files, the tests' helpers KEYS.COM and NOMOUSE.COM, and KITCHECK.COM, the
-# kit's edge cases as a program. OUT/kit gets the DOS kit as a program of
-# a user's links it (cmake/dos-kit.cmake installs it): the start-up code
-# crt0.o, the small C library libc.a, the kit libpelkit.a and the toolkit
-# libpelkit-toolkit.a.
+# files, the tests' helpers KEYS.COM, NOMOUSE.COM and NOMPLEX.COM, and
+# KITCHECK.COM, the kit's edge cases as a program. OUT/kit gets the DOS kit
+# as a program of a user's links it (cmake/dos-kit.cmake installs it): the
+# start-up code crt0.o, the small C library libc.a, the kit libpelkit.a and
+# the toolkit libpelkit-toolkit.a.
 #
 #   kit/dos/build.sh [OUT]
 set -euo pipefail
@@ -129,3 +129,4 @@ link "$out/test/KEYS.COM" "${runtime[@]}" "$dir/keys_isr.o" "$(compile "$dir" "$
 objs=("${common[@]}" "$(compile "$dir" "$root/tests/dos/kitcheck.cpp")")
 link "$out/test/KITCHECK.COM" "${objs[@]}" >/dev/null
 link "$out/test/NOMOUSE.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomouse.cpp")" >/dev/null
+link "$out/test/NOMPLEX.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomultiplex.cpp")" >/dev/null

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
+#include "core/types.h"
 
 namespace kit {
 

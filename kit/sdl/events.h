@@ -13,7 +13,7 @@
 
 #include "backend/layout.h"
 #include "sdl/typematic.h"
-#include "src/backend.h"
+#include "backend/backend.h"
 
 namespace kit::sdl {
 

@@ -1,32 +1,22 @@
 #include "kit.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/clock.h"
+#include "headless/headless.h"
 #include "outputs.h"
 #include "printable.h"
 #include "signals.h"
+#include "status.h"
 
 namespace kit {
 
 namespace {
 
 Kit *g_kit = nullptr;
-Call *g_open_call = nullptr;  // the innermost kit call in progress
-
-const char *env(const char *name) {
-  const char *v = std::getenv(name);
-  return v ? v : "";
-}
 
 bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
@@ -75,108 +65,10 @@ void output_failed(const std::string &what) {
   signals::end_with_status(kExitOutputFailed);
 }
 
-bool read_settings(Settings *out, std::string *error) {
-  Settings s;
-  const std::string video = env("KIT_VIDEO");
-  if (video == "headless") {
-    s.headless = true;
-  } else if (!video.empty() && video != "window") {
-    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use headless or window";
-    return false;
-  }
-  const std::string adapter = env("KIT_ADAPTER");
-  if (adapter.empty() || adapter == "vga") {
-    s.adapter = AdapterKind::vga;
-  } else if (adapter == "ega") {
-    s.adapter = AdapterKind::ega;
-  } else if (adapter == "cga") {
-    s.adapter = AdapterKind::cga;
-  } else {
-    *error = "KIT_ADAPTER=" + printable(adapter) + " is not an adapter: use vga, ega or cga";
-    return false;
-  }
-  const std::string mouse = env("KIT_MOUSE");
-  if (mouse == "none") {
-    s.mouse = false;
-  } else if (!mouse.empty()) {
-    *error = "KIT_MOUSE=" + printable(mouse) + " is not understood: use none, or leave it unset";
-    return false;
-  }
-  s.input = env("KIT_INPUT");
-  s.trace = env("KIT_TRACE");
-  s.frames = env("KIT_FRAMES");
-  s.record = env("KIT_RECORD");
-  const std::string size = env("KIT_RECORD_SIZE");
-  if (size == "1:1") {
-    s.record_shape = record::Shape::pixels;
-  } else if (!size.empty() && size != "4:3") {
-    *error = "KIT_RECORD_SIZE=" + printable(size) +
-             " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
-    return false;
-  }
-  if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
-    *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
-    return false;
-  }
-  *out = s;
-  return true;
-}
-
-namespace {
-
-// Reads the input script whole, refusing a folder and anything longer than
-// kMaxScriptBytes (a device such as /dev/zero included) before it can fill
-// the memory.
-bool read_script(const std::string &path, std::string *text, std::string *error) {
-  const std::string name = "KIT_INPUT=" + printable(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = name + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) {
-    *error = name + ": " + std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    *error = name + ": is a directory, not an input script";
-    ok = false;
-  }
-  const std::string too_long = name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
-                               " MB, the most an input script may hold";
-  if (ok && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
-    *error = too_long;
-    ok = false;
-  }
-  if (ok) {
-    text->clear();
-    if (S_ISREG(st.st_mode)) text->reserve(static_cast<size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *error = name + ": " + std::strerror(errno);
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
-        *error = too_long;
-        ok = false;
-        break;
-      }
-      text->append(chunk, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
-
 Kit::Kit(const Settings &settings, std::string *error)
-    : adapter(settings.adapter), trace_path_(settings.trace), record_shape_(settings.record_shape) {
+    : adapter(settings.adapter),
+      recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
+      scaling_(settings.scaling) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.
@@ -217,49 +109,29 @@ Kit::Kit(const Settings &settings, std::string *error)
 
   // Then the outputs: the recording (under a temporary name until it is
   // whole), the frame index and last the trace.
-  if (!settings.record.empty()) {
-    recording_ = record::GifRecorder::create(settings.record, record_shape_, error);
-    if (!recording_) {
-      *error = "KIT_RECORD=" + *error;
-      return;
-    }
-  }
+  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return;
   if (backend && !start_headless_outputs(*backend, error)) return;
-  if (!settings.trace.empty()) {
-    trace_ = std::fopen(settings.trace.c_str(), "w");
-    if (!trace_) {
-      *error = "KIT_TRACE=" + printable(settings.trace) + ": " + std::strerror(errno);
-      return;
-    }
+  if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
+  if (settings.headless) {
+    backend_ = std::move(backend);
+  } else {
+    const BackendEntry &video = settings.video ? *settings.video : backend_entries().front();
+    backend_ = video.make(*this);
+    input_only_in_graphics_ = video.input_only_in_graphics;
   }
-#ifdef KIT_WEB
-  backend_ = settings.headless ? std::move(backend) : make_web_backend(*this);
-#else
-  backend_ = settings.headless ? std::move(backend) : make_window_backend(*this);
-  window_ = !settings.headless;
-#endif
   if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
 }
 
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
-  finish_recordings();
-  if (backend_) backend_->shutdown();
-  if (trace_) {
-    const bool written = std::fclose(trace_) == 0;
-    trace_ = nullptr;
-    if (!written) output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(errno));
+  if (backend_) {
+    recordings_.finish();
+    backend_->shutdown();
+  } else {
+    recordings_.drop();  // refused before it ran: no word, and no file
   }
-}
-
-// A failed write leaves the trace cut short: it is closed without another
-// word and the run ends, since what follows could not be traced either.
-void Kit::trace_failed() {
-  const int failure = errno;
-  std::fclose(trace_);
-  trace_ = nullptr;
-  output_failed("KIT_TRACE=" + printable(trace_path_) + ": " + std::strerror(failure));
+  trace_.close();
 }
 
 void Kit::set_mode(int mode) {
@@ -269,7 +141,7 @@ void Kit::set_mode(int mode) {
   mouse.initialised = false;
   mouse.shown = false;
   pointer_changed();
-  record_screen();
+  recordings_.record_screen();
   const bool graphics = adapter.mode().graphics;
   if (graphics)
     backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
@@ -305,135 +177,11 @@ void Kit::mouse_moved(int x, int y) {
   mouse.y = y;
   if (mouse.shown) {
     pointer_changed();
-    record_screen();  // the pointer moves in the recording when it moves
+    recordings_.record_screen();  // the pointer moves in the recording when it moves
   }
 }
 
 void Kit::mouse_buttons(int buttons) { mouse.buttons = buttons; }
-
-void Kit::record_screen() {
-  if (!recording_ && !key_recording_) return;
-  const uint64_t version = picture_version();
-  if (version == recorded_version_) return;
-  recorded_version_ = version;
-  const Picture pic = picture();
-  const Nanos t = now();
-  if (recording_) {
-    recording_->sample(pic, t);
-    if (!recording_->error().empty()) {
-      const std::string why = recording_->error();
-      std::string ignored;
-      recording_->finish(t, &ignored);
-      recording_.reset();
-      output_failed("KIT_RECORD=" + why);
-    }
-  }
-  if (key_recording_) {
-    key_recording_->sample(pic, t);
-    if (!key_recording_->error().empty()) stop_key_recording(t);
-  }
-}
-
-namespace {
-
-// What a finished recording says about itself.
-std::string recording_summary(const record::GifRecorder &r) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%d frames, %.2f s", r.frames_written(),
-                r.written_centiseconds() / 100.0);
-  return text;
-}
-
-}  // namespace
-
-void Kit::finish_recordings() {
-  if (!backend_) {
-    // Refused before it ran: the recordings go without a word (and leave no file).
-    recording_.reset();
-    key_recording_.reset();
-    return;
-  }
-  const Nanos t = now();
-  if (recording_) {
-    std::string error;
-    const bool recorded = recording_->finish(t, &error);
-    const bool empty = recording_->showed_nothing();
-    const std::string path = recording_->path();
-    recording_.reset();
-    if (!recorded)
-      output_failed("KIT_RECORD=" + error);
-    else if (empty)
-      std::fprintf(stderr, "kit: KIT_RECORD=%s: not written: the program showed no graphics screen\n",
-                   printable(path).c_str());
-  }
-  if (key_recording_) stop_key_recording(t);
-}
-
-bool Kit::stop_key_recording(Nanos t) {
-  const std::string me = printable(program_name());
-  const std::string path = key_recording_->path();
-  std::string error;
-  const bool finished = key_recording_->finish(t, &error);
-  const bool written = finished && !key_recording_->showed_nothing();
-  if (written) {
-    std::fprintf(stderr, "%s: recording written to %s (%s)\n", me.c_str(), printable(path).c_str(),
-                 recording_summary(*key_recording_).c_str());
-  } else {
-    std::remove(path.c_str());  // the name was taken for this recording alone
-    if (finished)
-      std::fprintf(stderr, "%s: recording %s not written: the program showed no graphics screen\n",
-                   me.c_str(), printable(path).c_str());
-    else
-      std::fprintf(stderr, "%s: recording not written: %s\n", me.c_str(), error.c_str());
-  }
-  key_recording_.reset();
-  return written;
-}
-
-void Kit::save_screenshot() {
-  std::string path, error = "no graphics mode is in force";
-  const Picture pic = picture();
-  const std::string me = printable(program_name());
-  if (pic.pixels && record::create_new_file(program_name(), ".png", &path, &error)) {
-    if (record::write_screenshot(path, pic, record_shape_, &error)) {
-      std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
-      std::string line = "screenshot ";
-      escape_into(line, path);
-      trace_event(line);
-      return;
-    }
-    std::remove(path.c_str());  // the name was taken for this screenshot alone
-    error = printable(path) + ": " + error;
-  }
-  std::fprintf(stderr, "%s: no screenshot written: %s\n", me.c_str(), error.c_str());
-}
-
-void Kit::toggle_recording() {
-  if (key_recording_) {
-    const std::string path = key_recording_->path();
-    if (stop_key_recording(now())) {
-      std::string line = "recording written to ";
-      escape_into(line, path);
-      trace_event(line);
-    }
-    return;
-  }
-  const std::string me = printable(program_name());
-  std::string path, error;
-  if (record::create_new_file(program_name(), ".gif", &path, &error)) {
-    key_recording_ = record::GifRecorder::create(path, record_shape_, &error);
-    if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
-  }
-  if (!key_recording_) {
-    std::fprintf(stderr, "%s: cannot record: %s\n", me.c_str(), error.c_str());
-    return;
-  }
-  std::fprintf(stderr, "%s: recording to %s\n", me.c_str(), printable(path).c_str());
-  std::string line = "recording to ";
-  escape_into(line, path);
-  trace_event(line);
-  key_recording_->sample(picture(), now());
-}
 
 void Kit::end_if_signalled() {
   if (signals::pending()) signals::end_by_signal();
@@ -471,7 +219,7 @@ bool Kit::can_show_graphics() {
   return false;
 }
 
-bool Kit::input_can_come() const { return !window_ || adapter.mode().graphics; }
+bool Kit::input_can_come() const { return !input_only_in_graphics_ || adapter.mode().graphics; }
 
 void Kit::end_without_input(const char *doing) {
   // Why no window can be opened was said once already, when the program
@@ -497,20 +245,13 @@ void Kit::display_lost(const std::string &why) {
   // part of it): the exit hook does not know this kit yet.
   if (g_kit != this) {
     trace_event(ending);
-    if (trace_) std::fflush(trace_);
+    trace_.flush();
   }
   signals::end_with_status(kExitDisplayLost);
 }
 
-void Kit::trace_raw(const std::string &line) {
-  if (!trace_) return;
-  if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) trace_failed();
-}
-
 void Kit::trace_event(const std::string &text) {
-  if (!trace_) return;
-  if (std::fprintf(trace_, "%.3f # %s\n", clock::ticks_real(now()), text.c_str()) < 0)
-    trace_failed();
+  if (trace_.on()) trace_.event(now(), text);
 }
 
 Kit &instance() {
@@ -543,78 +284,6 @@ void install(std::unique_ptr<Kit> k) {
   }
   delete g_kit;
   g_kit = k.release();
-}
-
-Call::Call(Kit &k, const char *name) : kit_(k), on_(k.tracing()), outer_(g_open_call) {
-  // A signal that came while the program was busy outside the kit ends it
-  // here, between two calls.
-  if (signals::pending()) signals::end_by_signal();
-  if (on_) {
-    char tick[32];
-    std::snprintf(tick, sizeof tick, "%.3f ", clock::ticks_real(k.now()));
-    text_ = tick;
-    text_ += name;
-    text_ += '(';
-  }
-  g_open_call = this;
-}
-
-Call::~Call() {
-  g_open_call = outer_;
-  if (!on_) return;
-  if (!closed_) text_ += ')';
-  kit_.trace_raw(text_);
-}
-
-void Call::flush_open_call() {
-  for (Call *c = g_open_call; c; c = c->outer_)
-    if (c->on_) {
-      c->kit_.trace_raw(c->text_ + (c->closed_ ? "" : ")") + " ended the program");
-      c->on_ = false;
-    }
-  g_open_call = nullptr;
-}
-
-void Call::put(const char *s) {
-  if (!s) {
-    text_ += "NULL";
-    return;
-  }
-  text_ += '"';
-  escape_into(text_, s, true);
-  text_ += '"';
-}
-
-void Call::put(Text t) {
-  if (!t.data) {
-    text_ += "NULL";
-    return;
-  }
-  // The characters the call draws: up to its length or a NUL, whichever
-  // comes first; the text need not be NUL-terminated.
-  size_t n = 0;
-  while (static_cast<long long>(n) < t.length && t.data[n] != '\0') ++n;
-  text_ += '"';
-  escape_into(text_, std::string_view(t.data, n), true);
-  text_ += '"';
-}
-
-void Call::put(Bytes b) {
-  if (!b.data) {
-    text_ += "NULL";
-    return;
-  }
-  // Two hexadecimal digits a byte, a blank between: a bitmap may hold tens
-  // of kilobytes, too many for a formatted print each.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const size_t start = text_.size();
-  text_.resize(start + (b.size ? b.size * 3 - 1 : 0));
-  char *out = text_.data() + start;
-  for (size_t i = 0; i < b.size; ++i) {
-    if (i) *out++ = ' ';
-    *out++ = kHex[b.data[i] >> 4];
-    *out++ = kHex[b.data[i] & 15];
-  }
 }
 
 }  // namespace kit

@@ -8,30 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "adapter.h"
-#include "backend.h"
+#include "backend/backend.h"
 #include "keyboard.h"
-#include "record.h"
+#include "recordings.h"
+#include "settings.h"
+#include "trace.h"
 
 namespace kit {
-
-// The settings a run takes from KIT_ variables.
-struct Settings {
-  bool headless = false;                  // KIT_VIDEO=headless
-  AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
-  bool mouse = true;                      // KIT_MOUSE=none turns it off
-  std::string input;                      // KIT_INPUT: the input script's path
-  std::string input_text;                 // or the script itself (tests)
-  std::string trace;                      // KIT_TRACE: the trace file's path
-  std::string frames;                     // KIT_FRAMES: a folder for every presented frame
-  std::string record;                     // KIT_RECORD: a GIF file of the whole run
-  record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
-};
-
-// Reads the settings; on a value it cannot take, says why and returns false.
-bool read_settings(Settings *out, std::string *error);
 
 // The mouse driver's state.
 struct MouseState {
@@ -61,7 +46,7 @@ class Kit final : public Host {
   Nanos now() { return backend_->now(); }
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
-    record_screen();
+    recordings_.record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     polling_since_ = -1;
@@ -90,18 +75,17 @@ class Kit final : public Host {
   Picture picture() const override;
   uint64_t picture_version() const override { return adapter.version() + pointer_version_; }
   const char *program_name() const override;
+  Scaling scaling() const override { return scaling_; }
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
   void pointer_changed() { ++pointer_version_; }
-  void save_screenshot() override;
-  void toggle_recording() override;
+  void save_screenshot() override { recordings_.save_screenshot(); }
+  void toggle_recording() override { recordings_.toggle_recording(); }
 
-  // Tracing: one line a kit call, "<tick> fg_name(args) = result", and
-  // "<tick> # what happened" for what the back-end did. A write that fails
-  // ends the run (output_failed).
-  bool tracing() const { return trace_ != nullptr; }
-  void trace_raw(const std::string &line);
+  // The trace (trace.h), when KIT_TRACE asks for one.
+  bool tracing() const { return trace_.on(); }
+  void trace_raw(const std::string &line) { trace_.line(line); }
   void trace_event(const std::string &text) override;
   int wake_fd() const override;
   bool interrupted() const override;
@@ -111,30 +95,20 @@ class Kit final : public Host {
   std::string ending;
 
  private:
-  // Shows the recordings the screen as it is now, if it changed.
-  void record_screen();
-  void finish_recordings();
-  // Finishes the recording the window's key started and says what became
-  // of it; true when it was written whole.
-  bool stop_key_recording(Nanos t);
-  void trace_failed();
   // Whether a keystroke or mouse event can still reach the program: not in
-  // the window back-end while no window is open (no display can show one,
-  // or a text mode is in force), since the window is where input comes from.
+  // a back-end whose input comes through its window while no window is open
+  // (no display can show one, or a text mode is in force).
   bool input_can_come() const;
   // Says on stderr that the program `doing` something input alone can end,
   // where none can come, and ends it with kExitNoInput.
   [[noreturn]] void end_without_input(const char *doing);
 
   std::unique_ptr<Backend> backend_;
-  std::string trace_path_;
-  FILE *trace_ = nullptr;
+  Trace trace_;
   uint64_t pointer_version_ = 0;
-  record::Shape record_shape_ = record::Shape::screen;
-  std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
-  std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
-  uint64_t recorded_version_ = ~uint64_t{0};
-  bool window_ = false;        // the window back-end (input comes through its window)
+  Recordings recordings_;
+  Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
+  bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait
   unsigned polls_ = 0;         // how many of them
@@ -152,72 +126,6 @@ void install(std::unique_ptr<Kit> k);
 // first call run after it). A call then does nothing, waits for nothing and
 // answers 0; the first such call is named on stderr, once.
 bool ended(const char *call);
-
-// A bitmap argument, traced as its bytes in hexadecimal.
-struct Bytes {
-  const unsigned char *data;
-  size_t size;
-};
-
-// A text argument of a given length, traced as the characters it holds
-// before the length or a NUL.
-struct Text {
-  const char *data;
-  int length;
-};
-
-// The trace line of one kit call, written when the call returns.
-class Call {
- public:
-  Call(Kit &k, const char *name);
-  ~Call();
-  Call(const Call &) = delete;
-  Call &operator=(const Call &) = delete;
-
-  template <class... A>
-  Call &args(const A &...a) {
-    if (on_) {
-      int i = 0;
-      ((text_ += (i++ ? ", " : ""), put(a)), ...);
-    }
-    return *this;
-  }
-  template <class R>
-  R result(R r) {
-    if (on_) {
-      text_ += ") = ";
-      put(r);
-      closed_ = true;
-    }
-    return r;
-  }
-  // A call that reports through pointers: "= a, b".
-  template <class... A>
-  void results(const A &...a) {
-    if (on_) {
-      text_ += ") =";
-      int i = 0;
-      ((text_ += (i++ ? ", " : " "), put(a)), ...);
-      closed_ = true;
-    }
-  }
-  // Written by the exit hook for a call during which the program ended.
-  static void flush_open_call();
-
- private:
-  void put(long long v) { text_ += std::to_string(v); }
-  void put(const char *s);
-  void put(Bytes b);
-  void put(Text t);
-  template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
-  void put(T v) { put(static_cast<long long>(v)); }
-
-  Kit &kit_;
-  bool on_;
-  bool closed_ = false;
-  std::string text_;
-  Call *outer_;
-};
 
 }  // namespace kit
 

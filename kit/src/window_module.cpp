@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
+#include "backend/backend.h"
+#include "backend/window_module.h"
 #include "printable.h"
 
 #ifndef KIT_WINDOW_MODULE
@@ -104,12 +105,10 @@ std::vector<std::string> module_folders() {
 }
 
 #ifndef KIT_NO_WINDOW_MODULE
-using MakeWindow = Backend *(*)(Host *host, int abi);
-
 // The module's entry point, once loaded; why it could not be, otherwise.
 // Loads the module from `where` (a path, or a bare name for the dynamic
 // loader to find); nullptr with *why set when it is there but unusable.
-MakeWindow open_module(const std::string &where, std::string *why) {
+WindowModuleEntry open_module(const std::string &where, std::string *why) {
   // Never closed: the window's exit handlers and signal handlers are its.
   void *module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) {
@@ -118,14 +117,14 @@ MakeWindow open_module(const std::string &where, std::string *why) {
            " cannot be loaded: " + (e ? printable(e, 400) : "no reason given");
     return nullptr;
   }
-  if (auto make = reinterpret_cast<MakeWindow>(dlsym(module, "pelkit_window_backend")))
+  if (auto make = reinterpret_cast<WindowModuleEntry>(dlsym(module, kWindowModuleEntry)))
     return make;
   *why = printable(where) + " is not this kit's window back-end";
   return nullptr;
 }
 
 // The module's entry point, once loaded; why it could not be, otherwise.
-MakeWindow load_window_module(std::string *why) {
+WindowModuleEntry load_window_module(std::string *why) {
   std::string missing;
   for (const std::string &folder : module_folders()) {
     const std::string path = folder + "/" KIT_WINDOW_MODULE;
@@ -140,7 +139,7 @@ MakeWindow load_window_module(std::string *why) {
   // run-time path (the CMake package and pkg-config add it), and
   // LD_LIBRARY_PATH can name one too.
   std::string not_there;
-  if (MakeWindow make = open_module(KIT_WINDOW_MODULE, &not_there)) return make;
+  if (WindowModuleEntry make = open_module(KIT_WINDOW_MODULE, &not_there)) return make;
   *why = "the window back-end " KIT_WINDOW_MODULE " is in none of " + missing +
          ", nor on the program's library path";
   return nullptr;
@@ -149,13 +148,17 @@ MakeWindow load_window_module(std::string *why) {
 
 }  // namespace
 
+// The window, from the window back-end's module; when the module cannot be
+// loaded, or the build has none, a display that can show no graphics mode,
+// whose can_show_graphics says why. The table of back-ends enters it
+// (kit/CMakeLists.txt).
 std::unique_ptr<Backend> make_window_backend(Host &host) {
 #ifdef KIT_NO_WINDOW_MODULE
   (void)host;
   return std::make_unique<NoWindow>("this build has no window back-end");
 #else
   std::string why;
-  if (MakeWindow make = load_window_module(&why)) {
+  if (WindowModuleEntry make = load_window_module(&why)) {
     if (Backend *b = make(&host, kWindowModuleAbi)) return std::unique_ptr<Backend>(b);
     why = "the window back-end " KIT_WINDOW_MODULE " was built for another version of the kit";
   }

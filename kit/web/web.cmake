@@ -6,7 +6,6 @@
 # hand the thread back to the browser until their deadline. page.js, the
 # page's side of the back-end, goes in front of the program's .js file.
 target_sources(kit PRIVATE web/web_backend.cpp)
-target_compile_definitions(kit PRIVATE KIT_WEB=1)
 set(KIT_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Where the web kit's install puts page.js and the page's template: beside
 # the CMake package (cmake/web-kit.cmake).

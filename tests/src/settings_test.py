@@ -123,12 +123,16 @@ class Kit(unittest.TestCase):
             ("a long line of escape sequences", long_line, {}, ["{dir}/in:1:", "\\x1b[2J"]),
             ("a setting of escape sequences", b"81 key a\n",
              {"KIT_ADAPTER": "\x1b[2J" * 10_000}, ["KIT_ADAPTER=\\x1b[2J"]),
+            ("a back-end the build has not", b"81 key a\n", {"KIT_VIDEO": "web"},
+             ["KIT_VIDEO=web is not a back-end: use headless or window"]),
             ("a recording path of escape sequences", b"81 key a\n",
              {"KIT_RECORD": "/nonexistent/\x1b]0;x\x07.gif"},
              ["KIT_RECORD=/nonexistent/\\x1b]0;x\\x07.gif", "No such file"]),
             ("a recording size of escape sequences", b"81 key a\n",
              {"KIT_RECORD": "{dir}/new.gif", "KIT_RECORD_SIZE": "\x1b[2J"},
              ["KIT_RECORD_SIZE=\\x1b[2J"]),
+            ("a scaling it does not know", b"81 key a\n", {"KIT_SCALE": "smooth"},
+             ["KIT_SCALE=smooth", "sharp, exact or whole"]),
             # Nothing is opened before every check has passed: an old
             # recording and an old frame index stay as they were.
             ("a refused trace keeps an old recording", b"81 key a\n",

@@ -1,25 +1,27 @@
 // The one interface between the emulated adapter and what shows it.
 //
 // A back-end presents the visual page, delivers the user's keys and mouse
-// motion, tells the time and sleeps to a deadline. Two implementations stand
-// behind it: the window (kit/sdl/) and the headless one (kit/headless/) with
-// its virtual clock and scripted input. The adapter model above it never
-// learns which one runs.
-#ifndef KIT_BACKEND_H
-#define KIT_BACKEND_H
+// motion, tells the time and sleeps to a deadline. The headless one
+// (kit/headless/), with its virtual clock and scripted input, stands behind
+// it in every build, the window (kit/sdl/) or the web page (kit/web/) beside
+// it. The adapter model above it never learns which one runs.
+#ifndef KIT_BACKEND_BACKEND_H
+#define KIT_BACKEND_BACKEND_H
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "core/types.h"
 
 namespace kit {
 
-namespace outputs {
-struct Named;  // outputs.h
-}
+// How the mode's pixels are spread over the picture (KIT_SCALE; the rule
+// is kit/backend/scale.h's).
+enum class Scaling {
+  sharp,  // whole blocks, then a linear step to the 4:3 size
+  exact,  // nearest-neighbour to the 4:3 size
+  whole,  // whole blocks only, as near 4:3 as whole rows allow
+};
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
@@ -48,6 +50,8 @@ class Host {
   virtual Picture picture() const = 0;
   // The running program's name, for a window title.
   virtual const char *program_name() const = 0;
+  // How the picture is scaled (KIT_SCALE).
+  virtual Scaling scaling() const = 0;
   // Grows whenever anything in picture() changes; a back-end presents when it
   // differs from the version it presented last.
   virtual uint64_t picture_version() const = 0;
@@ -67,8 +71,8 @@ class Host {
   // the program.
   virtual bool interrupted() const = 0;
   // The connection to the display is gone: says so on stderr and ends the
-  // program with kExitDisplayLost. The back-end must not touch the display
-  // again, its shutdown included.
+  // program with the kit's status for it (4). The back-end must not touch
+  // the display again, its shutdown included.
   [[noreturn]] virtual void display_lost(const std::string &why) = 0;
 };
 
@@ -102,52 +106,6 @@ class Backend {
   // The program is ending: release the display.
   virtual void shutdown() = 0;
 };
-
-// Exit statuses of the kit's own, beside the programs' 0 and 1.
-inline constexpr int kExitBadSetting = 2;   // a KIT_ setting or input script was refused
-inline constexpr int kExitScriptEnded = 3;  // headless: the program waits for input that never comes
-inline constexpr int kExitDisplayLost = 4;  // window: the display went away (server ended, or dropped us)
-inline constexpr int kExitOutputFailed = 5;  // the trace, a frame or a shot could not be written
-inline constexpr int kExitNoInput = 6;  // window: the program waits for input no window can give
-
-// A file the run writes could not be written (what: the setting or script
-// line, the file, why): says so on stderr and ends the program with
-// kExitOutputFailed. While the program is already ending it returns, and the
-// kit ends it with that status once it has released the display.
-void output_failed(const std::string &what);
-
-// The largest input script the kit reads. Parsing one holds at most about
-// five times its size (the text, the events at 24 bytes for a line of 8
-// bytes or more, the shots' names).
-inline constexpr size_t kMaxScriptBytes = size_t{8} << 20;
-// Ended by a signal: the process ends by the signal itself after the kit's
-// clean-up, which a shell shows as 128 + N (130 SIGINT, 143 SIGTERM, 129
-// SIGHUP, 131 SIGQUIT); see signals.h.
-
-// The headless back-end, on an input script's text (source names it in
-// messages); frames_dir, when not empty, receives every presented frame.
-// The script's shots are added to *files, for the kit to check that no two
-// of the run's files are one. It opens nothing: start_headless_outputs
-// opens the frame index, once every check of the run has passed.
-std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
-                                               const std::string &source,
-                                               const std::string &frames_dir,
-                                               std::vector<outputs::Named> *files,
-                                               std::string *error);
-bool start_headless_outputs(Backend &headless, std::string *error);
-// The window, from the window back-end's module (window_module.cpp); when
-// the module cannot be loaded, or the build has none, a display that can show
-// no graphics mode, whose can_show_graphics says why.
-std::unique_ptr<Backend> make_window_backend(Host &host);
-
-// The web page's canvas (kit/web/), in a build for the browser.
-std::unique_ptr<Backend> make_web_backend(Host &host);
-
-// The module's entry point, `pelkit_window_backend`, takes the host and this
-// number and answers nullptr when the number is not its own: a module built
-// against another shape of Host or Backend is refused instead of called.
-// Grows with every change to either class.
-inline constexpr int kWindowModuleAbi = 1;
 
 }  // namespace kit
 
