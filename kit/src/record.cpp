@@ -196,7 +196,7 @@ std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape 
 }
 
 GifRecorder::GifRecorder(std::string path, Shape shape, Scaling scaling)
-    : path_(std::move(path)), screen_shape_(shape), screen_(shape, scaling) {}
+    : path_(std::move(path)), screen_(shape, scaling) {}
 
 bool GifRecorder::open(std::string *error) {
   std::string why;

@@ -130,7 +130,6 @@ class GifRecorder {
   std::string path_;
   outputs::WholeFile file_;
   void *gif_ = nullptr;  // giflib's GifFileType
-  Shape screen_shape_;
   Screen screen_;          // the screen as it is now
   bool started_ = false;   // the header is written
   bool held_ = false;      // a frame waits for its length to be known
