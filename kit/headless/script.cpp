@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/clock.h"
-#include "printable.h"
+#include "src/printable.h"
 
 namespace kit {
 
@@ -120,6 +120,15 @@ size_t count_event_lines(std::string_view text) {
 }
 
 }  // namespace
+
+int shift_from_name(std::string_view name) {
+  // The bits of the BIOS's shift flags (fg_getshift).
+  if (same_letters(name, "shift")) return 2;
+  if (same_letters(name, "rshift")) return 1;
+  if (same_letters(name, "ctrl")) return 4;
+  if (same_letters(name, "alt")) return 8;
+  return 0;
+}
 
 bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux) {
   if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7f) {
@@ -235,8 +244,13 @@ bool parse_script(std::string_view text, const std::string &source, Script *scri
       e.name = static_cast<uint32_t>(out.names.size());
       out.names.append(rest[0]);
       out.names += '\0';
+    } else if (verb == "hold" || verb == "release") {
+      const int bit = args == 1 ? shift_from_name(rest[0]) : 0;
+      if (bit == 0) return refuse("hold and release take Shift, RShift, Ctrl or Alt");
+      e.kind = verb == "hold" ? ScriptEvent::Kind::hold : ScriptEvent::Kind::release;
+      e.buttons = static_cast<uint8_t>(bit);
     } else {
-      return refuse("the event is key, raw, mouse or shot");
+      return refuse("the event is key, raw, mouse, shot, hold or release");
     }
     out.events.push_back(e);
   }

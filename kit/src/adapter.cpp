@@ -27,6 +27,8 @@ class Adapter::Painter {
     std::memset(&page_[y * a_.mode_->width + minx], ink_, maxx - minx + 1);
   }
   void point(int x, int y) { page_[y * a_.mode_->width + x] = ink_; }
+  void plot(int x, int y, uint8_t index) { page_[y * a_.mode_->width + x] = index; }
+  uint8_t get(int x, int y) const { return page_[y * a_.mode_->width + x]; }
   void wrote(int miny, int maxy) { a_.wrote(a_.active_, miny, maxy); }
   void drew() { a_.drew_on(a_.active_); }
 
@@ -53,9 +55,17 @@ class Adapter::Copier {
   int source_, dest_;
 };
 
+namespace {
+
+// The VGA and the MCGA have a DAC; the EGA shows its palette registers' colours.
+bool has_dac(AdapterKind kind) { return kind == AdapterKind::vga || kind == AdapterKind::mcga; }
+
+}  // namespace
+
 Adapter::Adapter(AdapterKind kind) : kind_(kind), mode_(find_mode(3)) {
   text_.fill(kBlankCell);
   clip_ = whole_page(*mode_);
+  palette_.reset(mode_->colours, has_dac(kind_));
 }
 
 bool Adapter::set_mode(int number) {
@@ -83,8 +93,18 @@ bool Adapter::set_mode(int number) {
   cursor_x_ = cursor_y_ = 0;
   clip_ = whole_page(*m);
   text_row_ = text_column_ = 0;
+  // As the video BIOS loads the mode's palette with the mode.
+  palette_.reset(m->colours, has_dac(kind_));
   ++version_;
   return true;
+}
+
+void Adapter::set_rgb(int number, int red, int green, int blue) {
+  if (mode_->graphics && palette_.set_rgb(number, red, green, blue)) ++version_;
+}
+
+void Adapter::set_palette(int number, int colour) {
+  if (mode_->graphics && palette_.set_register(number, colour)) ++version_;
 }
 
 void Adapter::set_active(int page) {
@@ -101,8 +121,6 @@ void Adapter::set_visual(int page) {
 void Adapter::set_hidden(int page) {
   if (valid_page(page)) hidden_ = page;
 }
-
-const Rgb *Adapter::palette() const { return mode_->colours == 256 ? kPalette256 : kPalette16; }
 
 uint8_t Adapter::pixel(int page, int x, int y) const {
   if (!mode_->graphics || !valid_page(page) || x < 0 || y < 0 || x > max_x() || y > max_y())
@@ -143,12 +161,77 @@ void Adapter::outline(int minx, int maxx, int miny, int maxy) {
 
 void Adapter::draw_map(const unsigned char *map, int width, int height) {
   Painter p(*this);
-  kit::draw_map(p, map, width, height, cursor_x_, cursor_y_);
+  kit::draw_map(p, map, width, height, cursor_x_, cursor_y_, clip_);
 }
 
 void Adapter::draw_text(const char *text, int length) {
   Painter p(*this);
-  kit::draw_text(p, text, length, text_row_, text_column_);
+  kit::draw_text(p, text, length, text_row_, text_column_, clip_);
+}
+
+void Adapter::point(int x, int y) {
+  Painter p(*this);
+  kit::point(p, x, y, clip_);
+}
+
+int Adapter::get_pixel(int x, int y) {
+  if (!mode_->graphics) return 0;
+  Painter p(*this);
+  return kit::get_pixel(p, x, y);
+}
+
+void Adapter::draw_to(int x, int y, int pattern) {
+  Painter p(*this);
+  kit::line(p, cursor_x_, cursor_y_, x, y, clip_, pattern);
+  move(x, y);
+}
+
+void Adapter::line(int x0, int y0, int x1, int y1) {
+  Painter p(*this);
+  kit::line(p, x0, y0, x1, y1, clip_);
+}
+
+void Adapter::polygon(const int *xy, int n, bool filled) {
+  Painter p(*this);
+  if (filled) kit::polyfill(p, xy, n, clip_);
+  else kit::polygon(p, xy, n, clip_);
+}
+
+void Adapter::ellipse(int x, int y, int a, int b, bool filled) {
+  Painter p(*this);
+  kit::ellipse(p, x, y, a, b, filled, clip_);
+}
+
+void Adapter::circle(int x, int y, int r, bool filled) {
+  Painter p(*this);
+  kit::circle(p, x, y, r, filled, clip_);
+}
+
+void Adapter::flood(int x, int y, bool bounded, int border) {
+  Painter p(*this);
+  kit::flood(p, x, y, bounded, border, clip_);
+}
+
+void Adapter::get_image(unsigned char *image, int minx, int maxx, int miny, int maxy) {
+  if (!mode_->graphics) return;
+  Painter p(*this);
+  kit::get_image(p, image, minx, maxx, miny, maxy);
+}
+
+void Adapter::put_image(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                        int transparent) {
+  Painter p(*this);
+  kit::put_image(p, image, minx, maxx, miny, maxy, transparent, clip_);
+}
+
+void Adapter::draw_image(const unsigned char *image, int width, int height) {
+  Painter p(*this);
+  kit::draw_image(p, image, width, height, cursor_x_, cursor_y_, clip_);
+}
+
+void Adapter::print(const char *text, int length) {
+  Painter p(*this);
+  kit::print(p, text, length, cursor_x_, cursor_y_, clip_);
 }
 
 void Adapter::transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/draw.h"
+#include "core/shapes.h"
 #include "core/modes.h"
+#include "core/palette.h"
 #include "core/types.h"
 
 namespace kit {
@@ -26,7 +28,7 @@ class Adapter {
   const ModeInfo &mode() const { return *mode_; }
   // Sets the mode and resets the kit's state: active, visual and hidden page
   // 0, colour 0, cursor (0, 0), clipping region the whole screen, video
-  // memory cleared. False, with nothing changed, when the adapter lacks it.
+  // memory cleared, the mode's default palette. False, with nothing changed, when the adapter lacks it.
   bool set_mode(int number);
 
   int page_count() const { return page_count_; }
@@ -61,6 +63,27 @@ class Adapter {
   // Draws length characters from the text cursor in the 8 by 8 font, one
   // cell a character; the cursor moves on past them.
   void draw_text(const char *text, int length);
+  // The clipping region every drawing operation but fill() and transfer()
+  // keeps to; the whole page after set_mode.
+  void set_clip(int minx, int maxx, int miny, int maxy) { clip_ = {minx, maxx, miny, maxy}; }
+  const Clip &clip() const { return clip_; }
+  // The rules of core/shapes.h on the active page, clipped to the region.
+  void point(int x, int y);
+  int get_pixel(int x, int y);  // on the active page, 0 off it
+  // A line from the cursor, which moves to its end; with a pattern, dashed.
+  void draw_to(int x, int y, int pattern = 0xFFFF);
+  void line(int x0, int y0, int x1, int y1);
+  void polygon(const int *xy, int n, bool filled);
+  void ellipse(int x, int y, int a, int b, bool filled);
+  void circle(int x, int y, int r, bool filled);
+  void flood(int x, int y, bool bounded, int border);
+  void get_image(unsigned char *image, int minx, int maxx, int miny, int maxy);
+  void put_image(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent);
+  void draw_image(const unsigned char *image, int width, int height);
+  // Text from the graphics cursor, which moves on past it.
+  void print(const char *text, int length);
+
   // Copies a rectangle so that (newx, newy) is its lower-left corner. In a
   // planar mode x is taken to whole 8-pixel columns first.
   void transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
@@ -71,7 +94,15 @@ class Adapter {
 
   uint8_t pixel(int page, int x, int y) const;
   const uint8_t *page_data(int page) const;
-  const Rgb *palette() const;
+  // The colours the visual page shows, mode().colours entries.
+  const Rgb *palette() const { return palette_.shown(); }
+
+  // The palette (core/palette.h): a DAC entry, 6 bits a component, and in a
+  // 16-colour mode the EGA colour each of the 16 entries shows. In a text
+  // mode neither changes. A change shows at once: the picture changes.
+  void set_rgb(int number, int red, int green, int blue);
+  Dac rgb(int number) const { return palette_.rgb(number); }
+  void set_palette(int number, int colour);
 
   // Grows on every change to what the visual page shows.
   uint64_t version() const { return version_; }
@@ -114,6 +145,7 @@ class Adapter {
   int colour_ = 0;
   int cursor_x_ = 0, cursor_y_ = 0;
   Clip clip_{};
+  Palette palette_;
   int text_row_ = 0, text_column_ = 0;
   uint64_t version_ = 0;
 };

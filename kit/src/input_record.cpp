@@ -42,6 +42,12 @@ void InputRecord::mouse(Nanos t, int x, int y, int buttons) {
               std::to_string(buttons & 7));
 }
 
+void InputRecord::modifier(Nanos t, int bit, bool held) {
+  // The names the script's hold and release lines take for the bits.
+  const char *name = bit == 1 ? "RShift" : bit == 2 ? "Shift" : bit == 4 ? "Ctrl" : "Alt";
+  line(t, std::string(held ? "hold " : "release ") + name);
+}
+
 void InputRecord::finish(Nanos t, const std::string &ending) {
   if (!on()) return;
   std::fprintf(file_.stream(), "# ended at tick %s: %s\n", format_tick(t).c_str(), ending.c_str());

@@ -23,6 +23,8 @@ class InputRecord {
 
   void key(Nanos t, uint8_t key, uint8_t aux);
   void mouse(Nanos t, int x, int y, int buttons);
+  // A modifier (its bit of the shift flags) went down or up.
+  void modifier(Nanos t, int bit, bool held);
   // Writes the last line, which says when and how the run ended, and gives
   // the file its name; a failure ends the run with the kit's status for it.
   void finish(Nanos t, const std::string &ending);

@@ -67,7 +67,8 @@ void output_failed(const std::string &what) {
 
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter),
-      recordings_(*this, [this] { return now(); }, settings.record_shape) {
+      recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
+      scaling_(settings.scaling) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.
@@ -239,6 +240,21 @@ void Kit::mouse_buttons(int buttons) {
   else apply_input(in);
 }
 
+// Each modifier that went down or up is an input of its own, so that it is
+// recorded, and taken in, at its place among the keystrokes.
+void Kit::shift_flags(int flags) {
+  flags &= shift::kAll;
+  for (int bit = 1; bit <= shift::kAll; bit <<= 1) {
+    if ((flags & bit) == (reported_shift_ & bit)) continue;
+    Input in;
+    in.kind = flags & bit ? Input::Kind::hold : Input::Kind::release;
+    in.buttons = bit;
+    if (session_) session_->came(in);
+    else apply_input(in);
+  }
+  reported_shift_ = flags;
+}
+
 void Kit::apply_input(const Input &in) {
   switch (in.kind) {
     case Input::Kind::key:
@@ -252,6 +268,12 @@ void Kit::apply_input(const Input &in) {
     case Input::Kind::buttons:
       mouse.buttons = in.buttons;
       input_record_.mouse(now(), mouse.x, mouse.y, mouse.buttons);
+      return;
+    case Input::Kind::hold:
+    case Input::Kind::release:
+      if (in.kind == Input::Kind::hold) shift |= in.buttons;
+      else shift &= ~in.buttons;
+      input_record_.modifier(now(), in.buttons, in.kind == Input::Kind::hold);
       return;
     case Input::Kind::mouse:
       // A script's mouse event: where the pointer went and the buttons then.

@@ -43,6 +43,8 @@ class Kit final : public Host {
   Adapter adapter;
   KeyBuffer keys;
   MouseState mouse;
+  // The BIOS shift flags (keyboard.h's shift bits) as the back-end last told them.
+  int shift = 0;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;
 
@@ -84,9 +86,11 @@ class Kit final : public Host {
   Picture picture() const override;
   uint64_t picture_version() const override { return adapter.version() + pointer_version_; }
   const char *program_name() const override;
+  Scaling scaling() const override { return scaling_; }
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
+  void shift_flags(int flags) override;
   void pointer_changed() { ++pointer_version_; }
   // An input reaches the program (and KIT_INPUT_RECORD's script) now.
   void apply_input(const Input &in);
@@ -121,10 +125,12 @@ class Kit final : public Host {
   std::unique_ptr<Backend> backend_;
   Trace trace_;
   InputRecord input_record_;
+  int reported_shift_ = 0;  // the shift flags as the back-end last told them
   Script played_;                     // KIT_INPUT's script, played in a window
   std::unique_ptr<Session> session_;  // the kit's own clock, when input is recorded or played there
   uint64_t pointer_version_ = 0;
   Recordings recordings_;
+  Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait

@@ -25,6 +25,9 @@ Input Session::script_input() const {
   if (e.kind == ScriptEvent::Kind::key) {
     in.key = e.key;
     in.aux = e.aux;
+  } else if (e.kind == ScriptEvent::Kind::hold || e.kind == ScriptEvent::Kind::release) {
+    in.kind = e.kind == ScriptEvent::Kind::hold ? Input::Kind::hold : Input::Kind::release;
+    in.buttons = e.buttons;
   } else {
     in.kind = Input::Kind::mouse;
     in.x = e.x;

@@ -49,7 +49,8 @@ class Kit;
 
 // An input as a back-end delivers it to the kit.
 struct Input {
-  enum class Kind : uint8_t { key, motion, buttons, mouse };
+  // hold and release: a modifier key (`buttons`, its bit of the shift flags).
+  enum class Kind : uint8_t { key, motion, buttons, mouse, hold, release };
   Kind kind = Kind::key;
   uint8_t key = 0, aux = 0;
   int x = 0, y = 0, buttons = 0;

@@ -43,6 +43,26 @@ TEST(Script, ReadsEveryKindOfEvent) {
   EXPECT_EQ(events[7].at, kit::clock::start_of_tick(12));
 }
 
+// The modifier keys: which shift flag each name stands for, in any case.
+TEST(Script, HoldAndReleaseNameAModifier) {
+  kit::Script script;
+  std::string error;
+  ASSERT_TRUE(kit::parse_script("1 hold Shift\n2 hold rshift\n3 hold CTRL\n"
+                                "3 hold Alt\n4 release shift\n",
+                                "s", &script, &error))
+      << error;
+  const struct {
+    Kind kind;
+    int bit;
+  } want[] = {{Kind::hold, 2}, {Kind::hold, 1}, {Kind::hold, 4}, {Kind::hold, 8},
+              {Kind::release, 2}};
+  ASSERT_EQ(script.events.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(script.events[i].kind, want[i].kind) << i;
+    EXPECT_EQ(script.events[i].buttons, want[i].bit) << i;
+  }
+}
+
 // Many lines of one tick out of order with others: each tick's lines keep
 // the order they were written in.
 TEST(Script, SortsByTickKeepingTheWrittenOrderWithinATick) {
@@ -113,6 +133,8 @@ TEST(Script, RefusesAMalformedLineByItsNumber) {
       std::string("80\0junk key Enter", 17), std::string("40 shot a.png\0/x", 16),
       std::string("# a comment\0", 12), std::string("1 key a\0", 8),
       "1 shot a\x1b[2J.png", "1 key a\x7f",
+      "1 hold",          "1 hold a",      "1 hold Shift Ctrl", "1 release LShift", "1 hold Esc",
+      "1 HOLD Shift",
   };
   for (const std::string &line : bad) {
     kit::Script script;
