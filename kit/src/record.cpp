@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "backend/scale.h"
 #include "png_write.h"
 #include "printable.h"
 
@@ -86,6 +87,21 @@ uint8_t Screen::index_of(Rgb c) {
   return static_cast<uint8_t>(best);
 }
 
+uint8_t Screen::table_index(uint32_t rgb) {
+  const auto known = table_.find(rgb);
+  if (known != table_.end()) return known->second;
+  const Rgb c{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+  uint8_t i;
+  if (colours_.size() < 256) {
+    colours_.push_back(c);
+    i = static_cast<uint8_t>(colours_.size() - 1);
+  } else {
+    i = index_of(c);
+  }
+  table_.emplace(rgb, i);
+  return i;
+}
+
 bool Screen::update(const Picture &pic) {
   if (width_ == 0) {
     const layout::Rect size = picture_size(shape_, pic.width, pic.height);
@@ -98,9 +114,12 @@ bool Screen::update(const Picture &pic) {
     mode_w_ = pic.width;
     mode_h_ = pic.height;
     dest_ = shape_ == Shape::screen
-                ? layout::fit_picture(mode_w_, width_, height_).dest
+                ? scale::place(scaling_, mode_w_, mode_h_, width_, height_).dest
                 : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
-    rows_.layout(mode_w_, mode_h_, dest_);
+    rows_.layout(mode_w_, mode_h_, dest_, shape_ == Shape::screen ? scaling_ : Scaling::exact);
+    if (blends()) rgb_rows_.layout(mode_w_, mode_h_, dest_, scaling_);
+    line_.assign(dest_.w, 0);
+    rgb_line_.assign(dest_.w, 0);
     all = true;
   }
 
@@ -110,18 +129,30 @@ bool Screen::update(const Picture &pic) {
     if (colours.size() < 256 && std::find(colours.begin(), colours.end(), c) == colours.end())
       colours.push_back(c);
   if (colours.empty()) colours.push_back(Rgb{0, 0, 0});
-  if (colours != colours_) {
-    colours_ = std::move(colours);
+  if (colours != base_) {
+    base_ = std::move(colours);
     all = true;
+    if (blends()) {
+      colours_.clear();
+      table_.clear();
+    } else {
+      colours_ = base_;
+    }
   }
 
-  const frame::Rows rows = frame_.update(
-      pic, mode_w_, mode_h_, [this](Rgb c) { return uint32_t{index_of(c)}; }, all);
+  const frame::Rows rows =
+      blends() ? frame_.update(
+                     pic, mode_w_, mode_h_,
+                     [](Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }, all)
+               : frame_.update(
+                     pic, mode_w_, mode_h_, [this](Rgb c) { return uint32_t{index_of(c)}; }, all);
+  rows_.frame_changed();
+  rgb_rows_.frame_changed();
 
   // The output rows that show mode rows rows.first..rows.last.
   int y0 = 0, y1 = height_;
   if (all) {
-    std::fill(pixels_.begin(), pixels_.end(), index_of(Rgb{0, 0, 0}));
+    std::fill(pixels_.begin(), pixels_.end(), blends() ? table_index(0) : index_of(Rgb{0, 0, 0}));
   } else {
     if (rows.empty()) {
       changed_ = {0, -1};
@@ -132,15 +163,22 @@ bool Screen::update(const Picture &pic) {
     y1 = dest_.y + shown.end;
   }
   changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
-  std::vector<uint8_t> line(dest_.w);
   const std::vector<uint32_t> &composed = frame_.pixels();
   for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
-    const uint32_t *in =
-        composed.data() + static_cast<size_t>(layout::source_row(y - dest_.y, dest_.h, mode_h_)) * mode_w_;
-    rows_.widen(in, line.data());
+    if (blends()) {
+      rgb_rows_.row(composed, y - dest_.y, rgb_line_.data());
+      uint32_t last = ~0u;
+      uint8_t index = 0;
+      for (size_t x = 0; x < line_.size(); ++x) {
+        if (rgb_line_[x] != last) index = table_index(last = rgb_line_[x]);
+        line_[x] = index;
+      }
+    } else {
+      rows_.row(composed, y - dest_.y, line_.data());
+    }
     uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
-    if (std::memcmp(out, line.data(), line.size()) == 0) continue;
-    std::memcpy(out, line.data(), line.size());
+    if (std::memcmp(out, line_.data(), line_.size()) == 0) continue;
+    std::memcpy(out, line_.data(), line_.size());
     changed_.first = std::min(changed_.first, y);
     changed_.last = std::max(changed_.last, y);
   }
@@ -151,14 +189,14 @@ bool Screen::update(const Picture &pic) {
 // --- the recorder ----------------------------------------------------------------
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
-                                                 std::string *error) {
-  std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape));
+                                                 Scaling scaling, std::string *error) {
+  std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape, scaling));
   if (!r->open(error)) return nullptr;
   return r;
 }
 
-GifRecorder::GifRecorder(std::string path, Shape shape)
-    : path_(std::move(path)), screen_shape_(shape), screen_(shape) {}
+GifRecorder::GifRecorder(std::string path, Shape shape, Scaling scaling)
+    : path_(std::move(path)), screen_(shape, scaling) {}
 
 bool GifRecorder::open(std::string *error) {
   std::string why;
@@ -187,7 +225,17 @@ void GifRecorder::start() {
   if (!gif) return;
   EGifSetGifVersion(gif, true);
   global_colours_ = screen_.colours();
-  ColorMapObject *map = colour_map(global_colours_);
+  // Blends that come later join the global table when it has room for
+  // them and can be written again at the end (a file, not a pipe): so it
+  // takes all 256 entries, after the "GIF89a" and the screen descriptor.
+  std::vector<Rgb> table = global_colours_;
+  if (screen_.blends() && !file_.temp_path().empty()) {
+    table.resize(256, Rgb{0, 0, 0});
+    global_at_ = std::ftell(file_.stream());
+    if (global_at_ >= 0) global_at_ += 6 + 7;
+  }
+  global_room_ = global_at_ >= 0 ? 256 : static_cast<int>(global_colours_.size());
+  ColorMapObject *map = colour_map(table);
   const bool ok = map && EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
   // The looping extension: the picture plays over and over, as a screen
@@ -264,7 +312,11 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   // the first frame and after a change of colours (the same indexes stand
   // for other colours everywhere), else the rectangle around the changes.
   int left = 0, top = 0, right = w - 1, bottom = h - 1;
-  const bool whole = frames_written_ == 0 || held_colours_ != shown_colours_;
+  // A table that only adds entries keeps the indexes' meaning.
+  auto extends = [](const std::vector<Rgb> &longer, const std::vector<Rgb> &shorter) {
+    return longer.size() >= shorter.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
+  };
+  const bool whole = frames_written_ == 0 || !extends(held_colours_, shown_colours_);
   if (!whole) {
     left = w, top = h, right = -1, bottom = -1;
     if (content)
@@ -292,6 +344,9 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&gcb, extension);
+  if (held_colours_.size() <= static_cast<size_t>(global_room_) &&
+      extends(held_colours_, global_colours_))
+    global_colours_ = held_colours_;  // finish() writes the table as it has grown
   ColorMapObject *local = held_colours_ == global_colours_ ? nullptr : colour_map(held_colours_);
   // giflib keeps a copy of a frame's own colour table until the next frame,
   // and forgets it without freeing it when that one has none; so it is
@@ -332,6 +387,20 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
   } else {
     if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
     gif_ = nullptr;
+    if (error_.empty() && global_at_ >= 0) {
+      // The global table as it has grown, padded as it was declared.
+      std::vector<uint8_t> table(3 * 256, 0);
+      for (size_t i = 0; i < global_colours_.size() && i < 256; ++i) {
+        table[3 * i] = global_colours_[i].r;
+        table[3 * i + 1] = global_colours_[i].g;
+        table[3 * i + 2] = global_colours_[i].b;
+      }
+      FILE *f = file_.stream();
+      if (std::fseek(f, global_at_, SEEK_SET) != 0 ||
+          std::fwrite(table.data(), 1, table.size(), f) != table.size() ||
+          std::fseek(f, 0, SEEK_END) != 0)
+        fail(std::strerror(errno ? errno : EIO));
+    }
     std::string why;
     if (!error_.empty())
       file_.discard();
@@ -343,7 +412,8 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
 }
 #else
 // A build without giflib records nothing.
-std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &, Shape, std::string *error) {
+std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &, Shape, Scaling,
+                                                 std::string *error) {
   *error = "this build records no GIF files";
   return nullptr;
 }
@@ -375,12 +445,12 @@ bool create_new_file(const std::string &stem, const std::string &ext, std::strin
 }
 
 bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      std::string *error) {
+                      Scaling scaling, std::string *error) {
   if (!pic.pixels) {
     *error = "no graphics mode is in force";
     return false;
   }
-  Screen screen(shape);
+  Screen screen(shape, scaling);
   screen.update(pic);
   Picture shot;
   shot.pixels = screen.pixels().data();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/backend.h"
@@ -33,10 +34,15 @@ enum class Shape {
 layout::Rect picture_size(Shape shape, int mode_width, int mode_height);
 
 // The screen as a recording or a screenshot shows it: palette indexes into
-// a colour table of at most 256 entries.
+// a colour table of at most 256 entries. In the 4:3 shape the mode's pixels
+// are scaled by the scaling's rule (backend/scale.h). sharp's linear step
+// blends colours, so there the table holds the colours the picture uses,
+// in the order they first appear, blends among them; once it is full a
+// colour takes the nearest one in it.
 class Screen {
  public:
-  explicit Screen(Shape shape) : shape_(shape) {}
+  explicit Screen(Shape shape, Scaling scaling = Scaling::exact)
+      : shape_(shape), scaling_(scaling) {}
 
   // Brings the image up to date with the picture (which must show a graphics
   // mode). Its size is fixed by the first picture; a later mode of another
@@ -47,22 +53,35 @@ class Screen {
   int height() const { return height_; }
   const std::vector<uint8_t> &pixels() const { return pixels_; }
   // The colours the indexes stand for: the mode's palette, and the
-  // pointer's black and white where the palette has no such colour.
+  // pointer's black and white where the palette has no such colour (or,
+  // blending, the colours used).
   const std::vector<Rgb> &colours() const { return colours_; }
   // Output rows the last update changed (first > last when none).
   frame::Rows changed_rows() const { return changed_; }
+  // Whether the picture blends colours (then the colour table may grow as
+  // the run goes on, only ever adding entries).
+  bool blends() const { return shape_ == Shape::screen && scaling_ == Scaling::sharp; }
 
  private:
   uint8_t index_of(Rgb c);
+  // The table's index for a colour (0xRRGGBB) when blending.
+  uint8_t table_index(uint32_t rgb);
 
   Shape shape_;
+  Scaling scaling_;
   int width_ = 0, height_ = 0;
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
-  present::Spreader<uint8_t> rows_;  // mode rows over dest_
-  frame::Frame frame_;        // at mode resolution, palette indexes as pixel values
+  present::Spreader<uint8_t> rows_;       // mode rows over dest_, by index
+  present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
+  // At mode resolution: palette indexes as pixel values, or 0xRRGGBB when blending.
+  frame::Frame frame_;
   std::vector<uint8_t> pixels_;
+  std::vector<Rgb> base_;     // the mode's palette and the pointer's colours
   std::vector<Rgb> colours_;
+  std::unordered_map<uint32_t, uint8_t> table_;  // when blending: 0xRRGGBB -> index
+  std::vector<uint8_t> line_;
+  std::vector<uint32_t> rgb_line_;
   frame::Rows changed_{0, -1};
 };
 
@@ -76,7 +95,7 @@ class GifRecorder {
   // Opens the file for a recording in this shape; on failure says why (with
   // the path) and returns null.
   static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
-                                             std::string *error);
+                                             Scaling scaling, std::string *error);
   ~GifRecorder();
   GifRecorder(const GifRecorder &) = delete;
   GifRecorder &operator=(const GifRecorder &) = delete;
@@ -99,7 +118,7 @@ class GifRecorder {
   int64_t written_centiseconds() const { return written_cs_; }
 
  private:
-  GifRecorder(std::string path, Shape shape);
+  GifRecorder(std::string path, Shape shape, Scaling scaling);
   bool open(std::string *error);
   void start();  // the header, from the first picture
   // Writes the held frame, lasting until then (at least the shortest frame).
@@ -111,7 +130,6 @@ class GifRecorder {
   std::string path_;
   outputs::WholeFile file_;
   void *gif_ = nullptr;  // giflib's GifFileType
-  Shape screen_shape_;
   Screen screen_;          // the screen as it is now
   bool started_ = false;   // the header is written
   bool held_ = false;      // a frame waits for its length to be known
@@ -121,6 +139,11 @@ class GifRecorder {
   std::vector<uint8_t> shown_;       // what the written frames add up to
   std::vector<Rgb> shown_colours_;   // the colour table of the last written frame
   std::vector<Rgb> global_colours_;  // the file's global colour table
+  // The entries the file's global table has room for; while held colours
+  // only add to global_colours_ and fit, they join it, and finish() writes
+  // the table again, at global_at_, as it has grown.
+  int global_room_ = 0;
+  long global_at_ = -1;
   int dirty_first_ = 0, dirty_last_ = -1;  // rows changed since the last write
   int frames_written_ = 0;
   int64_t written_cs_ = 0;
@@ -134,7 +157,7 @@ bool create_new_file(const std::string &stem, const std::string &ext, std::strin
 
 // A screenshot: the screen in this shape as an indexed PNG.
 bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      std::string *error);
+                      Scaling scaling, std::string *error);
 
 }  // namespace kit::record
 

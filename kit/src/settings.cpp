@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/scale.h"
 #include "printable.h"
 
 namespace kit {
@@ -54,6 +55,7 @@ bool read_settings(Settings *out, std::string *error) {
   s.trace = env("KIT_TRACE");
   s.frames = env("KIT_FRAMES");
   s.record = env("KIT_RECORD");
+  s.input_record = env("KIT_INPUT_RECORD");
   const std::string size = env("KIT_RECORD_SIZE");
   if (size == "1:1") {
     s.record_shape = record::Shape::pixels;
@@ -62,8 +64,17 @@ bool read_settings(Settings *out, std::string *error) {
              " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
     return false;
   }
-  if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
-    *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
+  const std::string scale = env("KIT_SCALE");
+  if (!scale.empty()) {
+    const std::optional<Scaling> scaling = scale::parse(scale);
+    if (!scaling) {
+      *error = "KIT_SCALE=" + printable(scale) + " is not a scaling: use sharp, exact or whole";
+      return false;
+    }
+    s.scaling = *scaling;
+  }
+  if (!s.headless && !s.frames.empty()) {
+    *error = "KIT_FRAMES needs KIT_VIDEO=headless";
     return false;
   }
   *out = s;

@@ -1,13 +1,19 @@
 // The programs on their web pages, in a real browser (Debian's chromium),
 // against the headless back-end's frames for the same input.
 //
-//   node pages_test.js --site DIR --bin DIR --examples DIR --tests DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --bin DIR --tests-bin DIR --examples DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --src DIR --example DIR --out DIR example
 //
-// CASE is ticker, hotspots, form, paint, index, endings (the status shown however
-// a program ends), missing (the programs' own messages when the page
-// lacks what they need), or kitcheck (every drawing operation at its edges). The site is the built web
+// CASE is ticker, hotspots, form, paint, index, endings (the status shown
+// however a program ends), record (?record), playback (?input=), missing (the
+// programs' own messages when the page lacks what they need), or kitcheck
+// (the kit's edge cases, every mode and the palette, from
+// tests/dos/kitcheck.cpp; its native build is in --tests-bin); example is a
+// user's build of examples/hello/ against the installed web kit
+// (tests/install/web_test.sh), its site the build's folder and --example the
+// example's sources. The site is the built web
 // pages (./dev web --no-serve), bin the native programs, examples the native
-// paint and tests the native kitcheck. Each case runs the
+// paint. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
 // run presented, at the moment the input says. Ends with 0 when all holds, 1 on a failure,
@@ -34,7 +40,7 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 // Runs a program headless on `script`; its frames (RGB at mode resolution,
 // with their hashes), the trace's events in order, stdout and status.
 let runs = 0;
-function headless(program, script, env = {}) {
+function headless(program, script, env = {}, dir = args.bin) {
   // Each run's files, kept until the case runs again.
   const work = path.join(args.out, `${args.case}-${++runs}`);
   fs.rmSync(work, {recursive: true, force: true});
@@ -42,7 +48,8 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const folder = {paint: args.examples, kitcheck: args.tests}[program] || args.bin;
+  // The examples' programs are built apart from the three programs.
+  const folder = dir !== args.bin ? dir : ({paint: args.examples}[program] || args.bin);
   const run = spawnSync(path.join(folder, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
@@ -57,17 +64,23 @@ function headless(program, script, env = {}) {
   for (const e of events)
     if (e.frame) {
       const file = path.join(frames, `frame-${String(e.frame).padStart(5, '0')}.png`);
-      pictures[e.frame] = rgbOfPng(fs.readFileSync(file));
+      pictures[e.frame] = rgbOfPng(fs.readFileSync(file), program === 'kitcheck');
     }
   return {events, pictures, stdout: run.stdout, stderr: run.stderr, status: run.status};
 }
 
-function rgbOfPng(buffer) {
+// RGB at mode resolution, with the mode's size as .w and .h; any mode's
+// size where anyMode says so, else 320 by 200.
+function rgbOfPng(buffer, anyMode = false) {
   const png = PNG.sync.read(buffer);
-  assert.equal(png.width, MODE_W);
-  assert.equal(png.height, MODE_H);
-  const rgb = Buffer.alloc(MODE_W * MODE_H * 3);
-  for (let i = 0; i < MODE_W * MODE_H; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  if (!anyMode) {
+    assert.equal(png.width, MODE_W);
+    assert.equal(png.height, MODE_H);
+  }
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  rgb.w = png.width;
+  rgb.h = png.height;
   return rgb;
 }
 
@@ -114,10 +127,12 @@ function withPointer(rgb, x, y) {
 
 // Runs in the page before its scripts: samples the canvas at the middle of
 // every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
-// a picture reaches it, and keeps the pictures' hashes in order.
+// a picture reaches it, and keeps the pictures' hashes in order; with
+// mode.sizes, also each picture's hash sampled at each of those mode sizes
+// ("WxH:hash"), in kitTest.seen.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
-  window.kitTest = {hashes: [], times: []};
+  window.kitTest = {hashes: [], times: [], seen: []};
   function middles(span, pixels) {
     const first = (q) => Math.floor((q * span + pixels - 1) / pixels);
     const out = [];
@@ -127,7 +142,7 @@ function pageWatch(mode) {
     }
     return out;
   }
-  function sample() {
+  function sample(MW = mode.w, MH = mode.h) {
     const c = document.getElementById('screen');
     const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const xs = middles(c.width, MW), ys = middles(c.height, MH);
@@ -154,7 +169,9 @@ function pageWatch(mode) {
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000)
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return {w: c.width, h: c.height, rgba: btoa(s)};
+    const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    return {w: c.width, h: c.height, boxW: Math.round(r.width * dpr), boxH: Math.round(r.height * dpr),
+            rgba: btoa(s)};
   };
   window.addEventListener('kitpage', (e) => {
     const page = e.detail;
@@ -162,19 +179,20 @@ function pageWatch(mode) {
     page.put = function (...a) {
       put.apply(this, a);
       kitTest.hashes.push(hash(sample()));
+      for (const [w, h] of mode.sizes || []) kitTest.seen.push(`${w}x${h}:${hash(sample(w, h))}`);
       kitTest.times.push(performance.now());
     };
   });
 }
 
-async function openPage(ctx, server, name, query = '') {
+async function openPage(ctx, server, name, query = '', sizes = undefined) {
   const page = await ctx.context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console: ' + m.text());
   });
-  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H});
+  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H, sizes});
   await page.goto(server.url + name + '.html' + query);
   page.problems = problems;
   return page;
@@ -210,14 +228,23 @@ function writePng(file, rgb) {
   fs.writeFileSync(file, PNG.sync.write(png));
 }
 
-// The whole canvas against a mode picture spread by the layout's rule: the
-// largest whole scale of the 4:3 screen, rows by source_row, columns
-// nearest-neighbour, nothing blended.
-async function expectLayout(page, rgb, what) {
-  const {w, h, rgba} = await page.evaluate(() => kitTest.full());
+// The whole canvas against a mode picture spread by the scaling's rule
+// (kit/backend/scale.h). exact: the canvas is the largest whole scale of the
+// 4:3 screen, rows by source_row, columns nearest-neighbour, nothing
+// blended. sharp and whole: the canvas holds every mode pixel as the same
+// whole block, nothing blended; sharp's canvas is shown stretched to the
+// 4:3 screen, whole's pixel for pixel.
+async function expectLayout(page, rgb, what, scaling = 'sharp') {
+  const {w, h, boxW, boxH, rgba} = await page.evaluate(() => kitTest.full());
   const data = Buffer.from(rgba, 'base64');
-  assert.equal(w * 3, h * 4, `${what}: the canvas is ${w}x${h}, not 4:3`);
   assert.equal(w % MODE_W, 0, `${what}: ${w} columns are no whole scale of ${MODE_W}`);
+  if (scaling === 'exact') {
+    assert.equal(w * 3, h * 4, `${what}: the canvas is ${w}x${h}, not 4:3`);
+  } else {
+    assert.equal(h % MODE_H, 0, `${what}: ${h} rows are no whole scale of ${MODE_H}`);
+    if (scaling === 'sharp') assert.deepEqual([boxW, boxH * 4], [w, w * 3], `${what}: shown ${boxW}x${boxH}, not 4:3`);
+    else assert.deepEqual([boxW, boxH], [w, h], `${what}: whole's canvas is not shown pixel for pixel`);
+  }
   let bad = 0;
   for (let y = 0; y < h; y++) {
     const sy = Math.floor((y * MODE_H) / h);
@@ -228,6 +255,35 @@ async function expectLayout(page, rgb, what) {
     }
   }
   assert.equal(bad, 0, `${what}: ${bad} canvas pixels differ from the layout of the frame`);
+}
+
+// What the page shows of sharp's canvas (a screenshot), against the rule's
+// last step worked out here: the canvas's rows stretched linearly to the
+// 4:3 height, sampled at the rows' middles. The browser's filter rounds in
+// its own way, so a pixel may be a level or two off, never a row.
+async function expectSharpShown(page, rgb, what) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  const {w, h} = await page.evaluate(() => kitTest.full());
+  const shot = PNG.sync.read(await page.screenshot({clip: box}));
+  assert.deepEqual([shot.width, shot.height], [w, (w * 3) / 4], `${what}: the screenshot's size`);
+  const n = h / MODE_H;
+  let worst = 0;
+  for (let y = 0; y < shot.height; y++) {
+    const s = Math.max(((y + 0.5) * h) / shot.height - 0.5, 0);
+    const j = Math.floor(s), f = s - j;
+    const a = Math.floor(j / n), b = Math.floor(Math.min(j + 1, h - 1) / n);
+    for (let x = 0; x < shot.width; x++) {
+      const sx = Math.floor((x * MODE_W) / shot.width);
+      for (let k = 0; k < 3; k++) {
+        const want = rgb[(a * MODE_W + sx) * 3 + k] * (1 - f) + rgb[(b * MODE_W + sx) * 3 + k] * f;
+        worst = Math.max(worst, Math.abs(shot.data[(y * shot.width + x) * 4 + k] - want));
+      }
+    }
+  }
+  assert.ok(worst <= 2, `${what}: a pixel shown is ${worst.toFixed(1)} levels from sharp's rule`);
 }
 
 async function status(page) {
@@ -253,7 +309,9 @@ async function pointOf(page, x, y) {
       const lo = first(p, span, pixels), hi = Math.max(first(p + 1, span, pixels) - 1, lo);
       return (lo + hi) >> 1;
     };
-    return {x: r.left + (mid(x, c.width, MW) + 0.5) / dpr, y: r.top + (mid(y, c.height, MH) + 0.5) / dpr};
+    // The picture as shown: sharp's canvas is shown larger than it is.
+    const w = Math.round(r.width * dpr), h = Math.round(r.height * dpr);
+    return {x: r.left + (mid(x, w, MW) + 0.5) / dpr, y: r.top + (mid(y, h, MH) + 0.5) / dpr};
   }, [x, y, MODE_W, MODE_H]);
 }
 
@@ -280,6 +338,7 @@ const cases = {
     await page.keyboard.press('x');
     await expectCanvas(page, framesOf(ref, [last]), 'ticker-final', 10000);
     await expectLayout(page, ref.pictures[last], 'ticker-final');
+    await expectSharpShown(page, ref.pictures[last], 'ticker-final');
     await page.waitForTimeout(300);
     assert.equal(await status(page), 'running', 'the key during the motion ended the ticker');
     // Waiting for its key, the program sleeps until a key comes: it does not
@@ -354,14 +413,17 @@ const cases = {
     assert.equal(await status(page), 'running', 'a key other than Esc ended hotspots');
 
     // Full screen: the canvas takes the largest whole scale of the 4:3
-    // screen that fits the screen, and shows the same picture.
+    // screen that fits the screen (as sharp's blocks, shown 4:3), and shows
+    // the same picture.
     const [x, y] = places[places.length - 1];
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     const fit = await page.waitForFunction(() => {
       const c = document.getElementById('screen'), box = c.parentElement;
       const scale = Math.min(Math.floor(box.clientWidth / 320), Math.floor(box.clientHeight / 240));
-      return c.width === 320 * scale && c.height === 240 * scale ? [c.width, box.clientWidth] : null;
+      const r = c.getBoundingClientRect();
+      return c.width === 320 * scale && c.height === 200 * scale && r.height === 240 * scale
+        ? [c.width, box.clientWidth] : null;
     }, null, {timeout: 5000}).then((h) => h.jsonValue()).catch(() => null);
     assert.ok(fit, 'in full screen the canvas does not fit the screen by the layout');
     assert.ok(fit[1] >= window_width, `full screen is only ${fit[1]} wide`);
@@ -479,6 +541,31 @@ const cases = {
     return page;
   },
 
+  // ?scale=: exact spreads the rows over the 4:3 canvas, whole shows whole
+  // blocks between bars; the same pictures as the headless run's.
+  async scales(ctx, server) {
+    const ref = headless('ticker', '80 key Enter\n');
+    assert.equal(ref.status, 0, ref.stderr);
+    const during = framesAfterInput(ref, 0), last = during[during.length - 1];
+    let page = null;
+    // The room is 1248x825: whole's 3x4 blocks (800 rows) are nearer 4:3's 720 than 3x3 (600).
+    for (const [scaling, width, height] of [['exact', 960, 720], ['whole', 960, 800]]) {
+      page = await openPage(ctx, server, 'ticker', `?scale=${scaling}`);
+      // The motion's end (tick 79; the layout looks alike).
+      await page.waitForFunction(() => kitPage.presents.length > 0 &&
+                                 performance.now() - kitPage.presents[0] > 79 * 54.925, null, {timeout: 10000});
+      await expectCanvas(page, framesOf(ref, [last]), `ticker-${scaling}`, 10000);
+      const size = await page.evaluate(() => [kitTest.full().w, kitTest.full().h]);
+      assert.deepEqual(size, [width, height], `${scaling}: the canvas's size`);
+      await expectLayout(page, ref.pictures[last], `ticker-${scaling}`, scaling);
+      await page.keyboard.press('Enter');
+      await expectEnded(page, 0, `ticker?scale=${scaling} after its key`);
+      assert.deepEqual(page.problems, [], scaling);
+      await page.close();
+    }
+    return null;
+  },
+
   // Every way a program ends shows its status under the canvas: a return
   // from main, before any wait or after waits, exit() after waits, and the
   // kit's own status for a setting it refuses.
@@ -506,24 +593,109 @@ const cases = {
     return null;
   },
 
-  // The kit's drawing rules at their edges (tests/dos/kitcheck.cpp): every
-  // frame of the headless run reaches the canvas, in order, pixel for pixel.
+  // A session recorded with ?record is offered as a download when the
+  // program ends, and replays headless to the pictures the page showed, in
+  // their order (the page shows at most 70 a second, so not every one).
+  async record(ctx, server) {
+    const page = await openPage(ctx, server, 'ticker', '?record');
+    await page.waitForFunction(() => kitTest.hashes.length > 10);
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => kitTest.hashes.length > 60);
+    await page.keyboard.press('y');
+    await page.waitForTimeout(5000);  // the motion is over; the ticker waits for its key
+    await page.keyboard.press('Enter');
+    await expectEnded(page, 0, 'ticker after its key');
+    const script = await page.evaluate(() => kitPage.recorded);
+    const lines = script.trim().split('\n');
+    assert.match(lines[0], /^# input script recorded from ticker on the window back-end/);
+    assert.match(lines[lines.length - 1], /^# ended at tick [0-9.]+: the program ended$/);
+    assert.equal(await page.evaluate(() => document.getElementById('recorded').download),
+                 'ticker-input.txt');
+    const ref = headless('ticker', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    const order = new Map();
+    for (const n of Object.keys(ref.pictures).map(Number)) {
+      const h = hash(ref.pictures[n]);
+      order.set(h, [...(order.get(h) || []), n]);
+    }
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let previous = 0;
+    shown.forEach((h, i) => {
+      const n = (order.get(h) || []).find((m) => m >= previous);
+      assert.ok(n !== undefined,
+                `picture ${i + 1} on the page is none of the replay's frames from frame ${previous} on`);
+      previous = n;
+    });
+    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    return page;
+  },
+
+  // ?input= plays a script served beside the page; a key of the user's
+  // ends the playback, says so, and hands the program back.
+  async playback(ctx, server) {
+    const places = [[50, 100], [150, 100], [250, 58], [250, 150], [50, 190], [150, 190]];
+    let script = '';
+    places.forEach(([x, y], i) => { script += `${4 + 20 * i} mouse ${x} ${y}\n`; });
+    script += '400 key Esc\n';
+    const ref = headless('hotspots', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    await ctx.context.route('**/tour.txt', (route) => route.fulfill({body: script}));
+    const page = await openPage(ctx, server, 'hotspots', '?input=tour.txt');
+    for (const [i, [x, y]] of places.slice(0, 3).entries()) {
+      const after = framesAfterInput(ref, i + 1);
+      const want = {rgb: withPointer(ref.pictures[after[after.length - 1]], x, y)};
+      await expectCanvas(page, [want], `playback-${i + 1}`);
+    }
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => /a key was pressed/.test(document.getElementById('output').textContent));
+    assert.match(await output(page), /^kit: KIT_INPUT=\/input.txt: a key was pressed at tick [0-9.]+; the keyboard and mouse are the user's now\n$/);
+    assert.equal(await status(page), 'running', 'the key that took over reached the program');
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'hotspots on the user\'s Esc');
+    return page;
+  },
+
+  // The example built against the installed web kit, in C and in C++: the
+  // canvas shows the example's expected picture while it waits for its key,
+  // and once it returns from main the page says it ended with status 0.
+  async example(ctx, server) {
+    const expected = rgbOfPng(fs.readFileSync(path.join(args.example, 'expected.png')));
+    for (const program of ['hello', 'hello-cpp']) {
+      const page = await openPage(ctx, server, program);
+      await page.waitForFunction(() => kitTest.hashes.length > 0);
+      await expectCanvas(page, [{rgb: expected}], program);
+      await page.keyboard.press('Space');
+      await expectEnded(page, 0, `${program} after a key`);
+      assert.equal(await output(page), '', `${program}: its output`);
+      assert.deepEqual(page.problems, [], program);
+      await page.close();
+    }
+    return null;
+  },
+
+  // The kit's edge cases in every graphics mode, the palette changes and
+  // the keyboard's peek and shift flags (nothing waits, nothing is held):
+  // every headless frame reaches the canvas, in order, sampled at its
+  // mode's size, and the program ends by itself.
   async kitcheck(ctx, server) {
-    const ref = headless('kitcheck', '');
+    if (!fs.existsSync(path.join(args['tests-bin'] || '', 'kitcheck'))) {
+      console.log('skipped: the native kitcheck is not built');
+      process.exit(77);
+    }
+    const ref = headless('kitcheck', '', {}, args['tests-bin']);
     assert.equal(ref.status, 0, ref.stderr);
     const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
-    assert.ok(frames.length >= 13, `only ${frames.length} headless frames`);
-    const page = await openPage(ctx, server, 'kitcheck');
-    await expectEnded(page, 0, 'kitcheck at its end');
-    const shown = await page.evaluate(() => kitTest.hashes);
-    let at = 0;
+    assert.ok(frames.length >= 15, `only ${frames.length} headless frames`);
+    const sizes = [[320, 200], [640, 350], [640, 480]];
+    const page = await openPage(ctx, server, 'kitcheck', '', sizes);
+    await expectEnded(page, 0, 'kitcheck');
+    const seen = await page.evaluate(() => kitTest.seen);
+    let from = 0;
     for (const n of frames) {
-      const h = hash(ref.pictures[n]);
-      while (at < shown.length && shown[at] !== h) at++;
-      if (at === shown.length) {
-        writePng(path.join(args.out, `kitcheck-${n}-expected.png`), ref.pictures[n]);
-        assert.fail(`kitcheck: headless frame ${n} never reached the canvas after the frames before it`);
-      }
+      const rgb = ref.pictures[n];
+      const at = seen.indexOf(`${rgb.w}x${rgb.h}:${hash(rgb)}`, from);
+      assert.ok(at >= 0, `headless frame ${n} (${rgb.w}x${rgb.h}) never reached the canvas after the frame before it`);
+      from = at;
     }
     return page;
   },
@@ -550,10 +722,11 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --examples DIR --tests DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --src DIR [--bin DIR --tests-bin DIR --examples DIR | --example DIR] --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
-  if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
+  const probe = args.case === 'example' ? 'hello.js' : 'ticker.js';
+  if (!fs.existsSync(path.join(args.site || '', probe))) {
     console.log(`skipped: the web pages are not built in ${args.site} (./dev web --no-serve)`);
     return 77;
   }
