@@ -70,8 +70,9 @@ struct Probe {
   const char *what;
 };
 
-void expect_pixels(const test::Image &shot, const std::vector<Probe> &probes, const std::string &when) {
-  ASSERT_EQ(shot.width, 320) << when;
+void expect_pixels(const test::Image &shot, const std::vector<Probe> &probes, const std::string &when,
+                   int width = 320) {
+  ASSERT_EQ(shot.width, width) << when;
   for (const Probe &p : probes)
     EXPECT_EQ(shot.at(p.x, p.y), p.colour) << when << ": " << p.what << " at " << p.x << ", " << p.y;
 }
@@ -265,7 +266,7 @@ TEST(PaintProgram, TakesTheLargerModeWhereThereIsOne) {
                          {w / 2, bar, kBlack, "the bar's top line"},
                          {w - 1, h - 1, kLightGrey, "the bar's corner"},
                          {0, 0, kBlue, "the status strip"}},
-                "the screen at the start");
+                "the screen at the start", w);
 }
 
 }  // namespace
