@@ -115,35 +115,60 @@ bool Screen::update(const Picture &pic) {
     all = true;
   }
 
-  const frame::Rows rows = frame_.update(
-      pic, mode_w_, mode_h_, [this](Rgb c) { return uint32_t{index_of(c)}; }, all);
-
-  // The output rows that show mode rows rows.first..rows.last.
-  int y0 = 0, y1 = height_;
   if (all) {
-    std::fill(pixels_.begin(), pixels_.end(), index_of(Rgb{0, 0, 0}));
-  } else {
-    if (rows.empty()) {
-      changed_ = {0, -1};
-      return false;
+    for (int i = 0; i < 256; ++i)
+      map_[i] = index_of(i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0});
+    black_ = index_of(Rgb{0, 0, 0});
+    white_ = index_of(Rgb{255, 255, 255});
+    std::fill(pixels_.begin(), pixels_.end(), black_);
+  }
+
+  // The mode rows to compose again: those the page changed, and those the
+  // pointer covers now or covered before (it moved, appeared or went away).
+  page_.update(pic, all, &redo_);
+  const bool moved = pic.pointer_shown != pointer_shown_ || pic.pointer_x != pointer_x_ ||
+                     pic.pointer_y != pointer_y_;
+  auto pointer_rows = [&](bool shown, int py) {
+    if (!shown) return;
+    for (int y = std::max(py, 0); y < std::min(py + frame::kPointerHeight, mode_h_); ++y) redo_[y] = 1;
+  };
+  if (moved || all) {
+    pointer_rows(pointer_shown_, pointer_y_);
+    pointer_rows(pic.pointer_shown, pic.pointer_y);
+  }
+  pointer_shown_ = pic.pointer_shown;
+  pointer_x_ = pic.pointer_x;
+  pointer_y_ = pic.pointer_y;
+
+  // Each such row in the screen's indexes, with the pointer over it, is
+  // widened once and put on the output rows that show it, where it differs.
+  changed_ = {height_, -1};
+  line_.resize(mode_w_);
+  wide_.resize(dest_.w);
+  for (int r = 0; r < mode_h_; ++r) {
+    if (!redo_[r]) continue;
+    const present::Span shown = rows_.rows_showing(frame::Rows{r, r});
+    if (shown.empty()) continue;
+    const uint8_t *src = page_.row(r);
+    for (int x = 0; x < mode_w_; ++x) line_[x] = map_[src[x]];
+    const int pr = r - pic.pointer_y;
+    if (pic.pointer_shown && pr >= 0 && pr < frame::kPointerHeight)
+      for (int c = 0; c < frame::kPointerWidth; ++c) {
+        const int x = pic.pointer_x + c;
+        const char p = frame::kPointerShape[pr][c];
+        if (x < 0 || x >= mode_w_ || p == ' ') continue;
+        line_[x] = p == 'W' ? white_ : black_;
+      }
+    rows_.widen(line_.data(), wide_.data());
+    for (int y = dest_.y + shown.first; y < dest_.y + std::min(shown.end, dest_.h); ++y) {
+      uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
+      if (std::memcmp(out, wide_.data(), wide_.size()) == 0) continue;
+      std::memcpy(out, wide_.data(), wide_.size());
+      changed_.first = std::min(changed_.first, y);
+      changed_.last = std::max(changed_.last, y);
     }
-    const present::Span shown = rows_.rows_showing(rows);
-    y0 = dest_.y + shown.first;
-    y1 = dest_.y + shown.end;
   }
-  changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
-  std::vector<uint8_t> line(dest_.w);
-  const std::vector<uint32_t> &composed = frame_.pixels();
-  for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
-    const uint32_t *in =
-        composed.data() + static_cast<size_t>(layout::source_row(y - dest_.y, dest_.h, mode_h_)) * mode_w_;
-    rows_.widen(in, line.data());
-    uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
-    if (std::memcmp(out, line.data(), line.size()) == 0) continue;
-    std::memcpy(out, line.data(), line.size());
-    changed_.first = std::min(changed_.first, y);
-    changed_.last = std::max(changed_.last, y);
-  }
+  if (all) changed_ = {0, height_ - 1};
   return !changed_.empty();
 }
 

@@ -9,6 +9,7 @@
 #ifndef KIT_RECORD_H
 #define KIT_RECORD_H
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
+#include "backend/page_copy.h"
 #include "backend/present.h"
 #include "outputs.h"
 
@@ -60,7 +62,14 @@ class Screen {
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
   present::Spreader<uint8_t> rows_;  // mode rows over dest_
-  frame::Frame frame_;        // at mode resolution, palette indexes as pixel values
+  frame::PageCopy page_;             // the page as last composed
+  std::vector<uint8_t> redo_;        // mode rows to compose, kept to spare an allocation
+  std::array<uint8_t, 256> map_{};   // page index -> screen index
+  uint8_t black_ = 0, white_ = 0;    // the pointer's colours as screen indexes
+  bool pointer_shown_ = false;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  std::vector<uint32_t> line_;       // a mode row in screen indexes, pointer drawn
+  std::vector<uint8_t> wide_;        // the same, widened over the picture
   std::vector<uint8_t> pixels_;
   std::vector<Rgb> colours_;
   frame::Rows changed_{0, -1};
