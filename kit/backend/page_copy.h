@@ -45,7 +45,11 @@ class PageCopy {
     uint64_t newest = seen_;
     if (!stamped) newest = 0;
     for (int y = 0; y < h; ++y) {
-      if (stamped && pic.row_stamps[y] <= seen_) continue;  // not written since
+      if (stamped) {  // past the rows not written since, in a loop of their own
+        const uint64_t *stamp = pic.row_stamps;
+        while (y < h && stamp[y] <= seen_) ++y;
+        if (y == h) break;
+      }
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * w;
       uint8_t *kept = &page_[static_cast<size_t>(y) * w];

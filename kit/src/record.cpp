@@ -11,14 +11,41 @@
 #include <cerrno>
 #include <cstring>
 
+#include "loaded_library.h"
 #include "png_write.h"
 #include "printable.h"
+
+#ifndef KIT_GIF_SONAME
+#define KIT_GIF_SONAME "libgif.so.7"
+#endif
 
 namespace kit::record {
 
 namespace {
 
 #ifndef KIT_NO_GIF
+// The giflib functions the recorder calls, loaded with the first recording.
+#define KIT_GIF_CALLS(X)                                                                   \
+  X(EGifOpen) X(EGifSetGifVersion) X(EGifPutScreenDesc) X(EGifPutExtensionLeader)          \
+  X(EGifPutExtensionBlock) X(EGifPutExtensionTrailer) X(EGifGCBToExtension)               \
+  X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) X(EGifCloseFile) X(GifErrorString) \
+  X(GifMakeMapObject) X(GifFreeMapObject)
+struct GifCalls {
+#define KIT_GIF_FIELD(name) decltype(&::name) name;
+  KIT_GIF_CALLS(KIT_GIF_FIELD)
+#undef KIT_GIF_FIELD
+};
+
+bool look_up_gif(void *library, GifCalls *c) {
+#define KIT_GIF_LOOK_UP(name) look_up(library, #name, &c->name) &&
+  return KIT_GIF_CALLS(KIT_GIF_LOOK_UP) true;
+#undef KIT_GIF_LOOK_UP
+}
+
+LoadedLibrary<GifCalls> g_libgif(KIT_GIF_SONAME, look_up_gif);
+const GifCalls *g_gif = nullptr;  // set before the first recorder is made
+const GifCalls &giflib() { return *g_gif; }
+
 constexpr Nanos kCentisecond = 10'000'000;
 
 // Viewers, web browsers among them, show a frame that lasts 0 or 1
@@ -48,7 +75,7 @@ int put_bytes(GifFileType *gif, const GifByteType *bytes, int count) {
 // (a full disk, say).
 std::string gif_error(int code) {
   const bool write = code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL;
-  return write && g_write_errno ? std::strerror(g_write_errno) : GifErrorString(code);
+  return write && g_write_errno ? std::strerror(g_write_errno) : giflib().GifErrorString(code);
 }
 
 // A giflib colour map of the table, padded with black to a power of two.
@@ -58,7 +85,7 @@ ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
   std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
   for (size_t i = 0; i < colours.size(); ++i)
     entries[i] = {colours[i].r, colours[i].g, colours[i].b};
-  return GifMakeMapObject(size, entries.data());
+  return giflib().GifMakeMapObject(size, entries.data());
 }
 
 #endif
@@ -177,6 +204,11 @@ bool Screen::update(const Picture &pic) {
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
                                                  std::string *error) {
+  std::string why;
+  if (!g_gif && !(g_gif = g_libgif.load(&why))) {
+    *error = printable(path) + ": " + why;
+    return nullptr;
+  }
   std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape));
   if (!r->open(error)) return nullptr;
   return r;
@@ -192,7 +224,7 @@ bool GifRecorder::open(std::string *error) {
     return false;
   }
   int err = 0;
-  gif_ = EGifOpen(file_.stream(), put_bytes, &err);
+  gif_ = giflib().EGifOpen(file_.stream(), put_bytes, &err);
   if (!gif_) fail(gif_error(err));
   return true;
 }
@@ -210,19 +242,20 @@ void GifRecorder::start() {
   started_ = true;
   auto *gif = static_cast<GifFileType *>(gif_);
   if (!gif) return;
-  EGifSetGifVersion(gif, true);
+  giflib().EGifSetGifVersion(gif, true);
   global_colours_ = screen_.colours();
   ColorMapObject *map = colour_map(global_colours_);
-  const bool ok = map && EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
-  GifFreeMapObject(map);
+  const bool ok =
+      map && giflib().EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
+  giflib().GifFreeMapObject(map);
   // The looping extension: the picture plays over and over, as a screen
   // left running would.
   static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType kLoopForever[] = {1, 0, 0};
-  if (!ok || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
-      EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
-      EGifPutExtensionTrailer(gif) != GIF_OK)
+  if (!ok || giflib().EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+      giflib().EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
+      giflib().EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
+      giflib().EGifPutExtensionTrailer(gif) != GIF_OK)
     fail(gif_error(gif->Error));
   shown_.assign(screen_.pixels().size(), 0);
 }
@@ -316,25 +349,26 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   gcb.DelayTime = delay_cs;
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
-  EGifGCBToExtension(&gcb, extension);
+  giflib().EGifGCBToExtension(&gcb, extension);
   ColorMapObject *local = held_colours_ == global_colours_ ? nullptr : colour_map(held_colours_);
   // giflib keeps a copy of a frame's own colour table until the next frame,
   // and forgets it without freeing it when that one has none; so it is
   // freed here first.
   if (!local && gif->Image.ColorMap) {
-    GifFreeMapObject(gif->Image.ColorMap);
+    giflib().GifFreeMapObject(gif->Image.ColorMap);
     gif->Image.ColorMap = nullptr;
   }
   const int fw = right - left + 1;
-  bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-            EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
-  GifFreeMapObject(local);
+  bool ok =
+      giflib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+      giflib().EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
+  giflib().GifFreeMapObject(local);
   // giflib masks the line it is given in place, so it gets a copy.
   std::vector<GifPixelType> line(fw);
   for (int y = top; ok && y <= bottom; ++y) {
     const uint8_t *src = &held_pixels_[static_cast<size_t>(y) * w + left];
     std::copy(src, src + fw, line.begin());
-    ok = EGifPutLine(gif, line.data(), fw) == GIF_OK;
+    ok = giflib().EGifPutLine(gif, line.data(), fw) == GIF_OK;
     std::memcpy(&shown_[static_cast<size_t>(y) * w + left], src, fw);
   }
   if (!ok) fail(gif_error(gif->Error));
@@ -351,11 +385,11 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
   if (!started_) {
     // Nothing was shown: a GIF without an image is no picture, so no file
     // is written (and an older one of the name stays).
-    if (gif) EGifCloseFile(gif, &err);
+    if (gif) giflib().EGifCloseFile(gif, &err);
     gif_ = nullptr;
     file_.discard();
   } else {
-    if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
+    if (gif && giflib().EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
     gif_ = nullptr;
     std::string why;
     if (!error_.empty())
