@@ -46,8 +46,8 @@ class PageCopy {
     if (!stamped) newest = 0;
     for (int y = 0; y < h; ++y) {
       if (stamped) {  // past the rows not written since, in a loop of their own
-        const uint64_t *stamp = pic.row_stamps;
-        while (y < h && stamp[y] <= seen_) ++y;
+        const uint64_t *stamp = pic.row_stamps, seen = seen_;
+        while (y < h && stamp[y] <= seen) ++y;
         if (y == h) break;
       }
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);

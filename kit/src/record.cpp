@@ -78,6 +78,28 @@ std::string gif_error(int code) {
   return write && g_write_errno ? std::strerror(g_write_errno) : giflib().GifErrorString(code);
 }
 
+// The first and the last column at which two rows of w bytes differ, which
+// they must somewhere; eight bytes at a time through the equal stretches
+// (a recording's rows are mostly the same margins and backdrop).
+bool same8(const uint8_t *a, const uint8_t *b) {
+  uint64_t p, q;
+  std::memcpy(&p, a, 8);
+  std::memcpy(&q, b, 8);
+  return p == q;
+}
+int first_difference(const uint8_t *a, const uint8_t *b, int w) {
+  int x = 0;
+  while (x + 8 <= w && same8(a + x, b + x)) x += 8;
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+int last_difference(const uint8_t *a, const uint8_t *b, int w) {
+  int x = w - 1;
+  while (x >= 7 && same8(a + x - 7, b + x - 7)) x -= 8;
+  while (a[x] == b[x]) --x;
+  return x;
+}
+
 // A giflib colour map of the table, padded with black to a power of two.
 ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
   int size = 2;
@@ -330,9 +352,7 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
         const uint8_t *a = &held_pixels_[static_cast<size_t>(y) * w];
         const uint8_t *b = &shown_[static_cast<size_t>(y) * w];
         if (std::memcmp(a, b, w) == 0) continue;
-        int x0 = 0, x1 = w - 1;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1] == b[x1]) --x1;
+        const int x0 = first_difference(a, b, w), x1 = last_difference(a, b, w);
         left = std::min(left, x0);
         right = std::max(right, x1);
         top = std::min(top, y);
