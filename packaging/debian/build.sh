@@ -119,7 +119,9 @@ dpkg-shlibdeps -Tdebian/libpelkit0.substvars -xlibpelkit0 \
 loaded=()
 while IFS= read -r soname; do
   [ -n "$soname" ] || continue
-  path=$(ldconfig -p | awk -v s="$soname" '$1 == s { print $NF; exit }')
+  # awk reads to the end: an ldconfig cut off by a closed pipe would end the
+  # script (pipefail).
+  path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found { print $NF; found = 1 }')
   [ -n "$path" ] || { echo "build.sh: $soname, which the kit loads, is not installed" >&2; exit 1; }
   owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null || dpkg-query -S "$path")
   owner=${owner%%: *}
