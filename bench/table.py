@@ -3,18 +3,24 @@
 measured side by side in one run and in turns (a round of each, then the
 next round), so that the machine's load falls on both alike.
 
-  table.py --bin DIR [--rounds N]
+  table.py --bin DIR [--site DIR] [--dos DIR] [--rounds N]
 
 Each round runs the ticker in a window and hotspots in a window on a private
 Xvfb server (window_bench.py), a batch of headless ticker runs
-(ticker_headless.py), and dosbox with bench/dos/tickwait.com headless and on
-Xvfb (dosbox_anchor.py). The table gives the medians of the rounds, and the goal
-each figure is held to. It asserts nothing.
+(ticker_headless.py), the ticker's web page in headless chromium
+(web_bench.js, when the pages are built), dosbox with bench/dos/tickwait.com
+headless and on Xvfb (dosbox_anchor.py), and dosbox running the DOS build's
+TICKER.COM through its key wait (from --dos, by default BIN/../dos). The table
+gives the medians of the rounds, and the goal each figure is held to. It
+asserts nothing.
 """
 
 import argparse
+import json
 import os
+import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import types
@@ -36,25 +42,50 @@ def ratio(a, b):
     return f"{a / b:.3g}" if b else "—"
 
 
+def web_run(site):
+    """One run of the ticker's page (web_bench.js), or None without the pages or node."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node or not site:
+        return None
+    out = subprocess.run([node, os.path.join(HERE, "web_bench.js"), "--site", site, "--runs", "1",
+                          "--json", "1"], capture_output=True, text=True)
+    try:
+        runs = json.loads(out.stdout.strip().splitlines()[-1])
+    except (ValueError, IndexError):
+        print(f"table: the web page's run failed: {out.stderr.strip()}", file=sys.stderr)
+        return None
+    return runs[0] if runs else None
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the programs")
+    p.add_argument("--site", help="the built web pages (./dev web --no-serve)")
+    p.add_argument("--dos", help="the folder holding TICKER.COM (default: BIN/../dos)")
     p.add_argument("--rounds", type=int, default=7)
     args = p.parse_args()
     bin_dir = os.path.abspath(args.bin)
+    site = os.path.abspath(args.site) if args.site else None
+    dos_dir = os.path.abspath(args.dos or os.path.join(bin_dir, "..", "dos"))
+    have_dos = os.path.exists(os.path.join(dos_dir, "TICKER.COM"))
     try:
         xw.need_xdotool()
         with tempfile.TemporaryDirectory() as work:
             com = anchor.build(work)
-            ours, spots, headless, emu, emu_window = [], [], [], [], []
+            ours, spots, headless, emu, emu_window, emu_ticker, web = [], [], [], [], [], [], []
             for i in range(args.rounds):
                 print(f"round {i + 1} of {args.rounds}", file=sys.stderr, flush=True)
                 ours.append(window_bench.one_run(types.SimpleNamespace(bin=bin_dir, renderer=False)))
                 spots.append(window_bench.hotspots_run(bin_dir))
                 headless.append(ticker_headless.measure(bin_dir, 20))
+                w = web_run(site)
+                if w:
+                    web.append(w)
                 emu.append(anchor.one_run(com))
                 with xw.Xvfb(1280, 1024) as x:
                     emu_window.append(anchor.one_run(com, x.display))
+                if have_dos:
+                    emu_ticker.append(anchor.ticker_wait_run(dos_dir))
     except (xw.Missing, anchor.Missing) as e:
         print(f"table: not run: {e}")
         return 0
@@ -62,28 +93,40 @@ def main():
     def med(runs, key):
         return statistics.median(r[key] for r in runs)
 
-    o = {k: med(ours, k) for k in ("scroll", "cpu/scroll", "wakes/scroll", "cpu/wait",
-                                   "wakes/wait", "rss", "first frame", "first drawing", "frames")}
-    s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "cpu/moving", "moves")}
+    o = {k: med(ours, k) for k in ("scroll", "cpu/scroll", "wakes/scroll", "floor/scroll",
+                                   "floor wakes/scroll", "cpu/wait", "wakes/wait", "rss",
+                                   "first frame", "first drawing", "frames")}
+    s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "pass cost", "floor/pass",
+                                    "cpu/moving", "wakes/moving", "moves")}
     h = {k: med(headless, k) for k in ("speed", "wall", "floor", "rss", "virtual", "record wall",
                                        "record rss")}
     # Ratios within a round (its runs took turns), then their median.
     h["over true"] = statistics.median(r["wall"] / r["floor"] for r in headless)
     h["record over plain"] = statistics.median(r["record wall"] / r["wall"] for r in headless)
-    e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "pace", "rss", "start")}
+    e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "cpu/halt", "pace", "rss",
+                                  "start")}
     ew = {k: med(emu_window, k) for k in ("rss",)}
 
     rows = [
         ("ticker's scroll, CPU over wall",
-         f"{pct(o['cpu/scroll'])} ({o['wakes/scroll']:.0f} wake-ups a second)",
-         f"{pct(e['cpu/busy'])} (busy loop)", ratio(o["cpu/scroll"], e["cpu/busy"]), "under 0.3 %"),
+         f"{pct(o['cpu/scroll'])} ({o['wakes/scroll']:.0f} wake-ups a second; a process that "
+         f"only sleeps as often: {pct(o['floor/scroll'])})",
+         f"{pct(e['cpu/busy'])} (busy loop)", ratio(o["cpu/scroll"], e["cpu/busy"]),
+         "under 0.3 %, wake-ups at most the pauses' 109 a second"),
         ("ticker waiting for its key, CPU over wall",
          f"{pct(o['cpu/wait'])} ({o['wakes/wait']:.0f} wake-ups a second)",
          f"{pct(e['cpu/poll'])} ({e['wakes/poll']:.0f} wake-ups a second)",
          ratio(o["cpu/wait"], e["cpu/poll"]), "under 0.02 %, no periodic wake-up at all"),
-        (f"hotspots idle / pointer moving ~{s['moves']:.0f} times a second",
-         f"{pct(s['cpu/idle'])} ({s['wakes/idle']:.0f} wake-ups a second) / {pct(s['cpu/moving'])}",
-         "—", "—", "idle as the key wait; moving under 1 %"),
+        ("hotspots idle, CPU over wall",
+         f"{pct(s['cpu/idle'])} ({s['wakes/idle']:.0f} wake-ups a second)", "—", "—",
+         "its own passes' wake-ups only"),
+        ("hotspots idle, CPU of one 3-tick pass",
+         f"{s['pass cost'] * 1e6:.0f} µs (a process that only sleeps as often: "
+         f"{s['floor/pass'] * 1e6:.0f} µs a wake-up)", "—",
+         f"{ratio(s['pass cost'], s['floor/pass'])} of the sleeper's", "under 10 µs"),
+        (f"hotspots, pointer moving ~{s['moves']:.0f} times a second, CPU over wall",
+         f"{pct(s['cpu/moving'])} ({s['wakes/moving']:.0f} wake-ups a second)", "—", "—",
+         "under 0.5 %"),
         ("headless ticker run, virtual time over wall time",
          f"{h['speed']:.0f}× ({h['wall'] * 1000:.1f} ms; /bin/true takes {h['floor'] * 1000:.1f} ms)",
          f"{1 / e['pace']:.3f}× (real time only)", ratio(h["speed"], 1 / e["pace"]),
@@ -100,11 +143,36 @@ def main():
          f"{ratio(h['rss'], e['rss'])} / {ratio(o['rss'], ew['rss'])}", "headless under 4 MB"),
         ("process start to first frame on screen", f"{o['first frame'] * 1000:.0f} ms",
          f"{e['start'] * 1000:.0f} ms before its program starts",
-         ratio(o["first frame"], e["start"]), "keep under 30 ms"),
+         ratio(o["first frame"], e["start"]), "under 15 ms"),
         ("ticker's scroll, wall time over nominal", f"{o['scroll']:.5f}",
-         f"{e['pace']:.5f} (its busy wait)", ratio(o["scroll"], e["pace"]),
-         "1.0000 ± 0.0005"),
+         f"{e['pace']:.5f} (its busy wait, 55 ticks from a tick's edge)",
+         ratio(o["scroll"], e["pace"]), "1.0000 ± 0.0005"),
     ]
+    if emu_ticker:
+        t = {k: med(emu_ticker, k) for k in ("cpu/wait", "wakes/wait")}
+        rows.append(
+            ("DOS: dosbox's CPU while TICKER.COM waits for a key",
+             f"{pct(t['cpu/wait'])} ({t['wakes/wait']:.0f} wake-ups a second)",
+             f"{pct(e['cpu/poll'])} (busy poll); {pct(e['cpu/halt'])} halting between polls",
+             ratio(t["cpu/wait"], e["cpu/poll"]),
+             f"at most 0.3 (the emulator's floor, halting: {ratio(e['cpu/halt'], e['cpu/poll'])})"))
+    else:
+        rows.append(("DOS: dosbox's CPU while TICKER.COM waits for a key",
+                     f"not measured: no {dos_dir}/TICKER.COM", "—", "—", "at most 0.3"))
+    if web:
+        wb = {k: med(web, k) for k in ("cpuScroll", "scroll", "cpuWait")}
+        # Beside the window's scroll of the same round, not the emulator's.
+        rows += [
+            ("web page, ticker scrolling: CPU of all its processes (beside it: the window)",
+             f"{pct(wb['cpuScroll'])}", f"{pct(o['cpu/scroll'])} (the window)",
+             ratio(wb["cpuScroll"], o["cpu/scroll"]), "under 3 %"),
+            ("web page, ticker waiting for its key: CPU of all its processes",
+             f"{pct(wb['cpuWait'])}", f"{pct(o['cpu/wait'])} (the window)",
+             ratio(wb["cpuWait"], o["cpu/wait"]), "keep (0.26 %)"),
+            ("web page, ticker's scroll, wall time over nominal", f"{wb['scroll']:.5f}",
+             f"{o['scroll']:.5f} (the window)", ratio(wb["scroll"], o["scroll"]),
+             "1.0000 ± 0.0005"),
+        ]
     print(f"\nthis project beside dosbox (cycles=auto), medians of {args.rounds} rounds taken in "
           f"turns; ratio = this project over the emulator")
     head = ("figure", "this project", "emulator", "ratio", "goal")
@@ -115,6 +183,13 @@ def main():
     print(f"\nThe window's scroll presented {o['frames']:.3f} frames a change (at most 70 a "
           f"second). Its first frame is the mode set's cleared page; the backdrop follows at "
           f"{o['first drawing'] * 1000:.0f} ms, after the ticker waits for the clock's next tick.")
+    print("The emulator's pace is read from marks its program makes on its drive, the busy "
+          "phase counted from a tick's edge; counted from wherever in a tick the program "
+          "started, 55 changes of the tick count spanned 54.6 ticks and read 0.993.")
+    if emu_ticker:
+        print("dosbox wakes every millisecond, whatever its guest does, so a guest that halts "
+              "costs it that floor, the halting phase's figure; TICKER.COM halts in its key "
+              "wait.")
     return 0
 
 

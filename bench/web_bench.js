@@ -2,7 +2,7 @@
 // What a visitor of the web pages downloads, and how the ticker keeps time
 // and how little it costs on its page, in Debian's headless chromium.
 //
-//   node bench/web_bench.js --site DIR [--runs N]
+//   node bench/web_bench.js --site DIR [--runs N] [--scale sharp|exact|whole] [--json 1]
 //
 // It prints, all measured in this run:
 //   bytes          each page's HTML + JS + WASM, raw and gzip-compressed (-9)
@@ -17,6 +17,8 @@
 //   first frame    from the start of the page's navigation to its first
 //                  picture on the canvas (the mode set's black screen) and to
 //                  the ticker's layout
+// --scale opens the page with ?scale= (the default is the kit's own); --json
+// prints the runs' figures alone, one JSON line (bench/table.py reads it).
 // It asserts nothing; without chromium or the built pages it says so and stops.
 'use strict';
 const fs = require('fs');
@@ -94,7 +96,7 @@ function readTrace(text) {
 
 async function oneRun(ctx, server) {
   const page = await ctx.context.newPage();
-  await page.goto(server.url + 'ticker.html?trace');
+  await page.goto(server.url + 'ticker.html?trace' + (args.scale ? `&scale=${args.scale}` : ''));
   const sample = async () => ({wall: await page.evaluate(() => performance.now()),
                                cpu: cpuSeconds(ctx.profile)});
   const atTick = async (zero, tick) => {
@@ -133,15 +135,16 @@ async function oneRun(ctx, server) {
 
 async function main() {
   const site = path.resolve(args.site || path.join(root, 'build/web'));
+  const json = Boolean(args.json);
   if (!fs.existsSync(path.join(site, 'ticker.wasm'))) {
-    console.log(`web_bench: not run: no pages in ${site} (./dev web --no-serve)`);
+    console.log(json ? 'null' : `web_bench: not run: no pages in ${site} (./dev web --no-serve)`);
     return;
   }
   if (!chromiumPath()) {
-    console.log('web_bench: not run: no chromium on the PATH');
+    console.log(json ? 'null' : 'web_bench: not run: no chromium on the PATH');
     return;
   }
-  bytes(site);
+  if (!json) bytes(site);
   const server = await serve(site);
   const ctx = await launch();
   const runs = [];
@@ -151,7 +154,12 @@ async function main() {
     await ctx.close();
     await server.close();
   }
-  console.log(`ticker on its page in headless chromium (1280x960, the canvas 960x720), ${runs.length} runs ` +
+  if (json) {
+    console.log(JSON.stringify(runs));
+    return;
+  }
+  console.log(`ticker on its page in headless chromium (1280x960, the picture 960x720, ` +
+              `scale ${args.scale || 'sharp'}), ${runs.length} runs ` +
               `(nominal scroll ${NOMINAL_TICKS} ticks = ${(NOMINAL_TICKS * TICK_MS / 1000).toFixed(3)} s)`);
   runs.forEach((r, i) => {
     console.log(`  run ${i + 1}: scroll ${r.scroll.toFixed(4)}x nominal   pictures ${r.pictures} ` +

@@ -20,10 +20,13 @@ For each run it prints, all measured within that run:
   peak RSS      the ticker's resident set at its largest
 and, with --hotspots, for hotspots in its window:
   cpu/idle      CPU over wall with the pointer still in the window
+  pass cost     hotspots' CPU for one of its 3-tick passes while idle
   cpu/moving    CPU over wall with the pointer moving about 350 times a second
 CPU comes from the threads' nanosecond counters (/proc/PID/task/*/schedstat),
-with the wake-ups a second beside it. It asserts nothing; a missing Xvfb or
-xdotool makes it say so and stop.
+with the wake-ups a second beside it. Beside the scroll and the idle passes a
+process that only sleeps as often (bench_sleeper) is measured over the same
+span: what a wake-up alone costs on this machine, the floor of those figures.
+It asserts nothing; a missing Xvfb or xdotool makes it say so and stop.
 """
 
 import argparse
@@ -45,6 +48,25 @@ PAUSES, PAUSE_UNITS, UNITS_PER_TICK = 384, 32768 // 6, 32768
 NOMINAL_TICKS = PAUSES * PAUSE_UNITS / UNITS_PER_TICK
 BACKDROP = bytes((0, 0, 170))  # colour 1 of the 16-colour palette
 MOVES_PER_SECOND = 350
+PAUSE_NS = round(PAUSE_UNITS / UNITS_PER_TICK * TICK * 1e9)  # one of the scroll's pauses
+PASS_NS = round(3 * TICK * 1e9)  # one of hotspots' passes, fg_waitfor(3)
+
+
+class Sleeper:
+    """bench_sleeper waking every period_ns for `seconds`, sampled like the
+    programs: (CPU seconds, times scheduled)."""
+
+    def __init__(self, bin_dir, period_ns, seconds):
+        self.proc = subprocess.Popen([os.path.join(bin_dir, os.pardir, "bench", "bench_sleeper"), str(period_ns),
+                                      str(seconds)])
+
+    def sample(self):
+        return xw.schedstat(self.proc.pid)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
 
 
 def peak_rss(pid):
@@ -129,9 +151,16 @@ def one_run(args):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             first_picture, first_page, at_tick = ticker_clock(x, d, proc, started, lit)
-            # Samples well inside the scroll (ticks 11 to 75) and the wait.
-            s0 = at_tick(20)
-            s1 = at_tick(70)
+            # Samples well inside the scroll (ticks 11 to 75) and the wait,
+            # with the sleeper's over the scroll's span.
+            sleeper = Sleeper(args.bin, PAUSE_NS, 60 * TICK)
+            try:
+                s0 = at_tick(20)
+                f0 = sleeper.sample()
+                s1 = at_tick(70)
+                f1 = sleeper.sample()
+            finally:
+                sleeper.close()
             w0 = at_tick(85)
             w1 = at_tick(85 + 3 / TICK)
             rss = peak_rss(proc.pid)
@@ -154,6 +183,8 @@ def one_run(args):
             "scroll": (end - start) / NOMINAL_TICKS,
             "cpu/scroll": (s1[1] - s0[1]) / (s1[0] - s0[0]),
             "wakes/scroll": (s1[2] - s0[2]) / (s1[0] - s0[0]),
+            "floor/scroll": (f1[0] - f0[0]) / (s1[0] - s0[0]),
+            "floor wakes/scroll": (f1[1] - f0[1]) / (s1[0] - s0[0]),
             "cpu/wait": (w1[1] - w0[1]) / (w1[0] - w0[0]),
             "wakes/wait": (w1[2] - w0[2]) / (w1[0] - w0[0]),
             "rss": rss,
@@ -192,9 +223,15 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
             def sample():
                 return (time.monotonic(), *xw.schedstat(proc.pid))
 
-            i0 = sample()
-            time.sleep(seconds)
-            i1 = sample()
+            sleeper = Sleeper(bin_dir, PASS_NS, seconds + 1)
+            try:
+                i0 = sample()
+                f0 = sleeper.sample()
+                time.sleep(seconds)
+                i1 = sample()
+                f1 = sleeper.sample()
+            finally:
+                sleeper.close()
             # Round and round over all four regions and the strip.
             m0 = sample()
             n = 0
@@ -210,10 +247,14 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+    passes = (i1[0] - i0[0]) * 1e9 / PASS_NS
     return {
         "cpu/idle": (i1[1] - i0[1]) / (i1[0] - i0[0]),
         "wakes/idle": (i1[2] - i0[2]) / (i1[0] - i0[0]),
+        "pass cost": (i1[1] - i0[1]) / passes,
+        "floor/pass": (f1[0] - f0[0]) / passes,
         "cpu/moving": (m1[1] - m0[1]) / (m1[0] - m0[0]),
+        "wakes/moving": (m1[2] - m0[2]) / (m1[0] - m0[0]),
         "moves": n / (m1[0] - m0[0]),
     }
 
@@ -241,7 +282,7 @@ def main():
     for i, r in enumerate(results, 1):
         note = "" if r["windows ok"] else "  (a CPU sample fell outside its phase)"
         print(f"  run {i}: scroll {r['scroll']:.4f}x nominal   cpu/scroll {r['cpu/scroll']:.4f}"
-              f" ({r['wakes/scroll']:.0f} wake-ups/s)"
+              f" ({r['wakes/scroll']:.0f} wake-ups/s; a sleeper as often {r['floor/scroll']:.4f})"
               f"   cpu/wait {r['cpu/wait']:.5f} ({r['wakes/wait']:.1f} wake-ups/s)"
               f"   frames {r['frames']:.3f} of changes   peak RSS {r['rss'] / 1e6:.1f} MB"
               f"   first frame {r['first frame'] * 1000:.0f} ms after start"
@@ -253,8 +294,10 @@ def main():
           f"cpu/wait {med['cpu/wait']:.5f}, frames {med['frames']:.3f}, "
           f"first frame {med['first frame'] * 1000:.0f} ms")
     for i, r in enumerate(spots, 1):
-        print(f"  hotspots run {i}: cpu/idle {r['cpu/idle']:.5f} ({r['wakes/idle']:.1f} wake-ups/s)"
-              f"   cpu/moving {r['cpu/moving']:.4f} at {r['moves']:.0f} moves/s")
+        print(f"  hotspots run {i}: cpu/idle {r['cpu/idle']:.5f} ({r['wakes/idle']:.1f} wake-ups/s,"
+              f" {r['pass cost'] * 1e6:.0f} us a pass; a sleeper as often"
+              f" {r['floor/pass'] * 1e6:.0f} us)   cpu/moving {r['cpu/moving']:.4f}"
+              f" ({r['wakes/moving']:.0f} wake-ups/s) at {r['moves']:.0f} moves/s")
     return 0
 
 

@@ -102,3 +102,7 @@ add_custom_target(uninstall
   COMMENT "Removing what cmake --install put in place"
   VERBATIM)
 
+# pelkit_program(TARGET), which the package gives a user's project, and the
+# DOS kit with its toolchain (a block of its own: cmake/dos-kit.cmake).
+install(FILES cmake/pelkitProgram.cmake DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
+include(${CMAKE_CURRENT_LIST_DIR}/dos-kit.cmake)

@@ -1,7 +1,9 @@
 // Fuzz target: the input becomes a sequence of kit calls with any 16-bit
 // arguments (modes valid and not, pages, colours, rectangles on the screen
 // and far off it, transfers, saves and restores, bitmaps of any size, text
-// of any length, cursor moves, waits, keystrokes and mouse motion) on a fresh
+// of any length, cursor moves, points, lines, dashes, polygons of any vertex
+// count, ellipses of any radii, flood fills, clipping regions, images of any
+// size, waits, keystrokes and mouse motion) on a fresh
 // headless kit. Memory faults and undefined behaviour are the sanitizers'
 // to find; the target itself checks what must hold after every call.
 //
@@ -137,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 36) {
+    switch (in.byte() % 48) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -224,6 +226,71 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 33: { const int x = in.value(), y = in.value(); k.mouse_moved(x, y); break; }
       case 34: k.mouse_buttons(in.value()); break;
       case 35: k.picture(); k.picture_version(); break;
+      case 36: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_setclip(a, b, c, d); break; }
+      case 37: { const int x = in.value(), y = in.value(); if (in.byte() & 1) fg_point(x, y); else fg_getpixel(x, y); break; }
+      case 38: { const int x = in.value(), y = in.value(); fg_draw(x, y); break; }
+      case 39: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_line(a, b, c, d); break; }
+      case 40: { const int x = in.value(), y = in.value(), pattern = in.value(); fg_dash(x, y, pattern); break; }
+      case 41: {
+        // Vertices as many as the count says when it is small; an exact
+        // allocation, so that a read past it is caught.
+        const int count = in.value();
+        const size_t n = count > 0 && count <= 64 ? static_cast<size_t>(count) : 0;
+        std::unique_ptr<int[]> xy(new int[n ? 2 * n : 1]);
+        for (size_t i = 0; i < 2 * n; ++i) xy[i] = in.value();
+        const int how = in.byte();
+        const int *v = how & 2 ? nullptr : xy.get();
+        if (count > 64 && v) break;  // a count above the array's
+        if (how & 1) fg_polyfill(v, count); else fg_polygon(v, count);
+        break;
+      }
+      case 42: {
+        const int x = in.value(), y = in.value(), a = in.value(), b = in.value();
+        switch (in.byte() % 4) {
+          case 0: fg_circle(x, y, a); break;
+          case 1: fg_circlef(x, y, a); break;
+          case 2: fg_ellipse(x, y, a, b); break;
+          default: fg_ellipsef(x, y, a, b);
+        }
+        break;
+      }
+      case 43: { const int x = in.value(), y = in.value(), border = in.value(); if (in.byte() & 1) fg_flood(x, y); else fg_paint(x, y, border); break; }
+      case 44: case 45: {
+        // An image as large as its rectangle says, kept within 64 KB as a
+        // bitmap is; the rectangle may still lie anywhere.
+        int minx = in.value(), maxx = in.value(), miny = in.value(), maxy = in.value();
+        const long long w = static_cast<long long>(maxx) - minx + 1, h = static_cast<long long>(maxy) - miny + 1;
+        if (w > 0 && h > 0 && w * h > 65536) {
+          maxx = minx + static_cast<int>(w > 256 ? 255 : w - 1);
+          maxy = miny + static_cast<int>(65536 / (maxx - static_cast<long long>(minx) + 1)) - 1;
+        }
+        const size_t n = kit::image_size(static_cast<long long>(maxx) - minx + 1, static_cast<long long>(maxy) - miny + 1);
+        std::unique_ptr<unsigned char[]> image(new unsigned char[n ? n : 1]);
+        in.fill(image.get(), n);
+        const int transparent = in.value();
+        if (in.byte() & 1) fg_getimage(n ? image.get() : nullptr, minx, maxx, miny, maxy);
+        else fg_putimage(n ? image.get() : nullptr, minx, maxx, miny, maxy, transparent);
+        break;
+      }
+      case 46: {
+        int w = in.value(), h = in.value();
+        if (w > 0 && h > 0 && static_cast<long>(w) * h > 65536) {
+          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1; else w = 65536 / h > 0 ? 65536 / h : 1;
+        }
+        const size_t n = w > 0 && h > 0 ? static_cast<size_t>(w) * h : 0;
+        std::unique_ptr<unsigned char[]> image(new unsigned char[n ? n : 1]);
+        in.fill(image.get(), n);
+        fg_drawimage(in.byte() == 0 ? nullptr : image.get(), w, h);
+        break;
+      }
+      case 47: {
+        const int length = in.value();
+        const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+        std::unique_ptr<char[]> text(new char[n ? n : 1]);
+        in.fill(reinterpret_cast<uint8_t *>(text.get()), n);
+        fg_print(in.byte() == 0 ? nullptr : text.get(), length);
+        break;
+      }
     }
     check(k);
   }

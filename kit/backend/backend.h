@@ -15,6 +15,14 @@
 
 namespace kit {
 
+// How the mode's pixels are spread over the picture (KIT_SCALE; the rule
+// is kit/backend/scale.h's).
+enum class Scaling {
+  sharp,  // whole blocks, then a linear step to the 4:3 size
+  exact,  // nearest-neighbour to the 4:3 size
+  whole,  // whole blocks only, as near 4:3 as whole rows allow
+};
+
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
 // never part of page memory.
@@ -42,6 +50,8 @@ class Host {
   virtual Picture picture() const = 0;
   // The running program's name, for a window title.
   virtual const char *program_name() const = 0;
+  // How the picture is scaled (KIT_SCALE).
+  virtual Scaling scaling() const = 0;
   // Grows whenever anything in picture() changes; a back-end presents when it
   // differs from the version it presented last.
   virtual uint64_t picture_version() const = 0;

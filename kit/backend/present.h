@@ -1,7 +1,7 @@
 // Putting the frame (frame.h) on a screen, the same for every screen
 // back-end and for recordings: when a present is due, which output rows
 // show which mode rows, and spreading the frame's mode rows over a picture
-// of any size, nearest-neighbour (layout.h's rules), never blended.
+// of any size by the scaling's rule (scale.h).
 #ifndef KIT_PRESENT_H
 #define KIT_PRESENT_H
 
@@ -15,6 +15,7 @@
 #include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
+#include "backend/scale.h"
 
 namespace kit::present {
 
@@ -76,32 +77,59 @@ inline std::vector<int> column_table(int width, int mode_width) {
   return columns;
 }
 
+// Blends two pixel values of four 8-bit channels (scale::mix_channels).
+struct ChannelMix {
+  template <class Pixel>
+  Pixel operator()(Pixel a, Pixel b, int w) const {
+    return static_cast<Pixel>(scale::mix_channels(a, b, w));
+  }
+};
+
 // Spreads the frame's mode rows over a rectangle of an output buffer of
-// Pixel values: each changed mode row is widened once, by a whole factor
-// where the picture is a whole multiple of the mode's width, and the output
-// rows below it that show the same mode row are copies of it.
-template <class Pixel>
+// Pixel values by a scaling's rule (scale.h). A row that shows one mode row
+// alone is that row widened once, by a whole factor where the picture is a
+// whole multiple of the mode's width, and the output rows below it that
+// show the same mode row are copies of it; a row between two (sharp's
+// linear step) blends the two widened rows by Mix, which makes one pixel
+// value of two and a weight of the second out of 256.
+template <class Pixel, class Mix = ChannelMix>
 class Spreader {
  public:
   // A mode of mode_w x mode_h shown on `dest`, the picture's rectangle in
   // the output buffer.
-  void layout(int mode_w, int mode_h, const layout::Rect &dest) {
+  void layout(int mode_w, int mode_h, const layout::Rect &dest, Scaling scaling = Scaling::exact,
+              Mix mix = Mix{}) {
     mode_w_ = mode_w;
     mode_h_ = mode_h;
     dest_ = dest;
-    scale_ = mode_w > 0 && dest.w >= mode_w && dest.w % mode_w == 0 ? dest.w / mode_w : 0;
-    columns_ = column_table(dest.w, mode_w);
+    mix_ = mix;
+    columns_ = scale::columns(scaling, dest.w, mode_w);
+    rows_ = scale::rows(scaling, dest.h, mode_h);
+    blend_across_ = std::any_of(columns_.begin(), columns_.end(),
+                                [](const scale::Tap &t) { return t.weight != 0; });
+    scale_ = !blend_across_ && mode_w > 0 && dest.w >= mode_w && dest.w % mode_w == 0
+                 ? dest.w / mode_w
+                 : 0;
+    line_.assign(2 * static_cast<size_t>(std::max(dest.w, 0)), Pixel{});
+    line_row_[0] = line_row_[1] = -1;
   }
   const layout::Rect &dest() const { return dest_; }
 
-  // The rows of the picture's rectangle that show mode rows `shown`.
+  // The rows of the picture's rectangle that show mode rows `shown`, alone
+  // or blended with a neighbour.
   Span rows_showing(frame::Rows shown) const {
-    return present::rows_showing(shown, dest_.h, mode_h_);
+    if (shown.empty()) return {0, 0};
+    const auto lo = std::partition_point(rows_.begin(), rows_.end(), [&](const scale::Tap &t) {
+      return t.first + (t.weight != 0) < shown.first;
+    });
+    const auto hi = std::partition_point(lo, rows_.end(),
+                                         [&](const scale::Tap &t) { return t.first <= shown.last; });
+    return {static_cast<int>(lo - rows_.begin()), static_cast<int>(hi - rows_.begin())};
   }
 
   // One mode row across the picture's width: at a whole scale each pixel
   // becomes `scale` equal ones (a fixed count the compiler unrolls), and
-  // only a picture narrower than the mode takes the column table.
+  // other widths take the column table, blending where it says.
   void widen(const uint32_t *in, Pixel *out) const {
     switch (scale_) {
       case 0: break;
@@ -114,7 +142,16 @@ class Spreader {
           std::fill_n(out, scale_, static_cast<Pixel>(in[x]));
         return;
     }
-    for (int x = 0; x < dest_.w; ++x) out[x] = static_cast<Pixel>(in[columns_[x]]);
+    if (!blend_across_) {
+      for (int x = 0; x < dest_.w; ++x) out[x] = static_cast<Pixel>(in[columns_[x].first]);
+      return;
+    }
+    for (int x = 0; x < dest_.w; ++x) {
+      const scale::Tap t = columns_[x];
+      out[x] = t.weight == 0 ? static_cast<Pixel>(in[t.first])
+                             : mix_(static_cast<Pixel>(in[t.first]),
+                                    static_cast<Pixel>(in[t.first + 1]), t.weight);
+    }
   }
 
   // Writes the output rows that show mode rows `shown` of `frame` (mode_w x
@@ -125,21 +162,55 @@ class Spreader {
     const Span span = rows_showing(shown);
     const Pixel *made = nullptr;
     int made_from = -1;
+    const size_t w = static_cast<size_t>(dest_.w);
+    frame_changed();
     for (int y = span.first; y < span.end; ++y) {
       Pixel *out = base + static_cast<size_t>(dest_.y + y) * pitch + dest_.x;
-      const int src = layout::source_row(y, dest_.h, mode_h_);
-      if (src == made_from) {
-        std::memcpy(out, made, static_cast<size_t>(dest_.w) * sizeof(Pixel));
+      const scale::Tap t = rows_[y];
+      if (t.weight != 0) {
+        blend(frame, t, out);
         continue;
       }
-      widen(frame.data() + static_cast<size_t>(src) * mode_w_, out);
+      if (t.first == made_from) {
+        std::memcpy(out, made, w * sizeof(Pixel));
+        continue;
+      }
+      widen(frame.data() + static_cast<size_t>(t.first) * mode_w_, out);
       made = out;
-      made_from = src;
+      made_from = t.first;
     }
     return span;
   }
 
+  // Where row y of the picture's rectangle takes its colours from.
+  scale::Tap tap(int y) const { return rows_[y]; }
+
+  // Row y of the picture's rectangle alone, into `out` (dest.w pixels).
+  void row(const std::vector<uint32_t> &frame, int y, Pixel *out) const {
+    const scale::Tap t = rows_[y];
+    if (t.weight == 0)
+      widen(frame.data() + static_cast<size_t>(t.first) * mode_w_, out);
+    else
+      blend(frame, t, out);
+  }
+  // Forgets the widened rows kept for blending: the frame changed.
+  void frame_changed() const { line_row_[0] = line_row_[1] = -1; }
+
  private:
+  void blend(const std::vector<uint32_t> &frame, scale::Tap t, Pixel *out) const {
+    const Pixel *a = widened(frame, t.first), *b = widened(frame, t.first + 1);
+    for (int x = 0; x < dest_.w; ++x) out[x] = mix_(a[x], b[x], t.weight);
+  }
+  // Mode row `row` widened, in one of two lines kept for the blended rows.
+  const Pixel *widened(const std::vector<uint32_t> &frame, int row) const {
+    const size_t w = static_cast<size_t>(dest_.w);
+    for (int i = 0; i < 2; ++i)
+      if (line_row_[i] == row) return &line_[i * w];
+    const int i = row & 1;  // neighbouring rows take different lines
+    widen(frame.data() + static_cast<size_t>(row) * mode_w_, &line_[i * w]);
+    line_row_[i] = row;
+    return &line_[i * w];
+  }
   void copy(const uint32_t *in, Pixel *out) const {
     if constexpr (std::is_same_v<Pixel, uint32_t>)
       std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out);
@@ -153,8 +224,13 @@ class Spreader {
   }
 
   int mode_w_ = 1, mode_h_ = 1, scale_ = 1;
+  bool blend_across_ = false;
   layout::Rect dest_{0, 0, 1, 1};
-  std::vector<int> columns_{0};  // picture column -> mode column
+  std::vector<scale::Tap> columns_{{0, 0}};  // picture column -> mode columns
+  std::vector<scale::Tap> rows_{{0, 0}};     // picture row -> mode rows
+  Mix mix_{};
+  mutable std::vector<Pixel> line_;  // two widened rows for blending
+  mutable int line_row_[2] = {-1, -1};
 };
 
 }  // namespace kit::present

@@ -21,9 +21,11 @@
 //                       whole before any is written; in a planar mode x,
 //                       newx and width are whole 8-pixel columns
 //
-// A new operation (points, lines, polygons, circles, flood fill, images)
-// goes here as one more rule over the same members, with its clipping; a
-// policy gains a member only for what its memory does faster than pixels.
+// The rules of points, lines, polygons, ellipses, flood fills, images and
+// text at a pixel position are in core/shapes.h, over two members more (a
+// pixel's read, and a pixel in a colour of its own); a policy gains a
+// member only for what its memory does faster than pixels or cannot do
+// through them.
 #ifndef KIT_CORE_DRAW_H
 #define KIT_CORE_DRAW_H
 
@@ -43,6 +45,9 @@ struct Clip {
 inline constexpr Clip whole_page(const ModeInfo &mode) {
   return {0, mode.width - 1, 0, mode.height - 1};
 }
+
+// No clipping region: the page's own edges alone.
+inline constexpr Clip kNoClip = {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
 
 // The last column the text cursor reaches: it stops there instead of
 // wrapping round.
@@ -67,10 +72,11 @@ void wrote_rows(Policy &p, long long miny, long long maxy) {
   if (miny <= maxy) p.wrote(static_cast<int>(miny), static_cast<int>(maxy));
 }
 
-// One pixel, dropped when it lies off the page.
+// One pixel, dropped when it lies off the page or outside `clip`.
 template <class Policy>
-void point_on_page(Policy &p, long long x, long long y) {
+void point_on_page(Policy &p, long long x, long long y, const Clip &clip = kNoClip) {
   if (x < 0 || y < 0 || x >= p.mode().width || y >= p.mode().height) return;
+  if (x < clip.minx || x > clip.maxx || y < clip.miny || y > clip.maxy) return;
   p.point(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -107,9 +113,10 @@ void outline(Policy &p, int minx, int maxx, int miny, int maxy, const Clip &clip
 // fg_drawmap: `height` rows of `width` bytes from the cursor (x, y), the
 // first row on the cursor's row and each next one a row above; bit 7 of a
 // byte is its leftmost pixel, x is not rounded to a byte, and clear bits
-// leave the page alone.
+// leave the page alone; pixels outside `clip` are dropped.
 template <class Policy>
-void draw_map(Policy &p, const unsigned char *map, int width, int height, int x, int y) {
+void draw_map(Policy &p, const unsigned char *map, int width, int height, int x, int y,
+              const Clip &clip = kNoClip) {
   const ModeInfo &m = p.mode();
   if (!m.graphics || !map || width <= 0 || height <= 0) return;
   for (int row = 0; row < height; ++row) {
@@ -118,7 +125,7 @@ void draw_map(Policy &p, const unsigned char *map, int width, int height, int x,
     for (int b = 0; b < width; ++b) {
       const unsigned bits = map[static_cast<size_t>(row) * width + b];
       for (int bit = 0; bit < 8; ++bit)
-        if (bits & (0x80u >> bit)) draw::point_on_page(p, x + 8LL * b + bit, py);
+        if (bits & (0x80u >> bit)) draw::point_on_page(p, x + 8LL * b + bit, py, clip);
     }
   }
   draw::wrote_rows(p, static_cast<long long>(y) - (height - 1), y);
@@ -128,9 +135,11 @@ void draw_map(Policy &p, const unsigned char *map, int width, int height, int x,
 // fg_text: up to `length` characters of `text` (fewer at a NUL), one 8x8
 // cell of the kit's font a character from the text cursor (row, column),
 // only the glyph's own pixels drawn; the cursor moves on one cell a
-// character. In a text mode only the cursor moves.
+// character; pixels outside `clip` are dropped. In a text mode only the
+// cursor moves.
 template <class Policy>
-void draw_text(Policy &p, const char *text, int length, int row, int &column) {
+void draw_text(Policy &p, const char *text, int length, int row, int &column,
+               const Clip &clip = kNoClip) {
   if (!text) return;
   const ModeInfo &m = p.mode();
   if (!m.graphics) {
@@ -146,7 +155,7 @@ void draw_text(Policy &p, const char *text, int length, int row, int &column) {
       const uint8_t *glyph = kFont8x8[static_cast<unsigned char>(text[i])];
       for (int r = 0; r < 8; ++r)
         for (int bit = 0; bit < 8; ++bit)
-          if (glyph[r] & (0x80u >> bit)) draw::point_on_page(p, x0 + bit, y0 + r);
+          if (glyph[r] & (0x80u >> bit)) draw::point_on_page(p, x0 + bit, y0 + r, clip);
     }
     column = next_column(column);
   }

@@ -3,14 +3,17 @@
 # same sources as the other builds, with the host's g++ emitting 16-bit
 # real-mode code, into OUT (default build/dos), and says their sizes. OUT/test
 # gets the test build of the programs, which also writes chosen frames to
-# files, the tests' helpers KEYS.COM and NOMOUSE.COM, and KITCHECK.COM, the
-# kit's edge cases as a program.
+# files, the tests' helpers KEYS.COM, NOMOUSE.COM and NOMPLEX.COM, and
+# KITCHECK.COM, the kit's edge cases as a program. OUT/kit gets the DOS kit
+# as a program of a user's links it (cmake/dos-kit.cmake installs it): the
+# start-up code crt0.o, the small C library libc.a, the kit libpelkit.a and
+# the toolkit libpelkit-toolkit.a.
 #
 #   kit/dos/build.sh [OUT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/dos}
-mkdir -p "$out/obj" "$out/test/obj"
+mkdir -p "$out/obj" "$out/test/obj" "$out/kit"
 cxx=${CXX_DOS:-g++}
 
 # 16-bit code for a 386 in real mode; freestanding, without anything that
@@ -77,16 +80,9 @@ link() {  # link OUTFILE OBJECTS...
   shift
   ld -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections -T "$root/kit/dos/com.ld" -o "$com.elf" "$@"
   objcopy -O binary "$com.elf" "$com"
-  local size
-  size=$(stat -c %s "$com")
-  # Code and data must leave room in the 64 KB segment for the BSS and the stack.
-  local end
-  end=$(nm "$com.elf" | awk '$3 == "__bss_end" { print $1 }')
-  if [ $((16#$end)) -gt $((0xF000)) ]; then
-    echo "dos: $com leaves less than 4 KB of its segment for the stack" >&2
-    exit 1
-  fi
-  echo "$size"
+  # (com.ld stops the link when code and data leave too little room for
+  # the stack.)
+  stat -c %s "$com"
 }
 
 for variant in programs test; do
@@ -106,6 +102,26 @@ for variant in programs test; do
   done
 done
 
+# The DOS kit's libraries, from the programs' objects; ar's deterministic
+# mode keeps them the same from one build to the next.
+archive() {  # archive NAME OBJECTS...
+  local lib=$out/kit/$1
+  shift
+  rm -f "$lib"
+  ar rcsD "$lib" "$@"
+}
+dir=$out/obj
+cp "$dir/crt0.o" "$out/kit/crt0.o"
+archive libc.a "$dir/kit_dos_runtime.cpp.o"
+kit_objs=()
+for s in "${kit[@]}"; do
+  [ "$s" = kit/dos/runtime.cpp ] || kit_objs+=("$dir/$(echo "$s" | tr / _).o")
+done
+archive libpelkit.a "${kit_objs[@]}"
+toolkit_objs=()
+for s in $toolkit; do toolkit_objs+=("$(compile "$dir" "$root/$s")"); done
+archive libpelkit-toolkit.a "${toolkit_objs[@]}"
+
 dir=$out/test/obj
 runtime=("$dir/crt0.o" "$dir/kit_dos_runtime.cpp.o")
 "$cxx" -m16 -c "$root/tests/dos/keys_isr.S" -o "$dir/keys_isr.o"
@@ -113,3 +129,4 @@ link "$out/test/KEYS.COM" "${runtime[@]}" "$dir/keys_isr.o" "$(compile "$dir" "$
 objs=("${common[@]}" "$(compile "$dir" "$root/tests/dos/kitcheck.cpp")")
 link "$out/test/KITCHECK.COM" "${objs[@]}" >/dev/null
 link "$out/test/NOMOUSE.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomouse.cpp")" >/dev/null
+link "$out/test/NOMPLEX.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomultiplex.cpp")" >/dev/null

@@ -25,3 +25,6 @@ SECTIONS
   __bss_end = .;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }
+
+/* Code, data and BSS must leave room in the 64 KB segment for the stack. */
+ASSERT(__bss_end <= 0xF000, "the program's code and data leave less than 4 KB of its 64 KB segment for the stack")

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/draw.h"
+#include "core/shapes.h"
 #include "core/modes.h"
 #include "dos.h"
 #include "kit_dos.h"
@@ -94,6 +95,7 @@ void start() {
   const ModeInfo *m = find_mode(bios_mode());
   state.mode = m ? m : &kOtherText;
   state.pages = 1;
+  state.clip = kit::whole_page(*state.mode);
 }
 
 const ModeInfo &mode() {
@@ -117,7 +119,7 @@ void drew_on(int page) {
 // byte read first loads the latches, which supply the bits the mask keeps.
 constexpr uint16_t kGc = 0x3CE;
 constexpr uint16_t kSeq = 0x3C4;
-constexpr uint8_t kSetReset = 0, kEnableSetReset = 1, kGcMode = 5, kBitMask = 8;
+constexpr uint8_t kSetReset = 0, kEnableSetReset = 1, kReadMap = 4, kGcMode = 5, kBitMask = 8;
 constexpr uint8_t kMapMask = 2;
 
 void planar_begin(uint8_t colour) {
@@ -132,6 +134,7 @@ void planar_end() {
   dos::outw(kGc, kEnableSetReset, 0x00);
   dos::outw(kGc, kSetReset, 0x00);
   dos::outw(kGc, kBitMask, 0xFF);
+  dos::outw(kGc, kReadMap, 0x00);
 }
 
 uint16_t planar_offset(int page, int x, int y) {
@@ -145,7 +148,7 @@ uint16_t planar_offset(int page, int x, int y) {
 // is linear: a byte a pixel, 320 a row.
 class Painter {
  public:
-  Painter() : planar_(mode().planar), ink_(ink()) {
+  Painter() : planar_(mode().planar), ink_(ink()), colour_(ink_) {
     if (planar_) planar_begin(ink_);
   }
   ~Painter() {
@@ -156,16 +159,38 @@ class Painter {
 
   const ModeInfo &mode() const { return kit_dos::mode(); }
 
-  void point(int x, int y) {
+  void point(int x, int y) { plot(x, y, ink_); }
+
+  // A pixel in a colour of its own (an image's): in the 16-colour mode the
+  // set/reset register takes that colour until a pixel of another comes.
+  void plot(int x, int y, uint8_t index) {
     if (planar_) {
+      use(index);
       dos::outw(kGc, kBitMask, uint8_t(0x80 >> (x & 7)));
       dos::touch8(kVideo, planar_offset(state.active, x, y));
     } else {
-      dos::poke8(kVideo, uint16_t(y * 320 + x), ink_);
+      dos::poke8(kVideo, uint16_t(y * 320 + x), index);
     }
   }
 
+  // A pixel's palette index. In the 16-colour mode a read in read mode 0
+  // returns the byte of the one plane the read map select register names,
+  // so the four bits of a pixel take four reads, plane 0 the lowest bit.
+  // (Set/reset and the bit mask act on writes only.)
+  uint8_t get(int x, int y) {
+    if (!planar_) return dos::peek8(kVideo, uint16_t(y * 320 + x));
+    const uint16_t at = planar_offset(state.active, x, y);
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    uint8_t v = 0;
+    for (int p = 0; p < 4; ++p) {
+      dos::outw(kGc, kReadMap, uint8_t(p));
+      if (dos::peek8(kVideo, at) & bit) v |= uint8_t(1 << p);
+    }
+    return v;
+  }
+
   void span(int minx, int maxx, int y) {
+    if (planar_) use(ink_);
     if (!planar_) {
       dos::fill8(kVideo, uint16_t(y * 320 + minx), ink_, uint16_t(maxx - minx + 1));
       return;
@@ -194,9 +219,42 @@ class Painter {
   void wrote(int, int) {}
   void drew() { drew_on(state.active); }
 
+  // The flood fill's marks, 38400 bytes for the largest page, would leave
+  // the program's one 64 KB segment too little room; they go in the 64 KB
+  // after it instead. DOS gives a .COM program all the free conventional
+  // memory, and the program segment prefix says at offset 2 the segment
+  // where that ends, so the marks are the program's own when it ends
+  // beyond them.
+  struct FarMarks {
+    uint16_t seg;
+    bool ok() const { return seg != 0; }
+    void clear(uint32_t first_byte, uint32_t end_byte) {
+      if (end_byte > first_byte) dos::fill8(seg, uint16_t(first_byte), 0, uint16_t(end_byte - first_byte));
+    }
+    bool test(uint32_t i) const { return (dos::peek8(seg, uint16_t(i >> 3)) >> (i & 7)) & 1; }
+    void set(uint32_t i) {
+      const uint16_t at = uint16_t(i >> 3);
+      dos::poke8(seg, at, uint8_t(dos::peek8(seg, at) | 1 << (i & 7)));
+    }
+  };
+  FarMarks fill_marks() const {
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    const uint16_t seg = uint16_t(cs + 0x1000);
+    const uint16_t top = dos::peek16(cs, 2);
+    return {top >= seg + uint16_t(kit::kMaxFillPixels / 8 / 16) ? seg : uint16_t(0)};
+  }
+
  private:
+  void use(uint8_t colour) {
+    if (colour == colour_) return;
+    dos::outw(kGc, kSetReset, colour);
+    colour_ = colour;
+  }
+
   bool planar_;
   uint8_t ink_;
+  uint8_t colour_;  // what the set/reset register holds
 };
 
 // The copying policy of core/draw.h. In the 16-colour mode it holds the
@@ -288,6 +346,53 @@ unsigned calibrate() {
   return units < 1 ? 1 : unsigned(units);
 }
 
+// --- idling between polls -------------------------------------------------------
+
+// INT 2Fh AX=1680h is the release-time-slice call of multitasking hosts
+// (Windows and OS/2 DOS sessions, DPMI hosts): the host runs its other tasks
+// and comes back to this one; a host that knows the call answers AL = 0.
+// Plain DOS passes the call along the multiplex chain unanswered (AL stays
+// 80h). On old DOS (before 3.0, which made INT 2Fh the multiplex call) the
+// vector may be 0000:0000, and a call through it would run the interrupt
+// table itself as code, so the vector is looked at first. Asked once: the
+// first answer says whether asking again is worth it.
+enum class Release { unknown, present, absent };
+Release release = Release::unknown;
+
+bool multiplex_vector_set() {
+  const uint16_t off = dos::peek16(0, 0x2F * 4), seg = dos::peek16(0, 0x2F * 4 + 2);
+  if (off == 0 && seg == 0) return false;
+  return dos::peek8(seg, off) != 0xCF;  // a lone IRET answers nothing
+}
+
+void release_time_slice() {
+  if (release == Release::absent) return;
+  if (release == Release::unknown && !multiplex_vector_set()) {
+    release = Release::absent;
+    return;
+  }
+  dos::Regs r;
+  r.ax = 0x1680;
+  dos::intr<0x2F>(r);
+  if (release == Release::unknown)
+    release = (r.ax & 0xFF) == 0 ? Release::present : Release::absent;
+}
+
+// One pause between two polls of a wait: the time slice back to the host
+// where there is one, then HLT with interrupts enabled. HLT stops the
+// processor until the next interrupt: the timer's IRQ0, 18.2 times a
+// second, which advances the tick count; the keyboard's IRQ1, which puts a
+// keystroke into the BIOS buffer; the mouse's, which moves the driver's
+// pointer. Whatever a poll can see change comes with one of them, so a
+// poll after HLT loses nothing, and the processor (or the emulator running
+// it) sleeps in between. (A keystroke whose interrupt falls between the
+// poll and the HLT is seen at the next interrupt, a tick later at most.)
+// STI comes first: with interrupts off HLT would never end.
+void idle() {
+  release_time_slice();
+  dos::idle();
+}
+
 // --- the keyboard, through the BIOS -------------------------------------------
 
 bool key_waiting() {
@@ -297,10 +402,12 @@ bool key_waiting() {
   return !r.zero();
 }
 
-// The next keystroke, waiting for one. INT 16h function 0 answers the
-// character in AL and the scan code in AH; AL is 0 (or E0h for the keys
-// of the enhanced keyboard) for a key without a character, whose extended
-// code is then AH.
+// The keystroke waiting, taken from the buffer. INT 16h function 0
+// answers the character in AL and the scan code in AH; AL is 0 (or E0h for
+// the keys of the enhanced keyboard) for a key without a character, whose
+// extended code is then AH. Called only once function 1 has seen a key:
+// with the buffer empty, function 0 would wait for one in the BIOS, which
+// loops without halting.
 void read_key(unsigned char *key, unsigned char *aux) {
   dos::Regs r;
   r.ax = 0x0000;
@@ -309,6 +416,13 @@ void read_key(unsigned char *key, unsigned char *aux) {
   const bool extended = al == 0 || (al == 0xE0 && ah != 0);
   if (key) *key = extended ? 0 : al;
   if (aux) *aux = extended ? ah : 0;
+}
+
+// Waits for a keystroke by polling INT 16h function 1 and halting between
+// polls (idle()), rather than in INT 16h function 0's own loop, which keeps
+// the processor busy until the keystroke comes.
+void wait_for_key() {
+  while (!key_waiting()) idle();
 }
 
 // --- the mouse driver (INT 33h) ----------------------------------------------------
@@ -386,6 +500,7 @@ void fg_setmode(int number) {
   state.started = was_started;
   state.mode = m;
   state.pages = count;
+  state.clip = kit::whole_page(*m);
   state.changed = true;
 }
 
@@ -446,10 +561,14 @@ void fg_rect(int minx, int maxx, int miny, int maxy) {
   kit::fill(p, minx, maxx, miny, maxy, kit::whole_page(p.mode()));
 }
 
-// The clipping region is always the whole screen here.
 void fg_box(int minx, int maxx, int miny, int maxy) {
   Painter p;
-  kit::outline(p, minx, maxx, miny, maxy, kit::whole_page(p.mode()));
+  kit::outline(p, minx, maxx, miny, maxy, state.clip);
+}
+
+void fg_setclip(int minx, int maxx, int miny, int maxy) {
+  start();
+  state.clip = {minx, maxx, miny, maxy};
 }
 
 void fg_move(int x, int y) {
@@ -460,7 +579,96 @@ void fg_move(int x, int y) {
 
 void fg_drawmap(const unsigned char *map, int width, int height) {
   Painter p;
-  kit::draw_map(p, map, width, height, state.cursor_x, state.cursor_y);
+  kit::draw_map(p, map, width, height, state.cursor_x, state.cursor_y, state.clip);
+}
+
+// --- points, lines and shapes -----------------------------------------------------
+
+void fg_point(int x, int y) {
+  Painter p;
+  kit::point(p, x, y, state.clip);
+}
+
+int fg_getpixel(int x, int y) {
+  Painter p;
+  return kit::get_pixel(p, x, y);
+}
+
+void fg_draw(int x, int y) { fg_dash(x, y, 0xFFFF); }
+
+void fg_line(int x0, int y0, int x1, int y1) {
+  Painter p;
+  kit::line(p, x0, y0, x1, y1, state.clip);
+}
+
+void fg_dash(int x, int y, int pattern) {
+  {
+    Painter p;
+    kit::line(p, state.cursor_x, state.cursor_y, x, y, state.clip, pattern);
+  }
+  state.cursor_x = x;
+  state.cursor_y = y;
+}
+
+void fg_polygon(const int *vertices, int count) {
+  Painter p;
+  kit::polygon(p, vertices, count, state.clip);
+}
+
+void fg_polyfill(const int *vertices, int count) {
+  Painter p;
+  kit::polyfill(p, vertices, count, state.clip);
+}
+
+void fg_circle(int x, int y, int radius) {
+  Painter p;
+  kit::circle(p, x, y, radius, false, state.clip);
+}
+
+void fg_circlef(int x, int y, int radius) {
+  Painter p;
+  kit::circle(p, x, y, radius, true, state.clip);
+}
+
+void fg_ellipse(int x, int y, int horiz, int vert) {
+  Painter p;
+  kit::ellipse(p, x, y, horiz, vert, false, state.clip);
+}
+
+void fg_ellipsef(int x, int y, int horiz, int vert) {
+  Painter p;
+  kit::ellipse(p, x, y, horiz, vert, true, state.clip);
+}
+
+// The fill reads each pixel it looks at through the read map select, four
+// reads a pixel; read mode 1's colour compare would answer eight pixels'
+// likeness at once, but the rule asks one pixel at a time.
+void fg_flood(int x, int y) {
+  Painter p;
+  kit::flood(p, x, y, false, 0, state.clip);
+}
+
+void fg_paint(int x, int y, int border) {
+  Painter p;
+  kit::flood(p, x, y, true, border, state.clip);
+}
+
+// --- images --------------------------------------------------------------------------
+
+void fg_getimage(unsigned char *image, int minx, int maxx, int miny, int maxy) {
+  Painter p;
+  kit::get_image(p, image, minx, maxx, miny, maxy);
+}
+
+void fg_putimage(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent) {
+  Painter p;
+  kit::put_image(p, image, minx, maxx, miny, maxy, transparent, state.clip);
+}
+
+void fg_drawimage(const unsigned char *image, int width, int height) {
+  Painter p;
+  kit::draw_image(p, image, width, height, state.cursor_x, state.cursor_y, state.clip);
 }
 
 void fg_locate(int row, int column) {
@@ -471,7 +679,12 @@ void fg_locate(int row, int column) {
 
 void fg_text(const char *text, int length) {
   Painter p;
-  kit::draw_text(p, text, length, state.text_row, state.text_column);
+  kit::draw_text(p, text, length, state.text_row, state.text_column, state.clip);
+}
+
+void fg_print(const char *text, int length) {
+  Painter p;
+  kit::print(p, text, length, state.cursor_x, state.cursor_y, state.clip);
 }
 
 // --- page copies ------------------------------------------------------------------
@@ -504,13 +717,17 @@ void fg_intkey(unsigned char *key, unsigned char *aux) {
 }
 
 void fg_getkey(unsigned char *key, unsigned char *aux) {
-  if (!key_waiting()) waiting();
+  if (!key_waiting()) {
+    waiting();
+    wait_for_key();
+  }
   read_key(key, aux);
 }
 
 void fg_waitkey(void) {
   while (key_waiting()) read_key(nullptr, nullptr);
   waiting();
+  wait_for_key();
   read_key(nullptr, nullptr);
 }
 
@@ -520,7 +737,8 @@ void fg_waitfor(int count) {
   if (count <= 0) return;
   waiting();
   const uint32_t start_tick = ticks();
-  while (ticks_since(start_tick) < uint32_t(count)) dos::idle();
+  // The tick count moves only in the timer's interrupt, which ends HLT.
+  while (ticks_since(start_tick) < uint32_t(count)) idle();
 }
 
 // Counts passes of the delay loop over one whole tick: the units a tick
@@ -530,6 +748,9 @@ unsigned fg_measure(void) {
   return calibrate();
 }
 
+// A pause runs the calibrated delay loop and never halts: it lasts a
+// fraction of a tick, and HLT would sleep until the next interrupt, as much
+// as a whole tick later.
 void fg_stall(unsigned units) {
   if (units == 0) return;
   waiting();

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "core/draw.h"
 #include "core/modes.h"
 
 namespace kit_dos {
@@ -16,6 +17,7 @@ struct State {
   int active, visual, hidden;
   int colour;
   int cursor_x, cursor_y;
+  kit::Clip clip;  // the clipping region: the whole page after a mode set
   int text_row, text_column;
   // The mouse driver: found, reset since the last mode set, pointer shown.
   bool mouse_initialised, mouse_shown;

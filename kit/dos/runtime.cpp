@@ -75,6 +75,29 @@ int strcmp(const char *a, const char *b) {
   return x < y ? -1 : x > y;
 }
 
+int strncmp(const char *a, const char *b, size_t size) {
+  for (; size && *a && *a == *b; --size, ++a, ++b) {
+  }
+  if (size == 0) return 0;
+  const unsigned char x = *a, y = *b;
+  return x < y ? -1 : x > y;
+}
+
+char *strchr(const char *text, int c) {
+  for (;; ++text) {
+    if (*text == char(c)) return const_cast<char *>(text);
+    if (!*text) return nullptr;
+  }
+}
+
+char *strrchr(const char *text, int c) {
+  const char *last = nullptr;
+  for (;; ++text) {
+    if (*text == char(c)) last = text;
+    if (!*text) return const_cast<char *>(last);
+  }
+}
+
 int abs(int value) { return value < 0 ? -value : value; }
 
 __attribute__((noreturn)) void exit(int status) {
@@ -95,25 +118,39 @@ int stat(const char *path, struct stat *out) {
   return 0;
 }
 
-// --- standard output ---------------------------------------------------------
+// --- standard output and standard error ------------------------------------
+
+// A stream is the DOS handle it writes to.
+struct kit_dos_stream {
+  uint16_t handle;
+};
 
 namespace {
 
-// Output collects here and goes to DOS in one write when full or at the end
-// of each call.
+kit_dos_stream out_stream{1}, err_stream{2};
+
+// Output collects here and goes to DOS in one write when full, when it
+// changes streams, and at the end of each call.
 struct Out {
   char buffer[128];
   uint16_t used = 0;
+  uint16_t handle = 1;
 
   void flush() {
     if (used == 0) return;
     dos::Regs r;
     r.ax = 0x4000;  // DOS: write to a handle
-    r.bx = 1;       // standard output
+    r.bx = handle;
     r.cx = used;
     r.dx = uint16_t(reinterpret_cast<uintptr_t>(buffer));
     dos::intr<0x21>(r);
     used = 0;
+  }
+  void to(FILE *stream) {
+    const uint16_t h = stream ? stream->handle : 1;
+    if (h == handle) return;
+    flush();
+    handle = h;
   }
   void raw(char c) {
     if (used == sizeof buffer) flush();
@@ -148,9 +185,11 @@ void put_number(unsigned long value, unsigned base, bool upper, bool negative, i
 
 }  // namespace
 
-int printf(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
+FILE *const stdout = &out_stream;
+FILE *const stderr = &err_stream;
+
+int vfprintf(FILE *stream, const char *format, va_list args) {
+  out.to(stream);
   for (const char *p = format; *p; ++p) {
     if (*p != '%') {
       out.put(*p);
@@ -198,23 +237,52 @@ int printf(const char *format, ...) {
         break;
     }
   }
-  va_end(args);
   out.flush();
   return 0;
 }
 
-int putchar(int c) {
+int vprintf(const char *format, va_list args) { return vfprintf(stdout, format, args); }
+
+int fprintf(FILE *stream, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stream, format, args);
+  va_end(args);
+  return 0;
+}
+
+int printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stdout, format, args);
+  va_end(args);
+  return 0;
+}
+
+int fputc(int c, FILE *stream) {
+  out.to(stream);
   out.put(char(c));
   out.flush();
-  return c;
+  return c & 0xFF;
+}
+
+int putc(int c, FILE *stream) { return fputc(c, stream); }
+int putchar(int c) { return fputc(c, stdout); }
+
+int fputs(const char *text, FILE *stream) {
+  out.to(stream);
+  for (; *text; ++text) out.put(*text);
+  out.flush();
+  return 0;
 }
 
 int puts(const char *text) {
-  for (; *text; ++text) out.put(*text);
-  out.put('\n');
-  out.flush();
-  return 0;
+  fputs(text, stdout);
+  return fputc('\n', stdout) == EOF ? EOF : 0;
 }
+
+// Every call writes what it was given before it returns.
+int fflush(FILE *) { return 0; }
 
 // --- what the compiler calls ----------------------------------------------------
 

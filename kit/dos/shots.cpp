@@ -19,7 +19,7 @@ namespace kit_dos {
 
 namespace {
 
-constexpr int kMaxWanted = 16;
+constexpr int kMaxWanted = 32;
 uint32_t wanted[kMaxWanted];
 int wanted_count = -1;  // -1 until the command line has been read
 uint32_t frames = 0;

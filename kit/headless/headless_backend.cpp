@@ -12,11 +12,11 @@
 #include "backend/backend.h"
 #include "backend/page_copy.h"
 #include "core/clock.h"
-#include "outputs.h"
-#include "png_write.h"
-#include "printable.h"
-#include "headless.h"
-#include "script.h"
+#include "headless/headless.h"
+#include "headless/script.h"
+#include "src/outputs.h"
+#include "src/png_write.h"
+#include "src/printable.h"
 #include "src/status.h"
 
 namespace kit {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/clock.h"
-#include "printable.h"
+#include "src/printable.h"
 
 namespace kit {
 

@@ -53,6 +53,8 @@ PELKIT_API int fg_getmaxy(void);                  // largest y of the mode in fo
 // --- drawing in the current colour on the active page ----------------------
 PELKIT_API void fg_setcolor(int colour);
 PELKIT_API int fg_getcolor(void);
+// Every drawing operation but fg_rect keeps to the clipping region.
+PELKIT_API void fg_setclip(int minx, int maxx, int miny, int maxy);  // the whole page after fg_setmode
 PELKIT_API void fg_rect(int minx, int maxx, int miny, int maxy);  // filled, no clipping region
 PELKIT_API void fg_box(int minx, int maxx, int miny, int maxy);   // outline, 1 pixel, clipped
 PELKIT_API void fg_move(int x, int y);                            // graphics cursor
@@ -61,9 +63,36 @@ PELKIT_API void fg_move(int x, int y);                            // graphics cu
 // the leftmost pixel; clear bits leave the page as it was.
 PELKIT_API void fg_drawmap(const unsigned char *map, int width, int height);
 
+// --- points, lines and shapes ----------------------------------------------
+PELKIT_API void fg_point(int x, int y);
+PELKIT_API int fg_getpixel(int x, int y);               // a pixel's colour; 0 off the page
+PELKIT_API void fg_draw(int x, int y);                  // line from the cursor, which moves to (x, y)
+PELKIT_API void fg_line(int x0, int y0, int x1, int y1);  // the cursor stays
+PELKIT_API void fg_dash(int x, int y, int pattern);     // as fg_draw; bit 15 first, set bits drawn
+// `vertices` holds `count` pairs x, y; the last vertex joins the first.
+PELKIT_API void fg_polygon(const int *vertices, int count);
+PELKIT_API void fg_polyfill(const int *vertices, int count);  // even-odd, outline included
+// Radii in pixels; a circle's vertical radius follows the pixels' shape.
+PELKIT_API void fg_circle(int x, int y, int radius);
+PELKIT_API void fg_circlef(int x, int y, int radius);
+PELKIT_API void fg_ellipse(int x, int y, int horiz, int vert);
+PELKIT_API void fg_ellipsef(int x, int y, int horiz, int vert);
+PELKIT_API void fg_flood(int x, int y);              // the area of the seed's colour
+PELKIT_API void fg_paint(int x, int y, int border);  // the area up to the border colour
+
+// --- images of one byte a pixel, rows from the top ---------------------------
+PELKIT_API void fg_getimage(unsigned char *image, int minx, int maxx, int miny, int maxy);
+// Bytes equal to `transparent` leave the page as it was; -1 keeps none.
+PELKIT_API void fg_putimage(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent);
+// fg_drawmap's counterpart: rows from the cursor's upwards; bytes of 0 are clear.
+PELKIT_API void fg_drawimage(const unsigned char *image, int width, int height);
+
 // --- text in the adapter's 8 by 8 character font --------------------------
 PELKIT_API void fg_locate(int row, int column);
 PELKIT_API void fg_text(const char *text, int length);
+// From the graphics cursor, the first cell's lower-left corner; it moves on.
+PELKIT_API void fg_print(const char *text, int length);
 
 // --- page copies -------------------------------------------------------------
 // In the 16-colour mode these move whole 8-pixel columns: minx is taken down

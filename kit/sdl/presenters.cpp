@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backend/present.h"
+#include "backend/scale.h"
 
 namespace kit::sdl {
 namespace {
@@ -17,23 +18,35 @@ constexpr uint32_t xrgb(Rgb c) {
 }
 
 // Draws into the window's own framebuffer (on X11 a shared-memory image the
-// server copies straight to the screen) and sends only the rows that
-// changed: the ticker's scroll touches 9 of 200. No GPU, no waiting for the
-// display's refresh, and every output pixel is chosen here, nearest-neighbour.
+// server copies straight to the screen, sent without waiting for its
+// answer) and sends only the rows that changed: the ticker's scroll
+// touches 9 of 200. No GPU, no waiting for the display's refresh, and
+// every output pixel is chosen here, by the scaling's rule (scale.h).
 class SurfacePresenter final : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window *window) : window_(window) {}
+  SurfacePresenter(SDL_Window *window, Scaling scaling, std::unique_ptr<ImageSender> sender)
+      : window_(window), scaling_(scaling), sender_(std::move(sender)) {}
 
   bool resize(int mode_w, int mode_h, int shown_w, int shown_h) override {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = nullptr;
+    if (sender_) {
+      int w = shown_w, h = shown_h;
+      if (w < 1 || h < 1) SDL_GetWindowSize(window_, &w, &h);
+      surface_ = sender_->canvas(w, h);
+      if (!surface_) sender_.reset();  // SDL's surface from now on
+    }
+    if (!surface_) surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
     // SDL sizes the framebuffer by its own record of the window, which can
     // be larger than the window (see X11Link::shown_size); the picture
     // goes into the part the window shows.
     draw_w = shown_w > 0 ? std::min(surface_->w, shown_w) : surface_->w;
     draw_h = shown_h > 0 ? std::min(surface_->h, shown_h) : surface_->h;
-    fit = layout::fit_picture(mode_w, draw_w, draw_h);
-    rows_.layout(mode_w, mode_h, fit.dest);
+    fit = scale::place(scaling_, mode_w, mode_h, draw_w, draw_h);
+    // Blending mixes the channels byte by byte: 8 bits each.
+    const SDL_PixelFormat &f = *surface_->format;
+    const bool bytes = (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFFu || (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFF00u;
+    rows_.layout(mode_w, mode_h, fit.dest, bytes ? scaling_ : Scaling::exact);
     mode_h_ = mode_h;
     return true;
   }
@@ -60,16 +73,23 @@ class SurfacePresenter final : public Presenter {
       }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (full)
-      SDL_UpdateWindowSurface(window_);
-    else if (!rects_.empty())  // one update, so one round trip to the server
+    if (full) rects_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+    if (rects_.empty()) return;
+    if (sender_)
+      sender_->send(rects_.data(), static_cast<int>(rects_.size()));
+    else  // one update, so one round trip to the server
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
-  std::string name() const override { return "the window surface"; }
+  std::string name() const override {
+    return sender_ ? "a shared-memory image" : "the window surface";
+  }
+  bool waits_for_display() const override { return !sender_; }
 
  private:
   SDL_Window *window_;
+  Scaling scaling_;
+  std::unique_ptr<ImageSender> sender_;
   SDL_Surface *surface_ = nullptr;
   present::Spreader<uint32_t> rows_;
   int mode_h_ = 1;
@@ -77,15 +97,18 @@ class SurfacePresenter final : public Presenter {
 };
 
 // Draws through SDL's renderer (usually the GPU), which knows the true
-// drawable size on HiDPI displays. The texture holds the rows already spread
-// to the final height, so the renderer only ever widens pixels by a whole
-// factor, which no renderer blurs or rounds differently; below 1x it shrinks
-// the 1x picture. Only the texture rows that show changed mode rows are
-// written; the renderer then draws the whole picture again, as a renderer's
-// back buffer holds nothing from one present to the next.
+// drawable size on HiDPI displays. For exact and whole the texture holds the
+// rows already spread to the final height, so the renderer only ever widens
+// pixels by a whole factor, which no renderer blurs or rounds differently;
+// below 1x it shrinks the 1x picture. For sharp the texture is the picture
+// itself, scaled here by the same rule as the surface's (the GPU's own
+// linear filter would round otherwise), and the renderer copies it 1:1.
+// Only the texture rows that show changed mode rows are written; the
+// renderer then draws the whole picture again, as a renderer's back buffer
+// holds nothing from one present to the next.
 class RendererPresenter final : public Presenter {
  public:
-  explicit RendererPresenter(SDL_Window *window) {
+  RendererPresenter(SDL_Window *window, Scaling scaling) : scaling_(scaling) {
     renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -102,11 +125,16 @@ class RendererPresenter final : public Presenter {
     mode_h_ = mode_h;
     draw_w = w;
     draw_h = h;
-    fit = layout::fit_picture(mode_w, w, h);
-    const int rows = layout::display_height(mode_w) * std::max(fit.scale, 1);
+    fit = scale::place(scaling_, mode_w, mode_h, w, h);
+    whole_picture_ = scaling_ == Scaling::sharp && fit.scale >= 1;
+    const int rows = whole_picture_             ? fit.dest.h
+                     : scaling_ == Scaling::whole ? fit.dest.h
+                                                : layout::display_height(mode_w) * std::max(fit.scale, 1);
+    const int columns = whole_picture_ ? fit.dest.w : mode_w;
+    if (whole_picture_) spread_.layout(mode_w, mode_h, {0, 0, fit.dest.w, fit.dest.h}, scaling_);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 mode_w, rows);
+                                 columns, rows);
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     rows_ = rows;
@@ -122,14 +150,21 @@ class RendererPresenter final : public Presenter {
     // The texture rows from the first run's to the last's: one lock.
     frame::Rows shown{runs.empty() ? 0 : runs.front().first, runs.empty() ? -1 : runs.back().last};
     if (full || !filled_) shown = {0, mode_h_ - 1};
-    const auto [y0, y1] = present::rows_showing(shown, rows_, mode_h_);
+    const auto [y0, y1] = whole_picture_ ? spread_.rows_showing(shown)
+                                         : present::rows_showing(shown, rows_, mode_h_);
     void *pixels = nullptr;
     int pitch = 0;
     // A locked rectangle is written whole: what it held before is not kept.
-    const SDL_Rect rect{0, y0, mode_w_, y1 - y0};
+    const int columns = whole_picture_ ? fit.dest.w : mode_w_;
+    const SDL_Rect rect{0, y0, columns, y1 - y0};
     if (y0 < y1 && SDL_LockTexture(texture_, &rect, &pixels, &pitch) == 0) {
       const size_t row_bytes = static_cast<size_t>(mode_w_) * sizeof(uint32_t);
-      for (int row = y0; row < y1; ++row) {
+      spread_.frame_changed();
+      for (int row = y0; whole_picture_ && row < y1; ++row)
+        spread_.row(frame, row,
+                    reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) +
+                                                 static_cast<size_t>(row - y0) * pitch));
+      for (int row = y0; !whole_picture_ && row < y1; ++row) {
         const int src = layout::source_row(row, rows_, mode_h_);
         std::memcpy(static_cast<uint8_t *>(pixels) + static_cast<size_t>(row - y0) * pitch,
                     frame.data() + static_cast<size_t>(src) * mode_w_, row_bytes);
@@ -152,6 +187,9 @@ class RendererPresenter final : public Presenter {
   }
 
  private:
+  Scaling scaling_;
+  bool whole_picture_ = false;  // the texture is the picture, 1:1
+  present::Spreader<uint32_t> spread_;  // sharp's rule, into the texture
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;
   int mode_w_ = 1, mode_h_ = 1, rows_ = 0;
@@ -160,12 +198,13 @@ class RendererPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> surface_presenter(SDL_Window *window) {
-  return std::make_unique<SurfacePresenter>(window);
+std::unique_ptr<Presenter> surface_presenter(SDL_Window *window, Scaling scaling,
+                                             std::unique_ptr<ImageSender> sender) {
+  return std::make_unique<SurfacePresenter>(window, scaling, std::move(sender));
 }
 
-std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window) {
-  return std::make_unique<RendererPresenter>(window);
+std::unique_ptr<Presenter> renderer_presenter(SDL_Window *window, Scaling scaling) {
+  return std::make_unique<RendererPresenter>(window, scaling);
 }
 
 }  // namespace kit::sdl

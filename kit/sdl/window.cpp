@@ -39,13 +39,12 @@ using Clock = std::chrono::steady_clock;
 constexpr Nanos kMillisecond = 1'000'000;
 constexpr Nanos kSecond = 1'000'000'000;
 
-// Fetching events from the display costs a dozen system calls; a program
-// that pauses every few milliseconds has them fetched at most this often
-// (keys and clicks are still seen long before a person could tell).
+// Fetching events from the display costs a dozen system calls, so SDL is
+// asked only when the connection has something to read. A program that
+// polls without pausing has the connection looked at at most this often
+// (keys and clicks are still seen long before a person could tell), and on
+// a display whose queue cannot be seen from here SDL is asked this often.
 constexpr Nanos kPumpInterval = 4 * kMillisecond;
-
-// A pause this short that input cannot end sleeps on the clock alone.
-constexpr Nanos kShortPause = 20 * kMillisecond;
 
 // SDL's X11 driver settles a change of keyboard focus this long after the
 // display reports it, the next time it is asked for events; after handling
@@ -56,6 +55,34 @@ constexpr Nanos kFocusSettle = 250 * kMillisecond;
 // A driver whose connection the wait cannot watch (neither X11 nor Wayland)
 // is asked for events at least this often.
 constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
+
+// While SDL's video starts: no input method. The kit maps keys by their
+// position (keymap.h) and takes no text, yet SDL's X11 driver opens one,
+// and Xlib's local method, the default, reads the locale's whole Compose
+// table (for UTF-8 locales thousands of lines, a third of the time to the
+// first frame). An X locale modifier that names a method no server offers
+// has XOpenIM give up at once, and SDL goes on without one. The variable is
+// set back when SDL has started, so the program's own children see the
+// environment as it was.
+class NoInputMethod {
+ public:
+  NoInputMethod() {
+    if (const char *was = std::getenv(kName)) before_ = was;
+    setenv(kName, "@im=keys-by-position", 1);
+  }
+  ~NoInputMethod() {
+    if (before_)
+      setenv(kName, before_->c_str(), 1);
+    else
+      unsetenv(kName);
+  }
+  NoInputMethod(const NoInputMethod &) = delete;
+  NoInputMethod &operator=(const NoInputMethod &) = delete;
+
+ private:
+  static constexpr const char *kName = "XMODIFIERS";
+  std::optional<std::string> before_;
+};
 
 class SdlBackend final : public Backend, sdl::WindowActions {
  public:
@@ -107,29 +134,44 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       if (host_.interrupted()) return;
       const Nanos t = now();
       events_.repeat_until(t);
+      // Changes are presented on the wait's own wake-ups: here, once due.
       present_if_due();
-      // A wait that input may end, or a long one (in which the pointer may
-      // move or the window close), listens to the display; a short pause
-      // that input cannot end sleeps on the clock alone, and what came
-      // meanwhile is handled after it.
-      const bool listen = window_ && (wake_on_input || deadline - t > kShortPause);
-      bool events = false;
-      const bool due = listen || t - last_pump_ >= kPumpInterval || settle_at_ <= t;
-      if (window_ && due) events = pump();
+      // The display is asked for events only when it sent something (or a
+      // round trip left some in Xlib's queue); SDL's own, made as the
+      // window was changed, are handled every time. In a wait that input
+      // cannot end, the display is not listened to for a frame period
+      // after a fetch: a moving pointer is then fetched, and drawn, once a
+      // frame rather than once a motion, with one wake-up for each.
+      const bool hold = !wake_on_input && window_ && settle_at_ > t &&
+                        t - last_pump_ < present::kFramePeriod;
+      const bool events = window_ && (!hold && fetch_due(t) ? pump() : events_.drain());
       if (wake_on_input && events_.delivered()) return;
       if (host_.interrupted() || now() >= deadline) return;
       if (events) continue;  // present what they changed, then listen again
       Nanos until = deadline;
       if (const auto repeat = events_.next_repeat()) until = std::min(until, *repeat);
-      if (window_ && changed()) until = std::min(until, schedule_.next());
+      // A change that is not due yet waits for the deadline when that comes
+      // within a frame period of its earliest moment; only a longer wait
+      // wakes up on purpose to present it.
+      if (window_ && changed() && deadline - schedule_.next() > present::kFramePeriod)
+        until = std::min(until, schedule_.next());
       if (window_) until = std::min(until, settle_at_);
-      sleep_until(until, listen);
+      if (hold) until = std::min(until, last_pump_ + present::kFramePeriod);
+      sleep_until(until, !hold);
     }
   }
 
   void poll() override {
     if (host_.interrupted()) return;
-    if (window_ && now() - last_pump_ >= kPumpInterval) pump();
+    if (window_) {
+      // A program that polls in a loop has the connection looked at once
+      // in kPumpInterval at most; the last sleep that watched it counts.
+      const Nanos t = now();
+      if (fetch_due(t) || (t - last_look_ >= kPumpInterval && display_readable()))
+        pump();
+      else
+        events_.drain();
+    }
     events_.repeat_until(now());
     present_if_due();
   }
@@ -156,6 +198,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     const layout::Point d = layout::to_drawable(p.fit.dest, mode_w_, mode_h_, x, y);
     SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<long long>(d.x) * win_w_ / p.draw_w),
                           static_cast<int>(static_cast<long long>(d.y) * win_h_ / p.draw_h));
+    asked_display();
   }
 
   void shutdown() override {
@@ -190,7 +233,12 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     // one would otherwise let it fall back on a driver that draws nowhere.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     if (drivers.find("x11") != std::string::npos) x11_.catch_broken_connection();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+      const NoInputMethod keys_by_position;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
       std::string reason = SDL_GetError();
       const char *display = std::getenv("DISPLAY");
       const char *wayland = std::getenv("WAYLAND_DISPLAY");
@@ -235,9 +283,11 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   // Whether frames go to the window's own framebuffer rather than through
   // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong and
   // the server takes shared-memory images directly, unless the user asks SDL
-  // for an accelerated framebuffer. (Sending the rows in XPutImage requests
-  // instead spares the round trip SDL makes on each present, but the copy
-  // through the socket costs as much, and more when the pointer moves.)
+  // for an accelerated framebuffer. The image is the window's own where the
+  // server can share memory with the process (x11_link.h), sent with no
+  // round trip; SDL's framebuffer, which waits for the server after each
+  // update, where it cannot. (Rows sent in XPutImage requests instead cost
+  // as much in the copy through the socket, and more when the pointer moves.)
   static bool want_surface() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
@@ -268,18 +318,21 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       std::fprintf(stderr, "%s: cannot open a window: %s\n", host_.program_name(), SDL_GetError());
       return false;
     }
+    watch_display();
     if (want_surface()) {
-      presenter_ = sdl::surface_presenter(window_);
+      presenter_ = sdl::surface_presenter(window_, host_.scaling(), x11_.shared_image());
       if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         // A framebuffer of another depth: the renderer converts. A window
         // that had a framebuffer cannot take a renderer, so it starts over.
         presenter_.reset();
+        x11_.detach();
         SDL_DestroyWindow(window_);
         window_ = create_window(bw * scale, bh * scale);
+        if (window_) watch_display();
       }
     }
     if (window_ && !presenter_) {
-      presenter_ = sdl::renderer_presenter(window_);
+      presenter_ = sdl::renderer_presenter(window_, host_.scaling());
       if (!presenter_->resize(mode_w_, mode_h_, 0, 0)) {
         std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                      SDL_GetError());
@@ -291,7 +344,9 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     // Keys arrive as key events only; no input method gets in between.
     SDL_StopTextInput();
     fullscreen_ = false;
+    // Again: SDL makes a window anew for a renderer that needs another kind.
     watch_display();
+    asked_display();
     host_.trace_event("window " + std::to_string(bw * scale) + "x" + std::to_string(bh * scale) +
                       " on " + SDL_GetCurrentVideoDriver() + ", drawn through " +
                       presenter_->name());
@@ -344,6 +399,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       std::fprintf(stderr, "%s: cannot draw in the window: %s\n", host_.program_name(),
                    SDL_GetError());
     schedule_.redraw();
+    asked_display();
   }
 
   // --- presenting -------------------------------------------------------------------
@@ -368,6 +424,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     }
     if (all || !rows.empty()) {
       presenter_->show(frame_.pixels(), frame_.runs(), all);
+      if (presenter_->waits_for_display()) asked_display();
       host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
     schedule_.presented(version, now());
@@ -375,12 +432,35 @@ class SdlBackend final : public Backend, sdl::WindowActions {
 
   // --- the display's events and the wait -------------------------------------------
 
+  // Whether SDL is to be asked for events now without looking at the
+  // connection: the last sleep saw it readable, a round trip may have left
+  // events in Xlib's queue, or SDL has a change of focus to settle. On
+  // another display than X11 what its library read already cannot be seen
+  // from here, so it is asked every kPumpInterval.
+  bool fetch_due(Nanos t) const {
+    if (display_ready_ || settle_at_ <= t) return true;
+    if (x11_.attached()) return x11_.queued();
+    return display_fd_ < 0 || t - last_pump_ >= kPumpInterval;
+  }
+
+  // Whether the connection has anything to read, without waiting.
+  bool display_readable() {
+    if (display_fd_ < 0) return true;
+    pollfd fd{display_fd_, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, 0);
+    if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+      lost("the display closed the connection");
+    last_look_ = now();
+    return ready > 0;
+  }
+
   // Has SDL read everything the display sent (and send what was asked of
   // it), then handles it. True when any event came. Afterwards nothing is
   // left in Xlib's queue or SDL's, so a sleep on the connection misses none.
   bool pump() {
+    display_ready_ = false;
     const bool more = x11_.pump();
-    last_pump_ = now();
+    last_pump_ = last_look_ = now();
     const bool any = events_.drain();
     if (more) settle_at_ = last_pump_;  // the flood's last events are still to come
     else if (any) settle_at_ = last_pump_ + kFocusSettle;
@@ -388,25 +468,36 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     return any;
   }
 
+  // The window talked to the display with a round trip (or SDL did for
+  // it): events that came before the answer may wait in Xlib's queue or
+  // behind it, where a sleep on the connection would not see them.
+  void asked_display() { display_ready_ = true; }
+
   // Sleeps to `until` or until something comes: a signal (the kit's wake
-  // descriptor) and, when listening, the display. Nothing else wakes it.
+  // descriptor) or, when listening, the display. Nothing else wakes it.
   void sleep_until(Nanos until, bool listen) {
     const Nanos left = until - now();
     if (left <= 0) return;
     pollfd fds[2];
     nfds_t n = 0;
     if (host_.wake_fd() >= 0) fds[n++] = {host_.wake_fd(), POLLIN, 0};
-    const bool watch = listen && display_fd_ >= 0;
+    const bool watch = listen && window_ && display_fd_ >= 0;
     if (watch) fds[n++] = {display_fd_, POLLIN, 0};
     Nanos span = left;
-    if (listen && !watch) span = std::min(span, kUnwatchedPoll);  // see kUnwatchedPoll
+    const bool unwatched = listen && window_ && display_fd_ < 0;
+    if (unwatched) span = std::min(span, kUnwatchedPoll);  // see kUnwatchedPoll
     timespec ts{};
-    const bool forever = until == kForever && !(listen && !watch);
+    const bool forever = until == kForever && !unwatched;
     ts.tv_sec = static_cast<time_t>(span / kSecond);
     ts.tv_nsec = static_cast<long>(span % kSecond);
     const int ready = ppoll(fds, n, forever ? nullptr : &ts, nullptr);
-    if (watch && ready > 0 && (fds[n - 1].revents & (POLLHUP | POLLERR | POLLNVAL)))
-      lost("the display closed the connection");
+    if (!watch || ready < 0) return;
+    const short got = fds[n - 1].revents;
+    if (got & (POLLHUP | POLLERR | POLLNVAL)) lost("the display closed the connection");
+    if (got & POLLIN)
+      display_ready_ = true;
+    else if (ready == 0)  // the whole span passed with nothing from the display
+      last_look_ = now();
   }
 
   // --- what the window does about its own events (events.h) ----------------------
@@ -465,6 +556,8 @@ class SdlBackend final : public Backend, sdl::WindowActions {
 
   present::Schedule schedule_;
   Nanos last_pump_ = -kPumpInterval;
+  Nanos last_look_ = -kPumpInterval;  // when the connection was last seen to hold nothing
+  bool display_ready_ = false;        // SDL is to be asked for events (fetch_due)
   bool cursor_hidden_ = false;
   int frames_presented_ = 0;
 

@@ -1,5 +1,6 @@
 // The window's link to Xlib on X11: the handler of a broken connection, the
-// filter of pointer floods, and the window's size as the server has it.
+// filter of pointer floods, the window's size as the server has it, what
+// the connection has queued, and the shared-memory image frames are sent in.
 // Xlib is SDL's, loaded by SDL itself; the module links no X library of its
 // own and looks Xlib's functions up with dlsym where SDL loaded them. On
 // another display the link is never attached and does nothing of its own.
@@ -9,7 +10,10 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "sdl/presenters.h"
 
 struct _xEvent;  // <X11/Xproto.h>: an event as it comes over the wire
 
@@ -52,6 +56,17 @@ class X11Link {
   // after it. True when more of the flood came meanwhile, for a pump at once.
   bool pump();
 
+  bool attached() const { return x_display_ != nullptr; }
+  // Whether Xlib holds events it already read from the connection (a
+  // round trip reads what came before its reply): a wait on the
+  // connection's descriptor would not see them.
+  bool queued() const;
+
+  // A frame buffer in memory shared with the X server (MIT-SHM), for the
+  // window attached; null when the server cannot share memory with this
+  // process (a remote display) or the window's visual is not 32-bit xRGB.
+  std::unique_ptr<ImageSender> shared_image() const;
+
  private:
   using WireToEvent = Bool (*)(Display *, XEvent *, _xEvent *);
   static int on_io_error(Display *);
@@ -63,8 +78,9 @@ class X11Link {
   std::string display_name_;      // for the message when it goes
   Display *x_display_ = nullptr;  // SDL's connection and our window
   ::Window x_window_ = 0;
-  struct {  // an Xlib function the kit calls itself, from SDL's Xlib
+  struct {  // the Xlib functions the kit calls itself, from SDL's Xlib
     int (*put_back)(Display *, XEvent *) = nullptr;
+    int (*events_queued)(Display *, int) = nullptr;
   } xlib_;
   struct Flood {  // see keep()
     const Display *display = nullptr;     // the connection the converter is set on

@@ -27,6 +27,8 @@ class Adapter::Painter {
     std::memset(&page_[y * a_.mode_->width + minx], ink_, maxx - minx + 1);
   }
   void point(int x, int y) { page_[y * a_.mode_->width + x] = ink_; }
+  void plot(int x, int y, uint8_t index) { page_[y * a_.mode_->width + x] = index; }
+  uint8_t get(int x, int y) const { return page_[y * a_.mode_->width + x]; }
   void wrote(int miny, int maxy) { a_.wrote(a_.active_, miny, maxy); }
   void drew() { a_.drew_on(a_.active_); }
 
@@ -143,12 +145,77 @@ void Adapter::outline(int minx, int maxx, int miny, int maxy) {
 
 void Adapter::draw_map(const unsigned char *map, int width, int height) {
   Painter p(*this);
-  kit::draw_map(p, map, width, height, cursor_x_, cursor_y_);
+  kit::draw_map(p, map, width, height, cursor_x_, cursor_y_, clip_);
 }
 
 void Adapter::draw_text(const char *text, int length) {
   Painter p(*this);
-  kit::draw_text(p, text, length, text_row_, text_column_);
+  kit::draw_text(p, text, length, text_row_, text_column_, clip_);
+}
+
+void Adapter::point(int x, int y) {
+  Painter p(*this);
+  kit::point(p, x, y, clip_);
+}
+
+int Adapter::get_pixel(int x, int y) {
+  if (!mode_->graphics) return 0;
+  Painter p(*this);
+  return kit::get_pixel(p, x, y);
+}
+
+void Adapter::draw_to(int x, int y, int pattern) {
+  Painter p(*this);
+  kit::line(p, cursor_x_, cursor_y_, x, y, clip_, pattern);
+  move(x, y);
+}
+
+void Adapter::line(int x0, int y0, int x1, int y1) {
+  Painter p(*this);
+  kit::line(p, x0, y0, x1, y1, clip_);
+}
+
+void Adapter::polygon(const int *xy, int n, bool filled) {
+  Painter p(*this);
+  if (filled) kit::polyfill(p, xy, n, clip_);
+  else kit::polygon(p, xy, n, clip_);
+}
+
+void Adapter::ellipse(int x, int y, int a, int b, bool filled) {
+  Painter p(*this);
+  kit::ellipse(p, x, y, a, b, filled, clip_);
+}
+
+void Adapter::circle(int x, int y, int r, bool filled) {
+  Painter p(*this);
+  kit::circle(p, x, y, r, filled, clip_);
+}
+
+void Adapter::flood(int x, int y, bool bounded, int border) {
+  Painter p(*this);
+  kit::flood(p, x, y, bounded, border, clip_);
+}
+
+void Adapter::get_image(unsigned char *image, int minx, int maxx, int miny, int maxy) {
+  if (!mode_->graphics) return;
+  Painter p(*this);
+  kit::get_image(p, image, minx, maxx, miny, maxy);
+}
+
+void Adapter::put_image(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                        int transparent) {
+  Painter p(*this);
+  kit::put_image(p, image, minx, maxx, miny, maxy, transparent, clip_);
+}
+
+void Adapter::draw_image(const unsigned char *image, int width, int height) {
+  Painter p(*this);
+  kit::draw_image(p, image, width, height, cursor_x_, cursor_y_, clip_);
+}
+
+void Adapter::print(const char *text, int length) {
+  Painter p(*this);
+  kit::print(p, text, length, cursor_x_, cursor_y_, clip_);
 }
 
 void Adapter::transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,

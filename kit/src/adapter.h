@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/draw.h"
+#include "core/shapes.h"
 #include "core/modes.h"
 #include "core/types.h"
 
@@ -61,6 +62,27 @@ class Adapter {
   // Draws length characters from the text cursor in the 8 by 8 font, one
   // cell a character; the cursor moves on past them.
   void draw_text(const char *text, int length);
+  // The clipping region every drawing operation but fill() and transfer()
+  // keeps to; the whole page after set_mode.
+  void set_clip(int minx, int maxx, int miny, int maxy) { clip_ = {minx, maxx, miny, maxy}; }
+  const Clip &clip() const { return clip_; }
+  // The rules of core/shapes.h on the active page, clipped to the region.
+  void point(int x, int y);
+  int get_pixel(int x, int y);  // on the active page, 0 off it
+  // A line from the cursor, which moves to its end; with a pattern, dashed.
+  void draw_to(int x, int y, int pattern = 0xFFFF);
+  void line(int x0, int y0, int x1, int y1);
+  void polygon(const int *xy, int n, bool filled);
+  void ellipse(int x, int y, int a, int b, bool filled);
+  void circle(int x, int y, int r, bool filled);
+  void flood(int x, int y, bool bounded, int border);
+  void get_image(unsigned char *image, int minx, int maxx, int miny, int maxy);
+  void put_image(const unsigned char *image, int minx, int maxx, int miny, int maxy,
+                 int transparent);
+  void draw_image(const unsigned char *image, int width, int height);
+  // Text from the graphics cursor, which moves on past it.
+  void print(const char *text, int length);
+
   // Copies a rectangle so that (newx, newy) is its lower-left corner. In a
   // planar mode x is taken to whole 8-pixel columns first.
   void transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,

@@ -67,7 +67,8 @@ void output_failed(const std::string &what) {
 
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter),
-      recordings_(*this, [this] { return now(); }, settings.record_shape) {
+      recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
+      scaling_(settings.scaling) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
   // it was.

@@ -75,6 +75,7 @@ class Kit final : public Host {
   Picture picture() const override;
   uint64_t picture_version() const override { return adapter.version() + pointer_version_; }
   const char *program_name() const override;
+  Scaling scaling() const override { return scaling_; }
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
@@ -106,6 +107,7 @@ class Kit final : public Host {
   Trace trace_;
   uint64_t pointer_version_ = 0;
   Recordings recordings_;
+  Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "backend/scale.h"
 #include "loaded_library.h"
 #include "png_write.h"
 #include "printable.h"
@@ -135,6 +136,21 @@ uint8_t Screen::index_of(Rgb c) {
   return static_cast<uint8_t>(best);
 }
 
+uint8_t Screen::table_index(uint32_t rgb) {
+  const auto known = table_.find(rgb);
+  if (known != table_.end()) return known->second;
+  const Rgb c{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+  uint8_t i;
+  if (colours_.size() < 256) {
+    colours_.push_back(c);
+    i = static_cast<uint8_t>(colours_.size() - 1);
+  } else {
+    i = index_of(c);
+  }
+  table_.emplace(rgb, i);
+  return i;
+}
+
 bool Screen::update(const Picture &pic) {
   if (width_ == 0) {
     const layout::Rect size = picture_size(shape_, pic.width, pic.height);
@@ -147,9 +163,15 @@ bool Screen::update(const Picture &pic) {
     mode_w_ = pic.width;
     mode_h_ = pic.height;
     dest_ = shape_ == Shape::screen
-                ? layout::fit_picture(mode_w_, width_, height_).dest
+                ? scale::place(scaling_, mode_w_, mode_h_, width_, height_).dest
                 : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
-    rows_.layout(mode_w_, mode_h_, dest_);
+    rows_.layout(mode_w_, mode_h_, dest_, shape_ == Shape::screen ? scaling_ : Scaling::exact);
+    if (blends()) rgb_rows_.layout(mode_w_, mode_h_, dest_, scaling_);
+    line_.assign(mode_w_, 0);
+    wide_.assign(dest_.w, 0);
+    rgb_line_.assign(std::max(dest_.w, mode_w_), 0);
+    if (blends()) composed_.assign(static_cast<size_t>(mode_w_) * mode_h_, 0);
+    whole_across_ = mode_w_ > 0 && dest_.w >= mode_w_ && dest_.w % mode_w_ == 0;
     all = true;
   }
 
@@ -159,17 +181,27 @@ bool Screen::update(const Picture &pic) {
     if (colours.size() < 256 && std::find(colours.begin(), colours.end(), c) == colours.end())
       colours.push_back(c);
   if (colours.empty()) colours.push_back(Rgb{0, 0, 0});
-  if (colours != colours_) {
-    colours_ = std::move(colours);
+  if (colours != base_) {
+    base_ = std::move(colours);
     all = true;
+    if (blends()) {
+      colours_.clear();
+      table_.clear();
+    } else {
+      colours_ = base_;
+    }
   }
 
   if (all) {
-    for (int i = 0; i < 256; ++i)
-      map_[i] = index_of(i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0});
-    black_ = index_of(Rgb{0, 0, 0});
-    white_ = index_of(Rgb{255, 255, 255});
-    std::fill(pixels_.begin(), pixels_.end(), black_);
+    // Blending composes colours and finds their indexes afterwards, black
+    // (the margins') first; otherwise each page index has its screen index.
+    for (int i = 0; i < 256; ++i) {
+      const Rgb c = i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0};
+      map_[i] = blends() ? uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b : index_of(c);
+    }
+    black_ = blends() ? 0 : index_of(Rgb{0, 0, 0});
+    white_ = blends() ? 0xFFFFFF : index_of(Rgb{255, 255, 255});
+    std::fill(pixels_.begin(), pixels_.end(), blends() ? table_index(0) : static_cast<uint8_t>(black_));
   }
 
   // The mode rows to compose again: those the page changed, and those the
@@ -189,55 +221,113 @@ bool Screen::update(const Picture &pic) {
   pointer_x_ = pic.pointer_x;
   pointer_y_ = pic.pointer_y;
 
-  // Each such row in the screen's indexes, with the pointer over it, is
-  // widened once and put on the output rows that show it, where it differs.
   changed_ = {height_, -1};
-  line_.resize(mode_w_);
-  wide_.resize(dest_.w);
-  for (int r = 0; r < mode_h_; ++r) {
-    if (!redo_[r]) continue;
-    const present::Span shown = rows_.rows_showing(frame::Rows{r, r});
-    if (shown.empty()) continue;
-    const uint8_t *src = page_.row(r);
-    for (int x = 0; x < mode_w_; ++x) line_[x] = map_[src[x]];
-    const int pr = r - pic.pointer_y;
-    if (pic.pointer_shown && pr >= 0 && pr < frame::kPointerHeight)
-      for (int c = 0; c < frame::kPointerWidth; ++c) {
-        const int x = pic.pointer_x + c;
-        const char p = frame::kPointerShape[pr][c];
-        if (x < 0 || x >= mode_w_ || p == ' ') continue;
-        line_[x] = p == 'W' ? white_ : black_;
+  if (!blends()) {
+    // Each such row in the screen's indexes is widened once and put on the
+    // output rows that show it.
+    for (int r = 0; r < mode_h_; ++r) {
+      if (!redo_[r]) continue;
+      const present::Span shown = rows_.rows_showing(frame::Rows{r, r});
+      if (shown.empty()) continue;
+      compose(pic, r, line_.data());
+      rows_.widen(line_.data(), wide_.data());
+      for (int y = shown.first; y < std::min(shown.end, dest_.h); ++y) put(dest_.y + y);
+    }
+  } else {
+    // Each such row is composed once into the mode's colours; the output
+    // rows that show it, alone or blended with a neighbour, are blended
+    // again, top first (the colour table grows in the order colours first
+    // appear), and a row showing the same mode row alone as the one above
+    // it is that one again.
+    reblend_.assign(dest_.h, 0);
+    for (int r = 0; r < mode_h_; ++r) {
+      if (!redo_[r]) continue;
+      compose(pic, r, &composed_[static_cast<size_t>(r) * mode_w_]);
+      const present::Span shown = rgb_rows_.rows_showing(frame::Rows{r, r});
+      std::fill(reblend_.begin() + shown.first, reblend_.begin() + std::min(shown.end, dest_.h), 1);
+    }
+    rgb_rows_.frame_changed();
+    int made_from = -1;  // the mode row wide_ shows alone, if any
+    for (int y = 0; y < dest_.h; ++y) {
+      if (!reblend_[y]) continue;
+      const scale::Tap t = rgb_rows_.tap(y);
+      if (t.weight != 0 || t.first != made_from) {
+        blend_row(y, t);
+        made_from = t.weight == 0 ? t.first : -1;
       }
-    rows_.widen(line_.data(), wide_.data());
-    for (int y = dest_.y + shown.first; y < dest_.y + std::min(shown.end, dest_.h); ++y) {
-      uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
-      if (std::memcmp(out, wide_.data(), wide_.size()) == 0) continue;
-      std::memcpy(out, wide_.data(), wide_.size());
-      changed_.first = std::min(changed_.first, y);
-      changed_.last = std::max(changed_.last, y);
+      put(dest_.y + y);
     }
   }
   if (all) changed_ = {0, height_ - 1};
   return !changed_.empty();
 }
 
+void Screen::blend_row(int y, scale::Tap t) {
+  auto to_indexes = [this](const uint32_t *rgb, size_t n, auto *out) {
+    uint32_t last = ~0u;
+    uint8_t index = 0;
+    for (size_t x = 0; x < n; ++x) {
+      if (rgb[x] != last) index = table_index(last = rgb[x]);
+      out[x] = index;
+    }
+  };
+  if (!whole_across_) {
+    rgb_rows_.row(composed_, y, rgb_line_.data());
+    to_indexes(rgb_line_.data(), wide_.size(), wide_.data());
+    return;
+  }
+  // Each mode pixel becomes a whole number of equal ones across: the two
+  // mode rows blend pixel by pixel before that as after, and the colours
+  // appear in the same order, so the row is blended and given its indexes
+  // at the mode's width and widened as indexes.
+  const uint32_t *row = &composed_[static_cast<size_t>(t.first) * mode_w_];
+  if (t.weight != 0) {
+    const uint32_t *next = row + mode_w_;
+    for (int x = 0; x < mode_w_; ++x) rgb_line_[x] = scale::mix_channels(row[x], next[x], t.weight);
+    row = rgb_line_.data();
+  }
+  to_indexes(row, static_cast<size_t>(mode_w_), line_.data());
+  rows_.widen(line_.data(), wide_.data());
+}
+
+void Screen::compose(const Picture &pic, int r, uint32_t *out) const {
+  const uint8_t *src = page_.row(r);
+  for (int x = 0; x < mode_w_; ++x) out[x] = map_[src[x]];
+  const int pr = r - pic.pointer_y;
+  if (!pic.pointer_shown || pr < 0 || pr >= frame::kPointerHeight) return;
+  for (int c = 0; c < frame::kPointerWidth; ++c) {
+    const int x = pic.pointer_x + c;
+    const char p = frame::kPointerShape[pr][c];
+    if (x < 0 || x >= mode_w_ || p == ' ') continue;
+    out[x] = p == 'W' ? white_ : black_;
+  }
+}
+
+void Screen::put(int y) {
+  uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
+  if (std::memcmp(out, wide_.data(), wide_.size()) == 0) return;
+  std::memcpy(out, wide_.data(), wide_.size());
+  changed_.first = std::min(changed_.first, y);
+  changed_.last = std::max(changed_.last, y);
+}
+
 #ifndef KIT_NO_GIF
 // --- the recorder ----------------------------------------------------------------
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
-                                                 std::string *error) {
+                                                 Scaling scaling, std::string *error) {
   std::string why;
   if (!g_gif && !(g_gif = g_libgif.load(&why))) {
     *error = printable(path) + ": " + why;
     return nullptr;
   }
-  std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape));
+  std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape, scaling));
   if (!r->open(error)) return nullptr;
   return r;
 }
 
-GifRecorder::GifRecorder(std::string path, Shape shape)
-    : path_(std::move(path)), screen_shape_(shape), screen_(shape) {}
+GifRecorder::GifRecorder(std::string path, Shape shape, Scaling scaling)
+    : path_(std::move(path)), screen_(shape, scaling) {}
 
 bool GifRecorder::open(std::string *error) {
   std::string why;
@@ -266,8 +356,18 @@ void GifRecorder::start() {
   if (!gif) return;
   giflib().EGifSetGifVersion(gif, true);
   global_colours_ = screen_.colours();
-  ColorMapObject *map = colour_map(global_colours_);
-  const bool ok =
+  // Blends that come later join the global table when it has room for
+  // them and can be written again at the end (a file, not a pipe): so it
+  // takes all 256 entries, after the "GIF89a" and the screen descriptor.
+  std::vector<Rgb> table = global_colours_;
+  if (screen_.blends() && !file_.temp_path().empty()) {
+    table.resize(256, Rgb{0, 0, 0});
+    global_at_ = std::ftell(file_.stream());
+    if (global_at_ >= 0) global_at_ += 6 + 7;
+  }
+  global_room_ = global_at_ >= 0 ? 256 : static_cast<int>(global_colours_.size());
+  ColorMapObject *map = colour_map(table);
+  const bool ok = 
       map && giflib().EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
   giflib().GifFreeMapObject(map);
   // The looping extension: the picture plays over and over, as a screen
@@ -344,7 +444,11 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   // the first frame and after a change of colours (the same indexes stand
   // for other colours everywhere), else the rectangle around the changes.
   int left = 0, top = 0, right = w - 1, bottom = h - 1;
-  const bool whole = frames_written_ == 0 || held_colours_ != shown_colours_;
+  // A table that only adds entries keeps the indexes' meaning.
+  auto extends = [](const std::vector<Rgb> &longer, const std::vector<Rgb> &shorter) {
+    return longer.size() >= shorter.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
+  };
+  const bool whole = frames_written_ == 0 || !extends(held_colours_, shown_colours_);
   if (!whole) {
     left = w, top = h, right = -1, bottom = -1;
     if (content)
@@ -370,6 +474,9 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   giflib().EGifGCBToExtension(&gcb, extension);
+  if (held_colours_.size() <= static_cast<size_t>(global_room_) &&
+      extends(held_colours_, global_colours_))
+    global_colours_ = held_colours_;  // finish() writes the table as it has grown
   ColorMapObject *local = held_colours_ == global_colours_ ? nullptr : colour_map(held_colours_);
   // giflib keeps a copy of a frame's own colour table until the next frame,
   // and forgets it without freeing it when that one has none; so it is
@@ -411,6 +518,20 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
   } else {
     if (gif && giflib().EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
     gif_ = nullptr;
+    if (error_.empty() && global_at_ >= 0) {
+      // The global table as it has grown, padded as it was declared.
+      std::vector<uint8_t> table(3 * 256, 0);
+      for (size_t i = 0; i < global_colours_.size() && i < 256; ++i) {
+        table[3 * i] = global_colours_[i].r;
+        table[3 * i + 1] = global_colours_[i].g;
+        table[3 * i + 2] = global_colours_[i].b;
+      }
+      FILE *f = file_.stream();
+      if (std::fseek(f, global_at_, SEEK_SET) != 0 ||
+          std::fwrite(table.data(), 1, table.size(), f) != table.size() ||
+          std::fseek(f, 0, SEEK_END) != 0)
+        fail(std::strerror(errno ? errno : EIO));
+    }
     std::string why;
     if (!error_.empty())
       file_.discard();
@@ -422,7 +543,8 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
 }
 #else
 // A build without giflib records nothing.
-std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &, Shape, std::string *error) {
+std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &, Shape, Scaling,
+                                                 std::string *error) {
   *error = "this build records no GIF files";
   return nullptr;
 }
@@ -454,12 +576,12 @@ bool create_new_file(const std::string &stem, const std::string &ext, std::strin
 }
 
 bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      std::string *error) {
+                      Scaling scaling, std::string *error) {
   if (!pic.pixels) {
     *error = "no graphics mode is in force";
     return false;
   }
-  Screen screen(shape);
+  Screen screen(shape, scaling);
   screen.update(pic);
   Picture shot;
   shot.pixels = screen.pixels().data();

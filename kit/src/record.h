@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/backend.h"
@@ -35,10 +36,15 @@ enum class Shape {
 layout::Rect picture_size(Shape shape, int mode_width, int mode_height);
 
 // The screen as a recording or a screenshot shows it: palette indexes into
-// a colour table of at most 256 entries.
+// a colour table of at most 256 entries. In the 4:3 shape the mode's pixels
+// are scaled by the scaling's rule (backend/scale.h). sharp's linear step
+// blends colours, so there the table holds the colours the picture uses,
+// in the order they first appear, blends among them; once it is full a
+// colour takes the nearest one in it.
 class Screen {
  public:
-  explicit Screen(Shape shape) : shape_(shape) {}
+  explicit Screen(Shape shape, Scaling scaling = Scaling::exact)
+      : shape_(shape), scaling_(scaling) {}
 
   // Brings the image up to date with the picture (which must show a graphics
   // mode). Its size is fixed by the first picture; a later mode of another
@@ -49,29 +55,54 @@ class Screen {
   int height() const { return height_; }
   const std::vector<uint8_t> &pixels() const { return pixels_; }
   // The colours the indexes stand for: the mode's palette, and the
-  // pointer's black and white where the palette has no such colour.
+  // pointer's black and white where the palette has no such colour (or,
+  // blending, the colours used).
   const std::vector<Rgb> &colours() const { return colours_; }
   // Output rows the last update changed (first > last when none).
   frame::Rows changed_rows() const { return changed_; }
+  // Whether the picture blends colours (then the colour table may grow as
+  // the run goes on, only ever adding entries).
+  bool blends() const { return shape_ == Shape::screen && scaling_ == Scaling::sharp; }
 
  private:
   uint8_t index_of(Rgb c);
+  // The table's index for a colour (0xRRGGBB) when blending.
+  uint8_t table_index(uint32_t rgb);
+  // Mode row r of the page as last seen through map_, with the pointer
+  // drawn over it, into `out` (mode_w_ values).
+  void compose(const Picture &pic, int r, uint32_t *out) const;
+  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes.
+  void blend_row(int y, scale::Tap t);
+  // Puts wide_ on row y of the image where it differs, and notes the change.
+  void put(int y);
 
   Shape shape_;
+  Scaling scaling_;
   int width_ = 0, height_ = 0;
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
-  present::Spreader<uint8_t> rows_;  // mode rows over dest_
-  frame::PageCopy page_;             // the page as last composed
-  std::vector<uint8_t> redo_;        // mode rows to compose, kept to spare an allocation
-  std::array<uint8_t, 256> map_{};   // page index -> screen index
-  uint8_t black_ = 0, white_ = 0;    // the pointer's colours as screen indexes
+  present::Spreader<uint8_t> rows_;       // mode rows over dest_, by index
+  present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
+  frame::PageCopy page_;                  // the page as last composed
+  std::vector<uint8_t> redo_;             // mode rows to compose, kept to spare an allocation
+  // Page index -> screen index, or 0xRRGGBB when blending; the pointer's
+  // colours likewise.
+  std::array<uint32_t, 256> map_{};
+  uint32_t black_ = 0, white_ = 0;
   bool pointer_shown_ = false;
   int pointer_x_ = 0, pointer_y_ = 0;
-  std::vector<uint32_t> line_;       // a mode row in screen indexes, pointer drawn
-  std::vector<uint8_t> wide_;        // the same, widened over the picture
+  std::vector<uint32_t> line_;      // a mode row in screen indexes, pointer drawn
+  std::vector<uint8_t> wide_;       // a row of dest_ in screen indexes
+  // When blending: the mode's rows as 0xRRGGBB with the pointer drawn, the
+  // rows of dest_ to blend again, and one such row blended.
+  std::vector<uint32_t> composed_;
+  std::vector<uint8_t> reblend_;
+  std::vector<uint32_t> rgb_line_;
+  bool whole_across_ = false;  // each mode column shows as a whole number of columns
   std::vector<uint8_t> pixels_;
+  std::vector<Rgb> base_;     // the mode's palette and the pointer's colours
   std::vector<Rgb> colours_;
+  std::unordered_map<uint32_t, uint8_t> table_;  // when blending: 0xRRGGBB -> index
   frame::Rows changed_{0, -1};
 };
 
@@ -85,7 +116,7 @@ class GifRecorder {
   // Opens the file for a recording in this shape; on failure says why (with
   // the path) and returns null.
   static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
-                                             std::string *error);
+                                             Scaling scaling, std::string *error);
   ~GifRecorder();
   GifRecorder(const GifRecorder &) = delete;
   GifRecorder &operator=(const GifRecorder &) = delete;
@@ -108,7 +139,7 @@ class GifRecorder {
   int64_t written_centiseconds() const { return written_cs_; }
 
  private:
-  GifRecorder(std::string path, Shape shape);
+  GifRecorder(std::string path, Shape shape, Scaling scaling);
   bool open(std::string *error);
   void start();  // the header, from the first picture
   // Writes the held frame, lasting until then (at least the shortest frame).
@@ -120,7 +151,6 @@ class GifRecorder {
   std::string path_;
   outputs::WholeFile file_;
   void *gif_ = nullptr;  // giflib's GifFileType
-  Shape screen_shape_;
   Screen screen_;          // the screen as it is now
   bool started_ = false;   // the header is written
   bool held_ = false;      // a frame waits for its length to be known
@@ -130,6 +160,11 @@ class GifRecorder {
   std::vector<uint8_t> shown_;       // what the written frames add up to
   std::vector<Rgb> shown_colours_;   // the colour table of the last written frame
   std::vector<Rgb> global_colours_;  // the file's global colour table
+  // The entries the file's global table has room for; while held colours
+  // only add to global_colours_ and fit, they join it, and finish() writes
+  // the table again, at global_at_, as it has grown.
+  int global_room_ = 0;
+  long global_at_ = -1;
   int dirty_first_ = 0, dirty_last_ = -1;  // rows changed since the last write
   int frames_written_ = 0;
   int64_t written_cs_ = 0;
@@ -143,7 +178,7 @@ bool create_new_file(const std::string &stem, const std::string &ext, std::strin
 
 // A screenshot: the screen in this shape as an indexed PNG.
 bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      std::string *error);
+                      Scaling scaling, std::string *error);
 
 }  // namespace kit::record
 

@@ -19,13 +19,14 @@ std::string recording_summary(const record::GifRecorder &r) {
 
 }  // namespace
 
-Recordings::Recordings(Host &host, std::function<Nanos()> now, record::Shape shape)
-    : host_(host), now_(std::move(now)), shape_(shape) {}
+Recordings::Recordings(Host &host, std::function<Nanos()> now, record::Shape shape,
+                       Scaling scaling)
+    : host_(host), now_(std::move(now)), shape_(shape), scaling_(scaling) {}
 
 Recordings::~Recordings() = default;
 
 bool Recordings::start(const std::string &path, std::string *error) {
-  recording_ = record::GifRecorder::create(path, shape_, error);
+  recording_ = record::GifRecorder::create(path, shape_, scaling_, error);
   if (!recording_) {
     *error = "KIT_RECORD=" + *error;
     return false;
@@ -104,7 +105,7 @@ void Recordings::save_screenshot() {
   const Picture pic = host_.picture();
   const std::string me = printable(host_.program_name());
   if (pic.pixels && record::create_new_file(host_.program_name(), ".png", &path, &error)) {
-    if (record::write_screenshot(path, pic, shape_, &error)) {
+    if (record::write_screenshot(path, pic, shape_, scaling_, &error)) {
       std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
       std::string line = "screenshot ";
       escape_into(line, path);
@@ -130,7 +131,7 @@ void Recordings::toggle_recording() {
   const std::string me = printable(host_.program_name());
   std::string path, error;
   if (record::create_new_file(host_.program_name(), ".gif", &path, &error)) {
-    key_recording_ = record::GifRecorder::create(path, shape_, &error);
+    key_recording_ = record::GifRecorder::create(path, shape_, scaling_, &error);
     if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
   }
   if (!key_recording_) {

@@ -1,7 +1,8 @@
 // What a run records of its screen: KIT_RECORD's GIF of the whole run, and
 // the window's keys' recordings (Ctrl+Alt+R, started and stopped) and
 // screenshots (Ctrl+Alt+S), written in the current folder under the
-// program's name. All of them take the shape KIT_RECORD_SIZE asks for.
+// program's name. All of them take the shape KIT_RECORD_SIZE asks for, and the
+// scaling KIT_SCALE does.
 #ifndef KIT_RECORDINGS_H
 #define KIT_RECORDINGS_H
 
@@ -20,7 +21,7 @@ class Recordings {
  public:
   // host gives the picture, the program's name and the trace; now the run's
   // clock.
-  Recordings(Host &host, std::function<Nanos()> now, record::Shape shape);
+  Recordings(Host &host, std::function<Nanos()> now, record::Shape shape, Scaling scaling);
   ~Recordings();
   Recordings(const Recordings &) = delete;
   Recordings &operator=(const Recordings &) = delete;
@@ -46,6 +47,7 @@ class Recordings {
   Host &host_;
   std::function<Nanos()> now_;
   record::Shape shape_;
+  Scaling scaling_;
   std::unique_ptr<record::GifRecorder> recording_;      // KIT_RECORD's
   std::unique_ptr<record::GifRecorder> key_recording_;  // started by the window's key
   uint64_t recorded_version_ = ~uint64_t{0};

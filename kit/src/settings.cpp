@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/scale.h"
 #include "printable.h"
 
 namespace kit {
@@ -61,6 +62,15 @@ bool read_settings(Settings *out, std::string *error) {
     *error = "KIT_RECORD_SIZE=" + printable(size) +
              " is not a size: use 4:3 (the screen's shape, 640x480) or 1:1 (the mode's pixels)";
     return false;
+  }
+  const std::string scale = env("KIT_SCALE");
+  if (!scale.empty()) {
+    const std::optional<Scaling> scaling = scale::parse(scale);
+    if (!scaling) {
+      *error = "KIT_SCALE=" + printable(scale) + " is not a scaling: use sharp, exact or whole";
+      return false;
+    }
+    s.scaling = *scaling;
   }
   if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
     *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";

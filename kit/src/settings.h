@@ -26,6 +26,7 @@ struct Settings {
   std::string frames;                     // KIT_FRAMES: a folder for every presented frame
   std::string record;                     // KIT_RECORD: a GIF file of the whole run
   record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
+  Scaling scaling = Scaling::sharp;                    // KIT_SCALE: sharp, exact or whole
 };
 
 // Reads the settings; on a value it cannot take, says why and returns false.

@@ -87,7 +87,11 @@ void install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+#ifndef __EMSCRIPTEN__
+  // (A web page's program gets no signals to be woken by; Emscripten has
+  // no pipes, and its debugging builds say so on the console.)
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+#endif
   std::atexit(end_by_signal_at_exit);
   struct sigaction sa {};
   sa.sa_handler = on_signal;

@@ -11,6 +11,8 @@ var kitPage = (function () {
   const ctx = canvas.getContext('2d', {alpha: false});
   let wakeUp = null;
   let timer = 0;
+  // sharp and whole: the mode's picture, and the blocks it is copied in.
+  let mode = null, modeCtx = null, blocks = null;
 
   const page = {
     // Caps Lock and Num Lock as the last key event had them (the kit's
@@ -43,20 +45,41 @@ var kitPage = (function () {
       const dpr = window.devicePixelRatio || 1;
       return [Math.floor(box.clientWidth * dpr), Math.floor(box.clientHeight * dpr)];
     },
-    // The canvas at w x h device pixels, cleared to black.
-    canvas(w, h) {
+    // The canvas at w x h device pixels, cleared to black, shown shownW x
+    // shownH device pixels large: smoothed by the browser when that is
+    // another size (sharp's last step), else pixel for pixel. With modeW > 0
+    // put() takes rows of a modeW x modeH picture, on a canvas of its own,
+    // and copies them here in blocks of across x down pixels.
+    canvas(w, h, shownW, shownH, modeW, modeH, across, down) {
       const dpr = window.devicePixelRatio || 1;
       if (canvas.width !== w) canvas.width = w;
       if (canvas.height !== h) canvas.height = h;
-      canvas.style.width = w / dpr + 'px';
-      canvas.style.height = h / dpr + 'px';
+      canvas.style.width = shownW / dpr + 'px';
+      canvas.style.height = shownH / dpr + 'px';
+      canvas.style.imageRendering = shownW === w && shownH === h ? 'pixelated' : 'auto';
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, w, h);
+      ctx.imageSmoothingEnabled = false;
+      blocks = modeW > 0 ? {across: across, down: down} : null;
+      if (blocks) {
+        if (!mode) {
+          mode = document.createElement('canvas');
+          modeCtx = mode.getContext('2d', {alpha: false});
+        }
+        if (mode.width !== modeW) mode.width = modeW;
+        if (mode.height !== modeH) mode.height = modeH;
+      }
     },
     // Rows y0..y1-1 of the RGBA picture at `ptr`, w pixels wide.
     put(heap, ptr, w, y0, y1) {
       const rows = new Uint8ClampedArray(heap.buffer, ptr + y0 * w * 4, (y1 - y0) * w * 4);
-      ctx.putImageData(new ImageData(rows, w, y1 - y0), 0, y0);
+      if (blocks) {
+        modeCtx.putImageData(new ImageData(rows, w, y1 - y0), 0, y0);
+        const n = y1 - y0;
+        ctx.drawImage(mode, 0, y0, w, n, 0, y0 * blocks.down, w * blocks.across, n * blocks.down);
+      } else {
+        ctx.putImageData(new ImageData(rows, w, y1 - y0), 0, y0);
+      }
       if (page.presents.length < 10000) page.presents.push(performance.now());
     },
     cursor(hidden) {
@@ -113,10 +136,11 @@ var kitPage = (function () {
     };
   };
   // The kit's settings that make sense on a page, from the address:
-  // ?adapter=ega, ?mouse=none, ?trace.
+  // ?adapter=ega, ?mouse=none, ?scale=exact, ?trace.
   Module.preRun = [() => {
     const q = new URLSearchParams(location.search);
     if (q.has('adapter')) ENV.KIT_ADAPTER = q.get('adapter');
+    if (q.has('scale')) ENV.KIT_SCALE = q.get('scale');
     if (q.has('mouse')) ENV.KIT_MOUSE = q.get('mouse');
     if (q.has('trace')) ENV.KIT_TRACE = '/trace.txt';
   }];

@@ -1,11 +1,15 @@
 # The web page's back-end (web_backend.cpp), compiled with Emscripten: each
-# program becomes a .js and a .wasm file, and kit_web_page gives it a page.
+# program becomes a .js and a .wasm file, and pelkit_program
+# (cmake/pelkitProgram.cmake) gives it a page.
 #
 # The program runs on the page's one thread; Asyncify lets its blocking waits
 # hand the thread back to the browser until their deadline. page.js, the
 # page's side of the back-end, goes in front of the program's .js file.
 target_sources(kit PRIVATE web/web_backend.cpp)
 set(KIT_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Where the web kit's install puts page.js and the page's template: beside
+# the CMake package (cmake/web-kit.cmake).
+set(PELKIT_WEB_PAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pelkit)
 target_link_options(kit INTERFACE
   -sASYNCIFY
   # The program's call stack while it waits: the kit's operations, the
@@ -16,14 +20,7 @@ target_link_options(kit INTERFACE
   -sENVIRONMENT=web
   # The canvas's picture grows with the screen it is shown on.
   -sALLOW_MEMORY_GROWTH=1
-  "SHELL:--pre-js ${KIT_WEB_DIR}/page.js")
-set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS ${KIT_WEB_DIR}/page.js)
-
-# kit_web_page(TARGET TITLE): TARGET.html beside TARGET.js, a page that shows
-# the program on a canvas.
-function(kit_web_page target title)
-  set(KIT_PAGE_PROGRAM ${target})
-  set(KIT_PAGE_TITLE ${title})
-  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page.html.in
-                 ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}.html @ONLY)
-endfunction()
+  # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).
+  "SHELL:--pre-js $<BUILD_INTERFACE:${KIT_WEB_DIR}/page.js>$<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${PELKIT_WEB_PAGE_DIR}/page.js>")
+set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS
+  $<BUILD_INTERFACE:${KIT_WEB_DIR}/page.js>$<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${PELKIT_WEB_PAGE_DIR}/page.js>)

@@ -25,6 +25,7 @@
 #include "backend/keytable.h"
 #include "backend/layout.h"
 #include "backend/present.h"
+#include "backend/scale.h"
 
 namespace kit {
 namespace {
@@ -53,10 +54,16 @@ EM_JS(void, page_room, (int *out), {
   HEAP32[(out >> 2) + 1] = r[1];
 });
 
-// The canvas at w x h device pixels, black.
-EM_JS(void, page_canvas, (int w, int h), { kitPage.canvas(w, h); });
+// The canvas at w x h device pixels, black, shown shown_w x shown_h device
+// pixels large (smoothed when that is another size). With mode_w > 0 the
+// program's rows go to a canvas of the mode's size, which the page copies
+// onto this one in blocks of across x down pixels; else they are the
+// canvas's own rows.
+EM_JS(void, page_canvas, (int w, int h, int shown_w, int shown_h, int mode_w, int mode_h, int across, int down),
+      { kitPage.canvas(w, h, shown_w, shown_h, mode_w, mode_h, across, down); });
 
-// Rows y0..y1-1 of an RGBA picture w pixels wide onto the canvas.
+// Rows y0..y1-1 of an RGBA picture w pixels wide onto the canvas (or the
+// mode's canvas).
 EM_JS(void, page_put, (const uint8_t *rgba, int w, int y0, int y1),
       { kitPage.put(HEAPU8, rgba, w, y0, y1); });
 
@@ -109,7 +116,7 @@ class WebBackend final : public Backend {
     typematic_.stop();
     page_cursor(0);
     cursor_hidden_ = false;
-    page_canvas(fit_.dest.w, fit_.dest.h);
+    page_canvas(fit_.dest.w, fit_.dest.h, fit_.dest.w, fit_.dest.h, 0, 0, 0, 0);
   }
 
   Nanos now() override {
@@ -150,17 +157,30 @@ class WebBackend final : public Backend {
  private:
   // --- layout and presenting ----------------------------------------------------
 
-  // The canvas takes the 4:3 rectangle the layout gives in the room it has,
-  // at the largest whole scale, so every mode pixel becomes the same number
-  // of device pixels.
+  // The canvas takes the rectangle the scaling's rule (scale.h) gives in
+  // the room it has. exact: the program spreads each picture over it. sharp
+  // and whole: the program puts only the mode's changed rows on a canvas of
+  // the mode's size, the page copies them in whole blocks onto the canvas
+  // shown, nearest-neighbour, and for sharp the browser stretches that to
+  // the 4:3 rectangle with its own linear filter, the last step of the
+  // rule; so each frame moves a few kilobytes, not the whole picture.
   void relayout() {
     int room[2] = {1, 1};
     page_room(room);
-    fit_ = layout::fit_picture(mode_w_, std::max(room[0], 1), std::max(room[1], 1));
+    const Scaling scaling = host_.scaling();
+    fit_ = scale::place(scaling, mode_w_, mode_h_, std::max(room[0], 1), std::max(room[1], 1));
     const layout::Rect &d = fit_.dest;
-    rows_.layout(mode_w_, mode_h_, layout::Rect{0, 0, d.w, d.h});  // the canvas is the picture
-    out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
-    page_canvas(d.w, d.h);
+    across_ = d.w / mode_w_;
+    down_ = d.h / mode_h_;
+    blocks_ = scaling != Scaling::exact && across_ >= 1 && down_ >= 1;
+    if (blocks_) {
+      out_.clear();
+      page_canvas(across_ * mode_w_, down_ * mode_h_, d.w, d.h, mode_w_, mode_h_, across_, down_);
+    } else {
+      rows_.layout(mode_w_, mode_h_, layout::Rect{0, 0, d.w, d.h}, scaling);  // the canvas is the picture
+      out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
+      page_canvas(d.w, d.h, d.w, d.h, 0, 0, 0, 0);
+    }
     schedule_.redraw();
   }
 
@@ -190,6 +210,11 @@ class WebBackend final : public Backend {
   // Spreads mode rows `rows` over the canvas rows that show them and puts
   // those on the canvas.
   void show(frame::Rows rows) {
+    if (blocks_) {
+      page_put(reinterpret_cast<const uint8_t *>(frame_.pixels().data()), mode_w_, rows.first,
+               rows.last + 1);
+      return;
+    }
     const int w = fit_.dest.w;
     const auto [y0, y1] = rows_.draw(frame_.pixels(), rows, out_.data(), static_cast<size_t>(w));
     if (y1 > y0) page_put(reinterpret_cast<const uint8_t *>(out_.data()), w, y0, y1);
@@ -341,6 +366,8 @@ class WebBackend final : public Backend {
   bool graphics_ = false;
   int mode_w_ = 320, mode_h_ = 200;
   layout::Fit fit_{1, {0, 0, 320, 240}};
+  bool blocks_ = false;  // the page scales the mode's rows (sharp, whole)
+  int across_ = 1, down_ = 1;
   present::Spreader<uint32_t> rows_;
   std::vector<uint32_t> out_;  // the canvas's pixels
   frame::Frame frame_;

@@ -7,15 +7,17 @@
 #                  libpelkit-toolkit.so.0) and the window module
 #   libpelkit-dev  the headers, the static libraries, the .so links, the
 #                  CMake package, the pkg-config module, pelkit(3), the
-#                  README and the reference with their pictures, the example
+#                  README and the reference with their pictures, the example,
+#                  the DOS kit with its toolchain file, and the web kit
 #   pelkit         ticker, hotspots and form, with their manual pages
 #
 # The tree is built twice for /usr: shared (everything but the static
-# libraries, installed by component, see cmake/install.cmake) and static
-# (its two libraries alone). The programs link the shared libraries.
-# The DOS kit, once it installs, goes into libpelkit-dev: give its install
-# rules COMPONENT dev, or a component of its own added to libpelkit-dev's
-# entry in `components` below (a list: [libpelkit-dev]="dev dos").
+# libraries, installed by component, see cmake/install.cmake; the DOS kit
+# is in component dev, cmake/dos-kit.cmake) and static (its two libraries
+# alone). The programs link the shared libraries. The web kit is the tree
+# built with Emscripten, installed (component dev, cmake/web-kit.cmake)
+# into a prefix of its own, LIBDIR/pelkit/web: its libraries and CMake
+# package are WebAssembly's, and must not stand where the machine's are.
 #
 # Usage: build.sh SOURCE-DIR OUT-DIR
 set -euo pipefail
@@ -32,12 +34,21 @@ eval "$(cd "$src" && dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 configure=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
-           -DKIT_WITH_DOS=OFF -DCMAKE_INSTALL_DOCDIR=share/doc/libpelkit-dev)
+           -DCMAKE_INSTALL_DOCDIR=share/doc/libpelkit-dev)
 rm -f "$out"/*.deb
 cmake -S "$src" -B "$out/shared" "${configure[@]}" -DBUILD_SHARED_LIBS=ON >"$out/shared.log"
 cmake --build "$out/shared" -j "$jobs" >>"$out/shared.log"
-cmake -S "$src" -B "$out/static" "${configure[@]}" -DBUILD_SHARED_LIBS=OFF >"$out/static.log"
+# (The static build gives its libraries alone: no DOS kit again.)
+cmake -S "$src" -B "$out/static" "${configure[@]}" -DBUILD_SHARED_LIBS=OFF -DKIT_WITH_DOS=OFF >"$out/static.log"
 cmake --build "$out/static" -j "$jobs" --target kit toolkit >>"$out/static.log"
+# The web kit: Debian's emscripten, which finds its JavaScript optimizer's
+# parser through NODE_PATH, with no flags of this machine's compiler.
+(unset CFLAGS CXXFLAGS LDFLAGS
+ export NODE_PATH=/usr/share/nodejs
+ emcmake cmake -S "$src" -B "$out/web" -DCMAKE_BUILD_TYPE=Release -DKIT_WITH_DOS=OFF \
+   -DKIT_WEB_SITE="$out/web/site" >"$out/web.log" 2>&1
+ cmake --build "$out/web" -j "$jobs" --target kit toolkit >>"$out/web.log" 2>&1) ||
+  { cat "$out/web.log" >&2; exit 1; }
 
 # The upstream version in the changelog is the project's.
 version=$(dpkg-parsechangelog -l "$here/changelog" -S Version)
@@ -59,14 +70,21 @@ for p in libpelkit0 libpelkit-dev pelkit; do
     DESTDIR=$pkg/debian/$p cmake --install "$out/shared" --component "$c" >/dev/null
   done
 done
+web_prefix=/usr/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$out/shared/CMakeCache.txt")/pelkit/web
+DESTDIR=$pkg/debian/libpelkit-dev cmake --install "$out/web" --component dev --prefix "$web_prefix" >/dev/null
+# The example is the package's own, in its documentation folder.
+rm -r "$pkg/debian/libpelkit-dev$web_prefix/share"
 rm -rf "$out/static-root"
 DESTDIR=$out/static-root cmake --install "$out/static" --component dev >/dev/null
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$out/shared/CMakeCache.txt")
 cp -a "$out/static-root/usr/$libdir"/*.a "$pkg/debian/libpelkit-dev/usr/$libdir/"
 
 # Stripped as Debian strips: executables and shared objects of their
-# symbols and notes, static libraries of their debugging sections.
+# symbols and notes, static libraries of their debugging sections. The web
+# kit's libraries are WebAssembly, which the machine's strip does not read
+# (and the Release build has no debugging sections).
 while IFS= read -r -d '' f; do
+  [[ "$f" == */pelkit/web/* ]] && continue
   if [[ "$f" == *.a ]]; then
     strip --strip-debug --remove-section=.comment --remove-section=.note \
       --enable-deterministic-archives "$f"

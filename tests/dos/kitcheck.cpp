@@ -6,7 +6,9 @@
 // boxes across every edge of the page and within one 8-pixel column, the
 // colour's high bits, bitmaps and text running off the page, page copies
 // with unaligned columns, overlapping and off the page, the hidden page and
-// the visual page, in both graphics modes.
+// the visual page, in both graphics modes; and points, lines, dashes,
+// polygons, ellipses and circles, flood fills, images and text at the pixel
+// cursor, clipped and not, in both.
 #include "fg.h"
 
 static const unsigned char arrow[3 * 4] = {
@@ -74,6 +76,115 @@ static void copies() {
   fg_transfer(0, 10, 0, 10, 0, 10, 1, 9);        // no page 9: nothing
 }
 
+static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
+static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
+static const int one_vertex[] = {300, 10};
+
+// Points, lines, dashes, polygons, ellipses and circles, on the page and off it.
+static void shapes(int base) {
+  int i;
+  fg_setcolor(base + 1);
+  for (i = 0; i < 16; i++) fg_point(150 + i, 5 + (i & 3));
+  fg_point(-1, 5);
+  fg_point(320, 5);
+  fg_setcolor(fg_getpixel(150, 5) + 1);  // the colour read back, one on
+  fg_point(170, 5);
+  fg_setcolor(base + 2);
+  fg_move(160, 100);                // a star of lines in every octant
+  for (i = 0; i < 16; i++) {
+    static const int ends[16][2] = {{230, 100}, {230, 130}, {230, 170}, {190, 170},
+                                    {160, 170}, {130, 170}, {90, 170}, {90, 130},
+                                    {90, 100}, {90, 70}, {90, 30}, {130, 30},
+                                    {160, 30}, {190, 30}, {230, 30}, {230, 70}};
+    fg_draw(ends[i][0], ends[i][1]);
+    fg_move(160, 100);
+  }
+  fg_setcolor(base + 3);
+  fg_line(-32768, 195, 32767, 180);  // across the whole page
+  fg_line(319, -5, 250, 300);
+  fg_line(5, 5, 5, 5);
+  fg_move(0, 190);
+  fg_dash(319, 199, 0xF0F0);
+  fg_move(-40, 185);                // the steps off the page keep their bits
+  fg_dash(200, 185, 0xCC3C);
+  fg_setcolor(base + 4);
+  fg_polyfill(star, 5);
+  fg_setcolor(base + 5);
+  fg_polygon(star, 5);
+  fg_polyfill(far_triangle, 3);
+  fg_polygon(one_vertex, 1);
+  fg_polygon(star, 0);
+  fg_setcolor(base + 6);
+  fg_circle(260, 60, 30);
+  fg_circlef(260, 60, 12);
+  fg_ellipse(40, 150, 35, 12);
+  fg_ellipsef(40, 150, 6, 25);
+  fg_circle(310, 195, 20);          // over the bottom right corner
+  fg_circle(160, 100, 32767);       // a radius far beyond the page
+  fg_ellipse(0, 0, 0, 0);
+  fg_ellipse(100, 100, -1, 5);
+}
+
+// The clipping region, flood fills, images and text at the pixel cursor.
+static void fills_and_images(int base) {
+  static unsigned char image[40 * 30];
+  static const unsigned char sprite[4 * 3] = {1, 0, 2, 3, 0, 4, 0, 5, 6, 7, 8, 0};
+  int i;
+  fg_setcolor(base + 7);
+  // A comb of 150 teeth, each open at the top: a fill into it has more
+  // rows waiting than the fill's stack holds, and takes more passes.
+  for (i = 0; i < 150; i++) fg_line(20 + 2 * i, 60, 20 + 2 * i, 199);
+  fg_setcolor(base + 1);
+  fg_circlef(60, 25, 15);
+  fg_setcolor(base + 2);
+  fg_paint(60, 25, base + 7);       // to the comb, over the disc, into every tooth
+  fg_setcolor(base + 3);
+  fg_flood(100, 120);               // one of the comb's lines
+  fg_setcolor(base + 4);
+  fg_rect(200, 260, 5, 40);
+  fg_setcolor(base + 5);
+  fg_box(210, 250, 10, 35);
+  fg_setcolor(base + 6);
+  fg_flood(230, 20);                // inside the box only
+  fg_setcolor(base + 9);
+  fg_flood(-1, 20);                 // off the page: nothing
+
+  fg_setclip(195, 300, 15, 45);     // every operation but fg_rect keeps to it
+  fg_setcolor(base + 8);
+  fg_line(180, 10, 320, 50);
+  fg_circle(240, 30, 40);
+  fg_box(190, 290, 20, 50);
+  fg_move(180, 44);
+  fg_print("Clipped", 7);
+  fg_locate(4, 23);
+  fg_text("cut", 3);
+  fg_move(290, 40);
+  fg_drawmap(arrow, 3, 4);
+  fg_setcolor(base + 10);
+  fg_flood(198, 17);
+  fg_rect(280, 319, 0, 5);          // not clipped
+  fg_setclip(0, 319, 0, 199);
+
+  fg_getimage(image, 195, 234, 10, 39);
+  fg_putimage(image, 0, 39, 170, 199, -1);
+  fg_putimage(image, 290, 329, -10, 19, base + 8);  // off the page, one colour clear
+  fg_setclip(100, 140, 0, 199);
+  fg_putimage(image, 90, 129, 120, 149, -1);
+  fg_move(138, 100);
+  fg_drawimage(sprite, 4, 3);
+  fg_setclip(0, 319, 0, 199);
+  fg_move(150, 100);
+  fg_drawimage(sprite, 4, 3);
+  fg_move(316, 2);
+  fg_drawimage(sprite, 4, 3);
+  fg_setcolor(base + 11);
+  fg_move(3, 58);
+  fg_print("print at 3,58", 13);
+  fg_print(" on", 3);               // from where the last ended
+  fg_move(310, 8);
+  fg_print("off", 3);
+}
+
 int main(void) {
   fg_setmode(13);
   rects(0);
@@ -95,6 +206,19 @@ int main(void) {
   fg_rect(100, 219, 50, 149);      // drawn on the page shown
   fg_waitfor(1);
 
+  fg_setmode(13);
+  shapes(0);
+  fg_waitfor(1);
+  fg_setmode(13);
+  fills_and_images(0);
+  fg_waitfor(1);
+
+  fg_setmode(19);
+  shapes(32);
+  fg_waitfor(1);
+  fg_setmode(19);
+  fills_and_images(64);
+  fg_waitfor(1);
   fg_setmode(19);
   rects(32);
   fg_waitfor(1);

@@ -50,7 +50,8 @@ bool run_dosbox(const std::string &dir, const std::string &machine, const std::s
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
   for (const char *name :
-       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM", "KITCHECK.COM"})
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "KEYS.COM", "NOMOUSE.COM", "NOMPLEX.COM",
+        "KITCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
   test::write_file(dir + "/dosbox.conf",
@@ -118,8 +119,11 @@ TEST(DosPrograms, EndAndPrintOnVga) {
                               {"TICKER", kEnterLater, "TICKER.COM", 0, ""},
                               {"HOTSPOTS", kEscNow, "HOTSPOTS.COM", 0, ""},
                               {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
-                              // Last: the mouse driver stays unhooked.
+                              // Last: the mouse driver stays unhooked, and then the
+                              // multiplex interrupt too, which the waits ask
+                              // whether a multitasking host wants the processor.
                               {"NOMOUSE", "T\\NOMOUSE\r\n", "HOTSPOTS.COM", 1, kNoMouse},
+                              {"NOMPLEX", "T\\NOMPLEX\r\n" + kEnterLater, "TICKER.COM", 0, ""},
                           });
 }
 

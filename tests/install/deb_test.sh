@@ -9,7 +9,8 @@
 # against the machine's package lists), runs the unpacked ticker headless
 # against the tree's own ticker, builds the unpacked example against the
 # unpacked package both ways and runs it (example_check.sh), and runs both
-# in a window. The unpacked shared libraries export what their headers
+# in a window, and builds the example for DOS from the unpacked package's
+# toolchain file. The unpacked shared libraries export what their headers
 # declare (symbols_test.py), the manual pages render (manpages_test.sh), and
 # the packages' version is the headers' and pkg-config's.
 #
@@ -95,6 +96,12 @@ for deb in "${debs[@]}"; do
       has usr/include/pelkit/fg.h usr/include/pelkit/toolkit.h "$lib/libpelkit.a" "$lib/libpelkit-toolkit.a" \
         "$lib/libpelkit.so" "$lib/libpelkit-toolkit.so" "$lib/cmake/pelkit/pelkitConfig.cmake" \
         "$lib/pkgconfig/pelkit.pc" usr/share/man/man3/pelkit.3.gz usr/share/doc/libpelkit-dev/docs/kit.md
+      # The DOS kit with its toolchain, and the web kit in a prefix of its own.
+      has "$lib/cmake/pelkit/dos-toolchain.cmake" "$lib/cmake/pelkit/pelkitProgram.cmake" \
+        "$lib/pelkit/dos/libpelkit.a" "$lib/pelkit/dos/libpelkit-toolkit.a" "$lib/pelkit/dos/libc.a" \
+        "$lib/pelkit/dos/crt0.o" "$lib/pelkit/dos/com.ld" "$lib/pelkit/dos/include/stdio.h" \
+        "$lib/pelkit/web/lib/libpelkit.a" "$lib/pelkit/web/lib/cmake/pelkit/pelkitConfig.cmake" \
+        "$lib/pelkit/web/lib/cmake/pelkit/page.js" "$lib/pelkit/web/include/pelkit/fg.h"
       lacks '\.so\.[0-9]|^usr/bin/'
       for d in "libpelkit0 (= $version)" libpng-dev libgif-dev; do
         grep -qF "$d" <<<"$depends" || fail "libpelkit-dev does not depend on $d: $depends"
@@ -169,6 +176,13 @@ echo "unpacked ticker: $differ pixels differ from the tree's"
 # CMake found the unpacked package, not one the machine may have installed.
 grep -q "^pelkit_DIR:PATH=$root/" "$work/example/cmake/CMakeCache.txt" ||
   fail "the example was not built against the unpacked package: $(grep '^pelkit_DIR' "$work/example/cmake/CMakeCache.txt")"
+
+# The example builds for DOS from the unpacked package's toolchain file.
+cmake -S "$root/usr/share/doc/libpelkit-dev/examples/hello" -B "$work/example-dos" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/$lib/cmake/pelkit/dos-toolchain.cmake" >"$work/example-dos.log" 2>&1 &&
+  cmake --build "$work/example-dos" >>"$work/example-dos.log" 2>&1 ||
+  { cat "$work/example-dos.log"; fail "the example does not build for DOS from the package"; }
+[ -s "$work/example-dos/HELLO.COM" ] || fail "the example's DOS build from the package wrote no HELLO.COM"
 
 # In a window too: the unpacked ticker, and the example built against the package.
 status=0

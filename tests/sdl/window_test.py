@@ -133,21 +133,26 @@ def settle(display, window, expected, out, name, timeout=5.0):
 # Xvfb the renderer is Mesa's software OpenGL, whose driver leaves blocks
 # behind when it is unloaded; in a sanitized build the leak check is the
 # framebuffer run's.
-PRESENTERS = (("surface", {}),
-              ("renderer", {"SDL_FRAMEBUFFER_ACCELERATION": "1",
-                            "ASAN_OPTIONS": ":".join(filter(None, [
-                                os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))}))
+RENDERER = {"SDL_FRAMEBUFFER_ACCELERATION": "1",
+            "ASAN_OPTIONS": ":".join(filter(None, [
+                os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))}
+PRESENTERS = (("surface", {}), ("renderer", RENDERER))
+# Each presenter also at KIT_SCALE=exact: nearest-neighbour rows, as before sharp.
+SCALED = PRESENTERS + (("surface-exact", {"KIT_SCALE": "exact"}),
+                       ("renderer-exact", dict(RENDERER, KIT_SCALE="exact")))
 
 
 def case_picture(args):
     """The window shows the headless back-end's frame, scaled to a 4:3
-    picture of whole-number scale, also after the window is resized, and a
-    key then ends the program with status 0; both ways of presenting."""
+    picture of whole-number scale (sharp's, or exact's), also after the
+    window is resized, and a key then ends the program with status 0; both
+    ways of presenting."""
     xw.need_xdotool()
     problems = []
     with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x:
         frame = headless_final_frame(args, work)
-        for name, env in PRESENTERS:
+        for name, env in SCALED:
+            scaling = env.get("KIT_SCALE", "sharp")
             trace = os.path.join(work, f"trace-{name}.txt")
             started = time.monotonic()
             proc = start_ticker(args, x, KIT_TRACE=trace, **env)
@@ -159,12 +164,12 @@ def case_picture(args):
                     shot = d.image(window)
                     shot_at = time.monotonic() - started
                     problems.append(compare(
-                        shot, xw.as_window_shows(frame, shot.width, shot.height),
+                        shot, xw.as_window_shows(frame, shot.width, shot.height, scaling),
                         args.out, f"{name}-window"))
                     # Resized to 1100x700 the picture drops to 2x (640x480),
                     # centred between black bars.
                     xw.xdotool(x.display, "windowsize", str(window), "1100", "700")
-                    problems.append(settle(d, window, xw.as_window_shows(frame, 1100, 700),
+                    problems.append(settle(d, window, xw.as_window_shows(frame, 1100, 700, scaling),
                                            args.out, f"{name}-resized"))
                 xw.xdotool(x.display, "windowfocus", "--sync", str(window))
                 xw.xdotool(x.display, "key", "space")

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "backend/frame.h"
+#include "backend/scale.h"
 #include "fg.h"
 #include "kit.h"
 #include "record.h"
@@ -106,11 +107,14 @@ Page read_rgb_png(const std::string &path) {
   return page;
 }
 
-// The screen as the recording shows it: the page spread over a 640x480
-// picture (each mode column twice, mode row y * 200 / 480), with the pointer
-// drawn over the page first.
-std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py, int width,
-                                 int height) {
+// The screen as the recording shows it in a 640x480 picture of a 320x200
+// mode, with the pointer drawn over the page first. exact: each mode column
+// twice, mode row y * 200 / 480. whole: each mode pixel a 2x2 block, 640x400
+// between bars of 40 rows. sharp: each mode pixel a 2x2 block, that picture
+// stretched from 400 rows to 480 linearly, sampled at the rows' middles.
+std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py,
+                                 kit::Scaling scaling) {
+  constexpr int kW = 640, kH = 480;
   std::vector<Rgb> mode = page.rgb;
   if (pointer)
     for (int r = 0; r < kit::frame::kPointerHeight; ++r)
@@ -120,12 +124,35 @@ std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py,
         if (p == ' ' || x >= page.width || y >= page.height) continue;
         mode[static_cast<size_t>(y) * page.width + x] = p == 'W' ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
       }
-  std::vector<Rgb> out(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      out[static_cast<size_t>(y) * width + x] =
-          mode[static_cast<size_t>(y * page.height / height) * page.width + x * page.width / width];
+  auto at = [&](int x, int y) { return mode[static_cast<size_t>(y) * page.width + x]; };
+  std::vector<Rgb> out(static_cast<size_t>(kW) * kH, Rgb{0, 0, 0});
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Rgb &o = out[static_cast<size_t>(y) * kW + x];
+      if (scaling == kit::Scaling::exact) {
+        o = at(x * page.width / kW, y * page.height / kH);
+      } else if (scaling == kit::Scaling::whole) {
+        if (y >= 40 && y < 440) o = at(x / 2, (y - 40) / 2);
+      } else {
+        const double s = std::max((y + 0.5) * 400 / kH - 0.5, 0.0);
+        const int j = static_cast<int>(s);
+        const double f = s - j;
+        const Rgb a = at(x / 2, j / 2), b = at(x / 2, std::min(j + 1, 399) / 2);
+        auto lerp = [f](int p, int q) { return static_cast<uint8_t>(std::lround(p + (q - p) * f)); };
+        o = {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b)};
+      }
+    }
   return out;
+}
+
+// Whether two pictures agree within one level in each channel (the
+// recording's weights are 1/256ths).
+bool close(const std::vector<Rgb> &a, const std::vector<Rgb> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i].r - b[i].r) > 1 || std::abs(a[i].g - b[i].g) > 1 || std::abs(a[i].b - b[i].b) > 1)
+      return false;
+  return true;
 }
 
 // One moment at which the screen may have changed: a presented frame, or
@@ -188,6 +215,7 @@ int centiseconds(double ms) { return static_cast<int>(std::floor(ms / 10 + 0.5))
 struct ProgramCase {
   const char *program;
   const char *script;  // the demonstration script, under docs/demo/
+  kit::Scaling scaling = kit::Scaling::sharp;
 };
 
 void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.program; }
@@ -205,7 +233,8 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
   const test::Run r = test::run_program(
       std::string(PROGRAM_DIR "/") + c.program,
       {"KIT_VIDEO=headless", std::string("KIT_INPUT=" SOURCE_DIR "/docs/demo/") + c.script,
-       "KIT_RECORD=" + gif_path, "KIT_FRAMES=" + dir, "KIT_TRACE=" + trace});
+       "KIT_RECORD=" + gif_path, "KIT_FRAMES=" + dir, "KIT_TRACE=" + trace,
+       std::string("KIT_SCALE=") + kit::scale::name(c.scaling)});
   ASSERT_EQ(r.status, 0) << r.err;
   const Gif gif = decode(gif_path);
   ASSERT_EQ(gif.error, "");
@@ -227,7 +256,7 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
     char name[40];
     std::snprintf(name, sizeof name, "/frame-%05d.png", m.frame);
     if (!pages.count(m.frame)) pages[m.frame] = read_rgb_png(dir + name);
-    std::vector<Rgb> screen = expected_screen(pages[m.frame], m.pointer, m.x, m.y, 640, 480);
+    std::vector<Rgb> screen = expected_screen(pages[m.frame], m.pointer, m.x, m.y, c.scaling);
     const int at = centiseconds(m.ms);
     if (!want.empty() && screen == want.back().screen) continue;
     if (!want.empty() && at - want.back().start < 2)
@@ -239,7 +268,7 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
   for (size_t i = 0; i < want.size(); ++i) {
     const int until = i + 1 < want.size() ? want[i + 1].start : centiseconds(end_ms);
     EXPECT_EQ(gif.frames[i].delay, std::max(until - want[i].start, 2)) << "frame " << i;
-    EXPECT_TRUE(gif.frames[i].screen == want[i].screen) << "frame " << i << " shows another picture";
+    EXPECT_TRUE(close(gif.frames[i].screen, want[i].screen)) << "frame " << i << " shows another picture";
     EXPECT_FALSE(gif.frames[i].local_map) << "frame " << i;
   }
   // After the first, frames hold only what changed: the ticker's a strip of the bar.
@@ -251,8 +280,15 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Demonstrations, RecordedProgram,
                          ::testing::Values(ProgramCase{"ticker", "ticker.txt"},
                                            ProgramCase{"hotspots", "hotspots.txt"},
-                                           ProgramCase{"form", "form.txt"}),
-                         [](const auto &info) { return std::string(info.param.program); });
+                                           ProgramCase{"form", "form.txt"},
+                                           ProgramCase{"ticker", "ticker.txt", kit::Scaling::exact},
+                                           ProgramCase{"hotspots", "hotspots.txt", kit::Scaling::exact},
+                                           ProgramCase{"form", "form.txt", kit::Scaling::exact},
+                                           ProgramCase{"ticker", "ticker.txt", kit::Scaling::whole}),
+                         [](const auto &info) {
+                           return std::string(info.param.program) + "_" +
+                                  kit::scale::name(info.param.scaling);
+                         });
 
 // The ticker's recording lasts as long as the run it shows: from its first
 // picture at tick 0 to the key at tick 79 that ends it, within a hundredth.
@@ -328,7 +364,7 @@ Gif record(const std::function<void(kit::record::GifRecorder &)> &run,
            kit::record::Shape shape = kit::record::Shape::screen) {
   const std::string path = test::temp_dir() + "/r.gif";
   std::string error;
-  auto rec = kit::record::GifRecorder::create(path, shape, &error);
+  auto rec = kit::record::GifRecorder::create(path, shape, kit::Scaling::exact, &error);
   if (!rec) return Gif{error};
   run(*rec);
   return decode(path);

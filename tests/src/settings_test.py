@@ -131,6 +131,8 @@ class Kit(unittest.TestCase):
             ("a recording size of escape sequences", b"81 key a\n",
              {"KIT_RECORD": "{dir}/new.gif", "KIT_RECORD_SIZE": "\x1b[2J"},
              ["KIT_RECORD_SIZE=\\x1b[2J"]),
+            ("a scaling it does not know", b"81 key a\n", {"KIT_SCALE": "smooth"},
+             ["KIT_SCALE=smooth", "sharp, exact or whole"]),
             # Nothing is opened before every check has passed: an old
             # recording and an old frame index stay as they were.
             ("a refused trace keeps an old recording", b"81 key a\n",

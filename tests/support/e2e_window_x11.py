@@ -404,22 +404,48 @@ def write_png(path, image):
             data=image.rgb)
 
 
-def as_window_shows(frame, width, height):
+def as_window_shows(frame, width, height, scaling="sharp"):
     """The picture a window of width x height pixels shows for a mode frame:
     a 4:3 rectangle of the largest whole scale s, centred on black, each mode
-    pixel s columns wide, and display row r of the 3/4 * s * mode-width rows
-    showing mode row r * mode height // rows."""
+    pixel s columns wide. exact: display row r of the 3/4 * s * mode-width
+    rows shows mode row r * mode height // rows. sharp (the default): the
+    mode rows become blocks of d = rows // mode height rows, and display row
+    r samples that picture linearly at its middle, with the weights of
+    kit/backend/scale.h (256ths, rounded as there)."""
     scale = min(width // frame.width, height // (frame.width * 3 // 4))
     if scale < 1:
         raise ValueError(f"a {width}x{height} window is smaller than the picture at 1x")
     pw, ph = frame.width * scale, frame.width * 3 // 4 * scale
     left, top = (width - pw) // 2, (height - ph) // 2
     rgb = bytearray(width * height * 3)
+    lines = {}
+
+    def line(m):
+        if m not in lines:
+            src = frame.rgb[m * frame.width * 3:][:frame.width * 3]
+            lines[m] = b"".join(src[x * 3:x * 3 + 3] * scale for x in range(frame.width))
+        return lines[m]
+
+    down = max(ph // frame.height, 1)
+    stage = down * frame.height
     for y in range(ph):
-        src = frame.rgb[(y * frame.height // ph) * frame.width * 3:][:frame.width * 3]
-        line = b"".join(src[x * 3:x * 3 + 3] * scale for x in range(frame.width))
+        if scaling == "exact" or stage == ph:
+            out = line(y * frame.height // ph)
+        else:
+            at = (2 * y + 1) * stage - ph
+            a = b = w = 0
+            if at > 0:
+                j, frac = divmod(at, 2 * ph)
+                a, b = j // down, min(j + 1, stage - 1) // down
+                w = 0 if a == b else (frac * 256 + ph) // (2 * ph)
+                if w >= 256:
+                    a, w = b, 0
+            if w == 0:
+                out = line(a)
+            else:
+                out = bytes((p * (256 - w) + q * w + 128) >> 8 for p, q in zip(line(a), line(b)))
         start = ((top + y) * width + left) * 3
-        rgb[start:start + pw * 3] = line
+        rgb[start:start + pw * 3] = out
     return Image(width, height, bytes(rgb))
 
 

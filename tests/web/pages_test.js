@@ -1,11 +1,15 @@
 // The programs on their web pages, in a real browser (Debian's chromium),
 // against the headless back-end's frames for the same input.
 //
-//   node pages_test.js --site DIR --bin DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --bin DIR --tests-bin DIR --src DIR --out DIR CASE
+//   node pages_test.js --site DIR --src DIR --example DIR --out DIR example
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
-// a program ends), or missing (the programs' own messages when the page
-// lacks what they need). The site is the built web
+// a program ends), missing (the programs' own messages when the page
+// lacks what they need), or kitcheck (every drawing operation at its edges);
+// example is a user's build of examples/hello/ against the installed web
+// kit (tests/install/web_test.sh), its site the build's folder and --example
+// the example's sources. The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -41,7 +45,9 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  const run = spawnSync(path.join(args.bin, program), [], {
+  // The three programs are beside each other; the tests' own programs apart.
+  const bin = ['ticker', 'hotspots', 'form'].includes(program) ? args.bin : args['tests-bin'];
+  const run = spawnSync(path.join(bin, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -152,7 +158,9 @@ function pageWatch(mode) {
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000)
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return {w: c.width, h: c.height, rgba: btoa(s)};
+    const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    return {w: c.width, h: c.height, boxW: Math.round(r.width * dpr), boxH: Math.round(r.height * dpr),
+            rgba: btoa(s)};
   };
   window.addEventListener('kitpage', (e) => {
     const page = e.detail;
@@ -208,14 +216,23 @@ function writePng(file, rgb) {
   fs.writeFileSync(file, PNG.sync.write(png));
 }
 
-// The whole canvas against a mode picture spread by the layout's rule: the
-// largest whole scale of the 4:3 screen, rows by source_row, columns
-// nearest-neighbour, nothing blended.
-async function expectLayout(page, rgb, what) {
-  const {w, h, rgba} = await page.evaluate(() => kitTest.full());
+// The whole canvas against a mode picture spread by the scaling's rule
+// (kit/backend/scale.h). exact: the canvas is the largest whole scale of the
+// 4:3 screen, rows by source_row, columns nearest-neighbour, nothing
+// blended. sharp and whole: the canvas holds every mode pixel as the same
+// whole block, nothing blended; sharp's canvas is shown stretched to the
+// 4:3 screen, whole's pixel for pixel.
+async function expectLayout(page, rgb, what, scaling = 'sharp') {
+  const {w, h, boxW, boxH, rgba} = await page.evaluate(() => kitTest.full());
   const data = Buffer.from(rgba, 'base64');
-  assert.equal(w * 3, h * 4, `${what}: the canvas is ${w}x${h}, not 4:3`);
   assert.equal(w % MODE_W, 0, `${what}: ${w} columns are no whole scale of ${MODE_W}`);
+  if (scaling === 'exact') {
+    assert.equal(w * 3, h * 4, `${what}: the canvas is ${w}x${h}, not 4:3`);
+  } else {
+    assert.equal(h % MODE_H, 0, `${what}: ${h} rows are no whole scale of ${MODE_H}`);
+    if (scaling === 'sharp') assert.deepEqual([boxW, boxH * 4], [w, w * 3], `${what}: shown ${boxW}x${boxH}, not 4:3`);
+    else assert.deepEqual([boxW, boxH], [w, h], `${what}: whole's canvas is not shown pixel for pixel`);
+  }
   let bad = 0;
   for (let y = 0; y < h; y++) {
     const sy = Math.floor((y * MODE_H) / h);
@@ -226,6 +243,35 @@ async function expectLayout(page, rgb, what) {
     }
   }
   assert.equal(bad, 0, `${what}: ${bad} canvas pixels differ from the layout of the frame`);
+}
+
+// What the page shows of sharp's canvas (a screenshot), against the rule's
+// last step worked out here: the canvas's rows stretched linearly to the
+// 4:3 height, sampled at the rows' middles. The browser's filter rounds in
+// its own way, so a pixel may be a level or two off, never a row.
+async function expectSharpShown(page, rgb, what) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  const {w, h} = await page.evaluate(() => kitTest.full());
+  const shot = PNG.sync.read(await page.screenshot({clip: box}));
+  assert.deepEqual([shot.width, shot.height], [w, (w * 3) / 4], `${what}: the screenshot's size`);
+  const n = h / MODE_H;
+  let worst = 0;
+  for (let y = 0; y < shot.height; y++) {
+    const s = Math.max(((y + 0.5) * h) / shot.height - 0.5, 0);
+    const j = Math.floor(s), f = s - j;
+    const a = Math.floor(j / n), b = Math.floor(Math.min(j + 1, h - 1) / n);
+    for (let x = 0; x < shot.width; x++) {
+      const sx = Math.floor((x * MODE_W) / shot.width);
+      for (let k = 0; k < 3; k++) {
+        const want = rgb[(a * MODE_W + sx) * 3 + k] * (1 - f) + rgb[(b * MODE_W + sx) * 3 + k] * f;
+        worst = Math.max(worst, Math.abs(shot.data[(y * shot.width + x) * 4 + k] - want));
+      }
+    }
+  }
+  assert.ok(worst <= 2, `${what}: a pixel shown is ${worst.toFixed(1)} levels from sharp's rule`);
 }
 
 async function status(page) {
@@ -251,7 +297,9 @@ async function pointOf(page, x, y) {
       const lo = first(p, span, pixels), hi = Math.max(first(p + 1, span, pixels) - 1, lo);
       return (lo + hi) >> 1;
     };
-    return {x: r.left + (mid(x, c.width, MW) + 0.5) / dpr, y: r.top + (mid(y, c.height, MH) + 0.5) / dpr};
+    // The picture as shown: sharp's canvas is shown larger than it is.
+    const w = Math.round(r.width * dpr), h = Math.round(r.height * dpr);
+    return {x: r.left + (mid(x, w, MW) + 0.5) / dpr, y: r.top + (mid(y, h, MH) + 0.5) / dpr};
   }, [x, y, MODE_W, MODE_H]);
 }
 
@@ -278,6 +326,7 @@ const cases = {
     await page.keyboard.press('x');
     await expectCanvas(page, framesOf(ref, [last]), 'ticker-final', 10000);
     await expectLayout(page, ref.pictures[last], 'ticker-final');
+    await expectSharpShown(page, ref.pictures[last], 'ticker-final');
     await page.waitForTimeout(300);
     assert.equal(await status(page), 'running', 'the key during the motion ended the ticker');
     // Waiting for its key, the program sleeps until a key comes: it does not
@@ -352,14 +401,17 @@ const cases = {
     assert.equal(await status(page), 'running', 'a key other than Esc ended hotspots');
 
     // Full screen: the canvas takes the largest whole scale of the 4:3
-    // screen that fits the screen, and shows the same picture.
+    // screen that fits the screen (as sharp's blocks, shown 4:3), and shows
+    // the same picture.
     const [x, y] = places[places.length - 1];
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     const fit = await page.waitForFunction(() => {
       const c = document.getElementById('screen'), box = c.parentElement;
       const scale = Math.min(Math.floor(box.clientWidth / 320), Math.floor(box.clientHeight / 240));
-      return c.width === 320 * scale && c.height === 240 * scale ? [c.width, box.clientWidth] : null;
+      const r = c.getBoundingClientRect();
+      return c.width === 320 * scale && c.height === 200 * scale && r.height === 240 * scale
+        ? [c.width, box.clientWidth] : null;
     }, null, {timeout: 5000}).then((h) => h.jsonValue()).catch(() => null);
     assert.ok(fit, 'in full screen the canvas does not fit the screen by the layout');
     assert.ok(fit[1] >= window_width, `full screen is only ${fit[1]} wide`);
@@ -429,6 +481,31 @@ const cases = {
     return page;
   },
 
+  // ?scale=: exact spreads the rows over the 4:3 canvas, whole shows whole
+  // blocks between bars; the same pictures as the headless run's.
+  async scales(ctx, server) {
+    const ref = headless('ticker', '80 key Enter\n');
+    assert.equal(ref.status, 0, ref.stderr);
+    const during = framesAfterInput(ref, 0), last = during[during.length - 1];
+    let page = null;
+    // The room is 1248x825: whole's 3x4 blocks (800 rows) are nearer 4:3's 720 than 3x3 (600).
+    for (const [scaling, width, height] of [['exact', 960, 720], ['whole', 960, 800]]) {
+      page = await openPage(ctx, server, 'ticker', `?scale=${scaling}`);
+      // The motion's end (tick 79; the layout looks alike).
+      await page.waitForFunction(() => kitPage.presents.length > 0 &&
+                                 performance.now() - kitPage.presents[0] > 79 * 54.925, null, {timeout: 10000});
+      await expectCanvas(page, framesOf(ref, [last]), `ticker-${scaling}`, 10000);
+      const size = await page.evaluate(() => [kitTest.full().w, kitTest.full().h]);
+      assert.deepEqual(size, [width, height], `${scaling}: the canvas's size`);
+      await expectLayout(page, ref.pictures[last], `ticker-${scaling}`, scaling);
+      await page.keyboard.press('Enter');
+      await expectEnded(page, 0, `ticker?scale=${scaling} after its key`);
+      assert.deepEqual(page.problems, [], scaling);
+      await page.close();
+    }
+    return null;
+  },
+
   // Every way a program ends shows its status under the canvas: a return
   // from main, before any wait or after waits, exit() after waits, and the
   // kit's own status for a setting it refuses.
@@ -456,6 +533,46 @@ const cases = {
     return null;
   },
 
+  // The example built against the installed web kit, in C and in C++: the
+  // canvas shows the example's expected picture while it waits for its key,
+  // and once it returns from main the page says it ended with status 0.
+  async example(ctx, server) {
+    const expected = rgbOfPng(fs.readFileSync(path.join(args.example, 'expected.png')));
+    for (const program of ['hello', 'hello-cpp']) {
+      const page = await openPage(ctx, server, program);
+      await page.waitForFunction(() => kitTest.hashes.length > 0);
+      await expectCanvas(page, [{rgb: expected}], program);
+      await page.keyboard.press('Space');
+      await expectEnded(page, 0, `${program} after a key`);
+      assert.equal(await output(page), '', `${program}: its output`);
+      assert.deepEqual(page.problems, [], program);
+      await page.close();
+    }
+    return null;
+  },
+
+  // The kit's drawing rules at their edges (tests/dos/kitcheck.cpp): every
+  // frame of the headless run reaches the canvas, in order, pixel for pixel.
+  async kitcheck(ctx, server) {
+    const ref = headless('kitcheck', '');
+    assert.equal(ref.status, 0, ref.stderr);
+    const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
+    assert.ok(frames.length >= 13, `only ${frames.length} headless frames`);
+    const page = await openPage(ctx, server, 'kitcheck');
+    await expectEnded(page, 0, 'kitcheck at its end');
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let at = 0;
+    for (const n of frames) {
+      const h = hash(ref.pictures[n]);
+      while (at < shown.length && shown[at] !== h) at++;
+      if (at === shown.length) {
+        writePng(path.join(args.out, `kitcheck-${n}-expected.png`), ref.pictures[n]);
+        assert.fail(`kitcheck: headless frame ${n} never reached the canvas after the frames before it`);
+      }
+    }
+    return page;
+  },
+
   // What the programs say, and their status, where the page lacks what they
   // need: as the headless runs say it.
   async missing(ctx, server) {
@@ -478,10 +595,11 @@ const cases = {
 
 async function main() {
   if (!cases[args.case]) {
-    console.error(`usage: pages_test.js --site DIR --bin DIR --src DIR --out DIR ${Object.keys(cases).join('|')}`);
+    console.error(`usage: pages_test.js --site DIR --src DIR [--bin DIR --tests-bin DIR | --example DIR] --out DIR ${Object.keys(cases).join('|')}`);
     return 2;
   }
-  if (!fs.existsSync(path.join(args.site || '', `ticker.js`))) {
+  const probe = args.case === 'example' ? 'hello.js' : 'ticker.js';
+  if (!fs.existsSync(path.join(args.site || '', probe))) {
     console.log(`skipped: the web pages are not built in ${args.site} (./dev web --no-serve)`);
     return 77;
   }

@@ -1,0 +1,60 @@
+# pelkit_program(TARGET [DOS_NAME NAME] [TITLE TITLE]): makes of the
+# executable TARGET what the build's platform runs, so that one CMakeLists
+# serves every build of a program:
+#   - for this machine, nothing more: TARGET runs in a window or headless;
+#   - with Emscripten, TARGET.html beside TARGET.js and TARGET.wasm, a page
+#     that shows the program on a canvas (titled TITLE, by default TARGET);
+#   - with the DOS toolchain (dos-toolchain.cmake), NAME.COM beside the
+#     linked image, NAME being TARGET in capitals unless DOS_NAME gives one:
+#     a DOS file name has at most 8 characters before its extension.
+# The CMake package (find_package(pelkit)) brings it in; the project's own
+# web build uses it for its pages too.
+set(_pelkit_program_dir ${CMAKE_CURRENT_LIST_DIR})
+
+function(pelkit_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS_NAME;TITLE" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "pelkit_program(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "pelkit_program(${target}): there is no target ${target}")
+  endif()
+
+  if(EMSCRIPTEN)
+    # The page names the program's script by the name the build gives it;
+    # the template is filled in twice: its words now, the file's name once
+    # the build's folders are known.
+    set(template ${PELKIT_WEB_PAGE_TEMPLATE})
+    if(NOT template)
+      set(template ${_pelkit_program_dir}/page.html.in)
+    endif()
+    set(KIT_PAGE_PROGRAM "$<TARGET_FILE_BASE_NAME:${target}>")
+    set(KIT_PAGE_TITLE ${arg_TITLE})
+    if(NOT KIT_PAGE_TITLE)
+      set(KIT_PAGE_TITLE ${target})
+    endif()
+    # Links in the page's header: the project's own pages link their index.
+    set(KIT_PAGE_LINKS "${PELKIT_WEB_PAGE_LINKS}")
+    configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/pelkit_program/${target}.html.in @ONLY)
+    file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.html"
+         INPUT ${CMAKE_CURRENT_BINARY_DIR}/pelkit_program/${target}.html.in)
+  elseif(PELKIT_DOS)
+    set(name ${arg_DOS_NAME})
+    if(NOT name)
+      string(TOUPPER "${target}" name)
+    endif()
+    if(NOT name MATCHES "^[A-Z0-9_-]+$" OR name MATCHES "^.........")
+      message(FATAL_ERROR "pelkit_program(${target}): ${name}.COM is no DOS file name (1 to 8 "
+                          "capitals, digits, _ or -); give one with DOS_NAME")
+    endif()
+    # The linked image is an ELF file laid out as the .COM file is loaded;
+    # the .COM file is its bytes alone.
+    set_target_properties(${target} PROPERTIES SUFFIX .elf)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${name}.COM
+      COMMENT "Writing ${name}.COM"
+      VERBATIM)
+    set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
+                 $<TARGET_FILE_DIR:${target}>/${name}.COM)
+  endif()
+endfunction()

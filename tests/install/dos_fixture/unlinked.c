@@ -1,0 +1,2 @@
+int getch(void);
+int main(void) { return getch(); }

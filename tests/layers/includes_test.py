@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""The layers' rules, read from every #include of the sources.
+
+  kit/include/  the face: fg.h
+  kit/core/     freestanding rules for every build: includes only core/ and
+                the headers a freestanding compiler brings
+  kit/src/      the model over core: anything of the kit but a back-end's
+                own files
+  kit/backend/  what the model and the screen back-ends agree on, and what
+                the back-ends share: core/ and itself, nothing of the model
+                or of any one back-end
+  kit/headless/, kit/sdl/, kit/web/
+                the back-ends, over backend/ and core/; siblings that never
+                include each other; of the model only the services every
+                back-end may use (the exit statuses, the files a run writes
+                whole, the PNG writer, the escaping of outside text)
+  kit/dos/      the hardware alone: core/, the face and its own files
+  toolkit/, ticker/, hotspots/, examples/
+                the programs: the face, the toolkit's header and their own
+
+and SDL's headers only under kit/sdl/. A quoted include names its layer
+(`"core/draw.h"`); a file's own folder may be left out (`"script.h"`).
+
+Usage: includes_test.py SOURCE-DIR
+"""
+
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+SOURCES = (".h", ".cpp", ".c", ".S", ".in")
+BACKENDS = ("headless", "sdl", "web")
+# What of the model a back-end may use.
+MODEL_SERVICES = {"src/status.h", "src/outputs.h", "src/png_write.h", "src/printable.h"}
+PROGRAMS = ("toolkit", "ticker", "hotspots", "examples")
+# What kit/core/ may take of the C library: the headers a freestanding
+# compiler brings, no heap, no I/O.
+FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "stdarg.h"}
+
+
+def allowed(layer, target, own_files):
+    """Whether a file of `layer` may include the quoted `target`."""
+    top = target.split("/")[0] if "/" in target else None
+    if target == "fg.h":  # the face, for what implements it and what calls it
+        return layer in ("src", "dos", *PROGRAMS)
+    if top is None:  # a file of its own folder, by bare name
+        return target in own_files or (layer in PROGRAMS and target == "toolkit.h")
+    if layer == "core":
+        return top == "core"
+    if layer == "backend":
+        return top in ("core", "backend")
+    if layer in BACKENDS:
+        return top in ("core", "backend", layer) or target in MODEL_SERVICES
+    if layer == "dos":
+        return top in ("core", "dos")
+    if layer == "src":
+        return top in ("core", "backend", "src", "headless") and target != "headless/script.h"
+    return False
+
+
+def main():
+    root = sys.argv[1]
+    faults = []
+    folders = [os.path.join("kit", d) for d in ("core", "src", "backend", "dos", *BACKENDS)]
+    folders += list(PROGRAMS)
+    for folder in folders:
+        layer = folder.split("/")[-1] if folder.startswith("kit/") else folder.split("/")[0]
+        for here, _, files in os.walk(os.path.join(root, folder)):
+            own = set(files)
+            for name in sorted(files):
+                if not name.endswith(SOURCES):
+                    continue
+                path = os.path.join(here, name)
+                rel = os.path.relpath(path, root)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for kind, target in INCLUDE.findall(text):
+                    if kind == "<":
+                        if layer == "core" and target not in FREESTANDING:
+                            faults.append(f"{rel}: <{target}>: kit/core/ is freestanding")
+                        if target.startswith("SDL") and layer != "sdl":
+                            faults.append(f"{rel}: <{target}>: SDL is named only under kit/sdl/")
+                        continue
+                    if not allowed(layer, target, own):
+                        faults.append(f'{rel}: "{target}" is out of reach of kit/{layer}/'
+                                      if folder.startswith("kit/") else
+                                      f'{rel}: "{target}": a program reaches the kit through fg.h alone')
+    for fault in faults:
+        print(fault)
+    print(f"includes_test: {len(faults)} includes break the layers' rules" if faults
+          else "includes_test: every include keeps to its layer")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
