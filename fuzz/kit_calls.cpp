@@ -3,7 +3,8 @@
 // and far off it, transfers, saves and restores, bitmaps of any size, text
 // of any length, cursor moves, points, lines, dashes, polygons of any vertex
 // count, ellipses of any radii, flood fills, clipping regions, images of any
-// size, waits, keystrokes and mouse motion) on a fresh
+// size, waits, palette entries, key peeks and shift flags, keystrokes and
+// mouse motion) on a fresh
 // headless kit. Memory faults and undefined behaviour are the sanitizers'
 // to find; the target itself checks what must hold after every call.
 //
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 48) {
+    switch (in.byte() % 54) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -291,6 +292,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fg_print(in.byte() == 0 ? nullptr : text.get(), length);
         break;
       }
+
+      // The palette, the keyboard's peek and its shift flags.
+      case 48: {
+        const int n = in.value(), r = in.value(), g = in.value(), b = in.value();
+        fg_setrgb(n, r, g, b);
+        break;
+      }
+      case 49: {
+        int16_t r = -1, g = -1, b = -1;
+        if (in.byte() & 1) {
+          fg_getrgb(in.value(), &r, &g, &b);
+          if (r < 0 || r > 63 || g < 0 || g > 63 || b < 0 || b > 63)
+            broken("fg_getrgb answered a component outside 0..63");
+        } else {
+          fg_getrgb(in.value(), nullptr, nullptr, nullptr);
+        }
+        break;
+      }
+      case 50: { const int n = in.value(), c = in.value(); fg_palette(n, c); break; }
+      case 51: {
+        unsigned char key = 0, aux = 0, got_key = 0, got_aux = 0;
+        if (!(in.byte() & 1)) { fg_peekkey(nullptr, nullptr); break; }
+        if (fg_peekkey(&key, &aux)) {
+          fg_intkey(&got_key, &got_aux);
+          if (got_key != key || got_aux != aux) broken("fg_peekkey gave another keystroke than fg_intkey took");
+        } else if (key != 0 || aux != 0) {
+          broken("fg_peekkey gave a keystroke where none waits");
+        }
+        break;
+      }
+      case 52:
+        if (fg_getshift() & ~15) broken("fg_getshift answered bits above 3");
+        break;
+      case 53: k.shift_flags(in.value()); break;
     }
     check(k);
   }

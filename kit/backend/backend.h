@@ -22,6 +22,16 @@ enum class Scaling {
   exact,  // nearest-neighbour to the 4:3 size
   whole,  // whole blocks only, as near 4:3 as whole rows allow
 };
+// The BIOS's shift flags (its byte at 0040:0017) as far as the kit keeps
+// them: which modifier keys are held. The byte's higher bits (the locks and
+// Insert) are not kept.
+namespace shift {
+inline constexpr int kRightShift = 1;
+inline constexpr int kLeftShift = 2;
+inline constexpr int kCtrl = 4;
+inline constexpr int kAlt = 8;
+inline constexpr int kAll = 15;
+}  // namespace shift
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
@@ -58,6 +68,10 @@ class Host {
   virtual void keystroke(uint8_t key, uint8_t aux) = 0;   // into the BIOS buffer
   virtual void mouse_moved(int x, int y) = 0;             // mode pixels
   virtual void mouse_buttons(int buttons) = 0;            // bit 0 left, 1 right, 2 middle
+  // The modifier keys held now, as the BIOS's shift flags (shift:: bits;
+  // Ctrl and Alt for either key); other bits are dropped. A back-end tells
+  // it whenever it changes.
+  virtual void shift_flags(int flags) = 0;
   // A line in the trace, when a trace is kept: what the back-end did.
   virtual void trace_event(const std::string &text) = 0;
   // The window's own keys: a PNG of the screen in the current folder, and

@@ -27,11 +27,21 @@ const ModeInfo *find_mode(int number);
 // An EGA on a monochrome display shows no mode 13 at all: 0.
 inline constexpr int kEgaPages = 2;
 
+// Where the video BIOS puts the pages of a 16-colour mode: page n starts
+// n times this many bytes into each plane (8000 bytes a plane of mode 13 at
+// 2000h steps, 28000 of mode 16 at 8000h, mode 18's one page of 38400).
+inline constexpr int planar_page_step(int mode) {
+  return mode == 13 ? 0x2000 : mode == 16 ? 0x8000 : 0x10000;
+}
+
 // How many video pages the adapter's memory holds in a mode; 0 when the
 // adapter cannot show the mode at all.
-//   mode 13 (320x200x16): 8 pages on a VGA, ega_pages on an EGA. Mode 19
-//   (320x200x256) needs the VGA or MCGA and fills one 64 KB page. Text
-//   modes run on every adapter.
+//   mode 13 (320x200x16): 8 pages on a VGA, ega_pages on an EGA.
+//   mode 16 (640x350x16): 2 pages on a VGA; on an EGA one page for each
+//     128 KB of memory, so none on the emulated 64 KB one and 2 on 256 KB.
+//   mode 18 (640x480x16): 1 page, on a VGA alone.
+//   Mode 19 (320x200x256) needs the VGA or MCGA and fills one 64 KB page.
+//   Text modes run on every adapter.
 int pages_for(AdapterKind kind, int mode, int ega_pages = kEgaPages);
 
 // fg_testmode's answer: the kit numbers modes 0 to 29, and a page count

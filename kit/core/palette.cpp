@@ -32,11 +32,6 @@ const Rgb kPalette16[16] = {
 
 namespace {
 
-// One DAC entry: red, green, blue, each 0..63.
-struct Dac {
-  uint8_t r, g, b;
-};
-
 // Entries 0-31: the 16 colours again, then a ramp of 16 greys from black to
 // white.
 constexpr Dac kDacHead[32] = {
@@ -107,19 +102,15 @@ constexpr DacTable make_dac() {
   return dac;
 }
 
-constexpr DacTable kDac256 = make_dac();
+constexpr DacTable kDacTable = make_dac();
 
-// 6 bits to 8: the value shifted up, its top two bits repeated below. This
-// takes 0, 21, 42 and 63 to exactly 0x00, 0x55, 0xAA and 0xFF, so entries
-// 0-15 come out as the 16-colour table.
-constexpr uint8_t widen(uint8_t v6) {
-  return static_cast<uint8_t>((v6 << 2) | (v6 >> 4));
-}
 static_assert(widen(0) == 0x00 && widen(21) == 0x55 && widen(42) == 0xAA &&
               widen(63) == 0xFF);
 
+constexpr Dac dac(size_t index) { return kDacTable.entry[index]; }
+
 constexpr Rgb wide(size_t index) {
-  const Dac &d = kDac256.entry[index];
+  const Dac &d = kDacTable.entry[index];
   return {widen(d.r), widen(d.g), widen(d.b)};
 }
 
@@ -136,8 +127,24 @@ constexpr Rgb wide(size_t index) {
 constinit const Rgb kPalette256[256] = {KIT_WIDE64(0), KIT_WIDE64(64),
                                         KIT_WIDE64(128), KIT_WIDE64(192)};
 
+#define KIT_DAC4(i) dac(i), dac(i + 1), dac(i + 2), dac(i + 3)
+#define KIT_DAC16(i) KIT_DAC4(i), KIT_DAC4(i + 4), KIT_DAC4(i + 8), KIT_DAC4(i + 12)
+#define KIT_DAC64(i) KIT_DAC16(i), KIT_DAC16(i + 16), KIT_DAC16(i + 32), KIT_DAC16(i + 48)
+
+constinit const Dac kDac256[256] = {KIT_DAC64(0), KIT_DAC64(64), KIT_DAC64(128),
+                                    KIT_DAC64(192)};
+
+#undef KIT_DAC64
+#undef KIT_DAC16
+#undef KIT_DAC4
 #undef KIT_WIDE64
 #undef KIT_WIDE16
 #undef KIT_WIDE4
+
+// The EGA BIOS's palette registers for its 16 colours: 0-5 and 7 as they
+// are, 6 (brown) takes the low-intensity green, 20, and 8-15 add the three
+// low-intensity bits, 56 to 63.
+const uint8_t kPaletteRegisters16[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                         56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace kit

@@ -9,6 +9,7 @@
 #include "core/draw.h"
 #include "core/shapes.h"
 #include "core/modes.h"
+#include "core/palette.h"
 #include "dos.h"
 #include "kit_dos.h"
 
@@ -21,9 +22,10 @@ namespace {
 using kit::find_mode;
 using kit::ModeInfo;
 
-// The kit's mode numbers are the video BIOS's own: 13 is BIOS mode 0Dh
-// (320x200, 16 colours, EGA and VGA), 19 is BIOS mode 13h (320x200, 256
-// colours, VGA and MCGA). A BIOS mode the kit does not know (mode 7 of a
+// The kit's mode numbers are the video BIOS's own, in decimal: 13 is BIOS
+// mode 0Dh (320x200, 16 colours, EGA and VGA), 16 is 10h (640x350, 16
+// colours, EGA and VGA), 18 is 12h (640x480, 16 colours, VGA), 19 is 13h
+// (320x200, 256 colours, VGA and MCGA). A BIOS mode the kit does not know (mode 7 of a
 // monochrome adapter, say) counts as an 80-column text mode.
 constexpr ModeInfo kOtherText = {-1, false, 80, 25, 16, false};
 
@@ -137,15 +139,14 @@ void planar_end() {
   dos::outw(kGc, kReadMap, 0x00);
 }
 
-uint16_t planar_offset(int page, int x, int y) {
-  return uint16_t(page * kPlanarPageBytes + y * kPlanarRowBytes + (x >> 3));
-}
+uint16_t planar_offset(int page, int x, int y) { return kit_dos::planar_offset(mode(), page, x, y); }
 
 // The plotting policy of core/draw.h on the active page. In the 16-colour
 // mode it holds the graphics controller in set/reset with the ink for as
 // long as it lives; the bit mask then picks a byte's pixels, and a read
 // before the write loads the latches with the bits the mask keeps. Mode 19
-// is linear: a byte a pixel, 320 a row.
+// is linear: a byte a pixel, 320 a row. The 640-wide modes are planar as
+// mode 13 is, with rows of 80 bytes.
 class Painter {
  public:
   Painter() : planar_(mode().planar), ink_(ink()), colour_(ink_) {
@@ -402,20 +403,24 @@ bool key_waiting() {
   return !r.zero();
 }
 
-// The keystroke waiting, taken from the buffer. INT 16h function 0
-// answers the character in AL and the scan code in AH; AL is 0 (or E0h for
-// the keys of the enhanced keyboard) for a key without a character, whose
-// extended code is then AH. Called only once function 1 has seen a key:
-// with the buffer empty, function 0 would wait for one in the BIOS, which
-// loops without halting.
+// A keystroke as INT 16h functions 0 and 1 answer it: the character in AL
+// and the scan code in AH; AL is 0 (or E0h for the keys of the enhanced
+// keyboard) for a key without a character, whose extended code is then AH.
+void translate(uint16_t ax, unsigned char *key, unsigned char *aux) {
+  const uint8_t al = ax & 0xFF, ah = ax >> 8;
+  const bool extended = al == 0 || (al == 0xE0 && ah != 0);
+  if (key) *key = extended ? 0 : al;
+  if (aux) *aux = extended ? ah : 0;
+}
+
+// The keystroke waiting, taken from the buffer. Called only once function
+// 1 has seen a key: with the buffer empty, function 0 would wait for one in
+// the BIOS, which loops without halting.
 void read_key(unsigned char *key, unsigned char *aux) {
   dos::Regs r;
   r.ax = 0x0000;
   dos::intr<0x16>(r);
-  const uint8_t al = r.ax & 0xFF, ah = r.ax >> 8;
-  const bool extended = al == 0 || (al == 0xE0 && ah != 0);
-  if (key) *key = extended ? 0 : al;
-  if (aux) *aux = extended ? ah : 0;
+  translate(r.ax, key, aux);
 }
 
 // Waits for a keystroke by polling INT 16h function 1 and halting between
@@ -428,8 +433,9 @@ void wait_for_key() {
 // --- the mouse driver (INT 33h) ----------------------------------------------------
 
 // The driver works in a virtual screen: 640 by 200 in the 320-wide graphics
-// modes, 8 points a character cell in text modes.
-int mouse_x_shift() { return mode().graphics ? 1 : 3; }
+// modes, the mode's own pixels in the 640-wide ones, 8 points a character
+// cell in text modes.
+int mouse_x_shift() { return mode().graphics ? (mode().width == 320 ? 1 : 0) : 3; }
 int mouse_y_shift() { return mode().graphics ? 0 : 3; }
 
 bool mouse_vector_set() {
@@ -454,6 +460,56 @@ int mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0, uint16_t *bx
 }
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// --- the palette -------------------------------------------------------------------
+//
+// The VGA's and the MCGA's DAC: a write gives the first entry's number to
+// port 3C8h, then red, green and blue, 6 bits each, to 3C9h, and the number
+// moves on by itself after blue; a read gives the number to 3C7h and takes
+// the three from 3C9h. The 16 palette registers are the attribute
+// controller's (port 3C0h, which takes an index and a value in turn once
+// a read of 3DAh has reset it, and shows no colours while bit 5 of the
+// index, the palette address source, is clear): the video BIOS's function
+// 10h, AL = 0, sets one with that dance, and AL = 7 reads one back on a VGA.
+
+bool has_dac() {
+  detect_card();
+  return card == AdapterKind::vga || card == AdapterKind::mcga;
+}
+
+void dac_write(int number, kit::Dac d) {
+  dos::outb(0x3C8, uint8_t(number));
+  dos::outb(0x3C9, d.r);
+  dos::outb(0x3C9, d.g);
+  dos::outb(0x3C9, d.b);
+}
+
+kit::Dac dac_read(int number) {
+  dos::outb(0x3C7, uint8_t(number));
+  const uint8_t r = dos::inb(0x3C9), g = dos::inb(0x3C9), b = dos::inb(0x3C9);
+  return {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+}
+
+void palette_register(int number, int colour) {
+  dos::Regs r;
+  r.ax = 0x1000;  // set one palette register: BL its number, BH its value
+  r.bx = uint16_t(colour << 8 | number);
+  dos::intr<0x10>(r);
+}
+
+// What the video BIOS loaded with the mode, made the kit's own: in the
+// 16-colour modes the BIOS of a VGA fills the DAC for mode 0Dh in the
+// 200-line way (bit 4 for intensity, the registers at 0-7 and 10h-17h), so
+// the DAC gets the 64 EGA colours and the registers the EGA's 16, as in
+// modes 10h and 12h; in mode 13h it loads the table the kit starts with,
+// loaded again all the same. An EGA keeps the BIOS's palette: in mode 0Dh
+// its display takes 4 bits of a register, in mode 10h all 6.
+void load_palette(const ModeInfo &m) {
+  if (!m.graphics || !has_dac()) return;
+  for (int i = 0; i < 256; ++i) dac_write(i, kit::palette::default_dac(m.colours, i));
+  if (m.colours == 16)
+    for (int i = 0; i < 16; ++i) palette_register(i, kit::kPaletteRegisters16[i]);
+}
 
 }  // namespace
 
@@ -490,7 +546,9 @@ void fg_setmode(int number) {
     // Every page starts black, not only the ones the BIOS clears.
     if (m->planar) {
       dos::outw(kSeq, kMapMask, 0x0F);
-      for (int p = 0; p < count; ++p) dos::fill8(kVideo, uint16_t(p * kPlanarPageBytes), 0, 8000);
+      const uint16_t bytes = uint16_t(planar_row_bytes(*m) * m->height);
+      for (int p = 0; p < count; ++p)
+        dos::fill8(kVideo, kit_dos::planar_offset(*m, p, 0, 0), 0, bytes);
     } else {
       dos::fill8(kVideo, 0, 0, 64000);
     }
@@ -502,6 +560,7 @@ void fg_setmode(int number) {
   state.pages = count;
   state.clip = kit::whole_page(*m);
   state.changed = true;
+  load_palette(*m);
 }
 
 // Text modes: blanks in light grey on black over the whole screen, through
@@ -687,6 +746,34 @@ void fg_print(const char *text, int length) {
   kit::print(p, text, length, state.cursor_x, state.cursor_y, state.clip);
 }
 
+// --- the palette ----------------------------------------------------------------------
+
+void fg_setrgb(int number, int red, int green, int blue) {
+  start();
+  if (!mode().graphics || !has_dac() || !kit::palette::dac_entry(number)) return;
+  dac_write(number, {kit::palette::level(red), kit::palette::level(green),
+                     kit::palette::level(blue)});
+  state.changed = true;
+}
+
+// Without a DAC, the entries the kit's own adapter keeps for the mode.
+void fg_getrgb(int number, int16_t *red, int16_t *green, int16_t *blue) {
+  start();
+  kit::Dac d = {0, 0, 0};
+  if (kit::palette::dac_entry(number))
+    d = has_dac() ? dac_read(number) : kit::palette::default_dac(mode().colours, number);
+  if (red) *red = d.r;
+  if (green) *green = d.g;
+  if (blue) *blue = d.b;
+}
+
+void fg_palette(int number, int colour) {
+  start();
+  if (!mode().graphics || mode().colours != 16 || !kit::palette::register_entry(number)) return;
+  palette_register(number, kit::palette::ega_bits(colour));
+  state.changed = true;
+}
+
 // --- page copies ------------------------------------------------------------------
 
 void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
@@ -714,6 +801,27 @@ void fg_intkey(unsigned char *key, unsigned char *aux) {
   }
   if (key) *key = 0;
   if (aux) *aux = 0;
+}
+
+// INT 16h function 1 answers the keystroke that waits in AX, as function 0
+// would, and leaves it in the buffer.
+int fg_peekkey(unsigned char *key, unsigned char *aux) {
+  dos::Regs r;
+  r.ax = 0x0100;
+  dos::intr<0x16>(r);
+  const bool waits = !r.zero();
+  translate(waits ? r.ax : 0, key, aux);
+  return waits ? 1 : 0;
+}
+
+// INT 16h function 2 answers the shift flags in AL, the byte the keyboard
+// interrupt keeps at 0040:0017: bit 0 right Shift, 1 left Shift, 2 Ctrl,
+// 3 Alt, and above them the locks and Insert, which the kit leaves out.
+int fg_getshift(void) {
+  dos::Regs r;
+  r.ax = 0x0200;
+  dos::intr<0x16>(r);
+  return r.ax & 0x0F;
 }
 
 void fg_getkey(unsigned char *key, unsigned char *aux) {

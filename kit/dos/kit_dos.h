@@ -29,11 +29,16 @@ struct State {
 
 extern State state;
 
-// Video memory; in the 16-colour mode (BIOS mode 0Dh) the video BIOS puts
-// page n at n * 2000h, 8000 bytes a plane, 40 bytes a row.
+// Video memory. In the 16-colour modes each plane holds a byte for 8
+// pixels, so a row takes width / 8 bytes (40 in mode 13, 80 in modes 16 and
+// 18), and the video BIOS puts page n at n times the mode's page step
+// (core/modes.h: 2000h in mode 13, 8000h in mode 16). Mode 19 has a byte a
+// pixel, 320 a row.
 constexpr uint16_t kVideo = 0xA000;
-constexpr uint16_t kPlanarPageBytes = 0x2000;
-constexpr int kPlanarRowBytes = 40;
+inline int planar_row_bytes(const kit::ModeInfo &m) { return m.width >> 3; }
+inline uint16_t planar_offset(const kit::ModeInfo &m, int page, int x, int y) {
+  return uint16_t(page * kit::planar_page_step(m.number) + y * planar_row_bytes(m) + (x >> 3));
+}
 
 // Shows or hides the driver's pointer for a moment, whatever the program's
 // own record says (the pointer is drawn into video memory).

@@ -21,6 +21,12 @@ struct Named;  // src/outputs.h
 // The script's shots are added to *files, for the kit to check that no two
 // of the run's files are one. It opens nothing: start_headless_outputs
 // opens the frame index, once every check of the run has passed.
+// Polls in a row without a wait: a program that spins on fg_intkey. Its
+// virtual clock would never move, so after this many it is moved to the next
+// event, which the poll after delivers. The kit's clock in a recorded or
+// played run keeps the same rule (session.h).
+inline constexpr int kSpinLimit = 100000;
+
 std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
                                                const std::string &source,
                                                const std::string &frames_dir,

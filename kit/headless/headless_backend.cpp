@@ -26,9 +26,6 @@ namespace {
 // Once the script has no event left, a program may run on this long before
 // it is taken to be waiting for input that will never come.
 constexpr int64_t kIdleTicks = 1000;
-// Polls in a row without a wait: a program that spins on fg_intkey. Its
-// virtual clock would never move, so it is moved to the next event.
-constexpr int kSpinLimit = 100000;
 
 // Beside the frames: each one's file, the tick it was presented at and that
 // time in milliseconds, so that other tools can put the motion back together.
@@ -141,6 +138,15 @@ class HeadlessBackend final : public Backend {
         host_.trace_event("mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
                           std::to_string(e.buttons));
         return true;
+      case ScriptEvent::Kind::hold:
+      case ScriptEvent::Kind::release: {
+        const int held = e.kind == ScriptEvent::Kind::hold ? held_ | e.buttons : held_ & ~e.buttons;
+        if (held == held_) return false;
+        held_ = held;
+        host_.shift_flags(held_);
+        host_.trace_event("shift " + std::to_string(held_));
+        return true;
+      }
       case ScriptEvent::Kind::shot: {
         std::string error;
         const char *file = script_.file(e);
@@ -216,6 +222,7 @@ class HeadlessBackend final : public Backend {
   frame::PageCopy written_;  // the page as the last frame showed it
   int frames_presented_ = 0;
   int spins_ = 0;
+  int held_ = 0;  // the shift flags the script's holds and releases leave
   bool failed_ = false;  // a frame or shot could not be written
   bool started_ = false;  // every check passed and the outputs are open
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,6 +121,15 @@ size_t count_event_lines(std::string_view text) {
 
 }  // namespace
 
+int shift_from_name(std::string_view name) {
+  // The bits of the BIOS's shift flags (fg_getshift).
+  if (same_letters(name, "shift")) return 2;
+  if (same_letters(name, "rshift")) return 1;
+  if (same_letters(name, "ctrl")) return 4;
+  if (same_letters(name, "alt")) return 8;
+  return 0;
+}
+
 bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux) {
   if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7f) {
     *key = static_cast<uint8_t>(name[0]);
@@ -133,6 +143,38 @@ bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux) {
       return true;
     }
   return false;
+}
+
+std::string format_tick(Nanos t) {
+  const int64_t whole = clock::tick_at(t);
+  const Nanos rest = t - clock::start_of_tick(whole);
+  std::string text = std::to_string(whole);
+  if (rest == 0) return text;
+  // Ten decimals hold a nanosecond (a tick is 54925401.6 ns), so one of
+  // these reads back exactly; the shortest is written.
+  for (int digits = 1; digits <= 12; ++digits) {
+    char fraction[24];
+    std::snprintf(fraction, sizeof fraction, "%.*f", digits, double(rest) / clock::kTickNs);
+    if (fraction[0] != '0') continue;  // rounded up to a whole tick
+    const std::string candidate = text + (fraction + 1);
+    Nanos back = 0;
+    if (parse_tick(candidate, &back) && back == t) return candidate;
+  }
+  char fraction[24];
+  std::snprintf(fraction, sizeof fraction, "%.12f", double(rest) / clock::kTickNs);
+  return text + (fraction + 1);
+}
+
+std::string key_event(uint8_t key, uint8_t aux) {
+  if (aux == 0 && key > 0x20 && key < 0x7f) return std::string("key ") + static_cast<char>(key);
+  for (const Named &k : kNamedKeys)
+    if (k.key == key && k.aux == aux) {
+      std::string name = k.name;
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      if (name.size() == 4 && name[0] == 'P' && name[1] == 'g') name[2] -= 'a' - 'A';  // PgUp, PgDn
+      return "key " + name;
+    }
+  return "raw " + std::to_string(key) + " " + std::to_string(aux);
 }
 
 bool parse_script(std::string_view text, const std::string &source, Script *script,
@@ -202,8 +244,13 @@ bool parse_script(std::string_view text, const std::string &source, Script *scri
       e.name = static_cast<uint32_t>(out.names.size());
       out.names.append(rest[0]);
       out.names += '\0';
+    } else if (verb == "hold" || verb == "release") {
+      const int bit = args == 1 ? shift_from_name(rest[0]) : 0;
+      if (bit == 0) return refuse("hold and release take Shift, RShift, Ctrl or Alt");
+      e.kind = verb == "hold" ? ScriptEvent::Kind::hold : ScriptEvent::Kind::release;
+      e.buttons = static_cast<uint8_t>(bit);
     } else {
-      return refuse("the event is key, raw, mouse or shot");
+      return refuse("the event is key, raw, mouse, shot, hold or release");
     }
     out.events.push_back(e);
   }

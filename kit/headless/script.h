@@ -7,6 +7,12 @@
 //   TICK raw KEY AUX       any pair of codes, decimal or 0x hexadecimal
 //   TICK mouse X Y [BUTTONS]  the pointer moves to (X, Y); buttons as a bit mask
 //   TICK shot FILE.png     the visual page as it stands, written as PNG
+//   TICK hold KEY          a modifier key goes down and stays down: Shift
+//                          (the left one), RShift, Ctrl or Alt
+//   TICK release KEY       and comes up again
+//
+// What is held shows in the BIOS's shift flags (fg_getshift) only; a key
+// event gives the codes it names whatever is held.
 //
 // Blank lines and lines that start with # are skipped. TICK is decimal, with
 // or without a fraction, and below kMaxTick. Numbers are decimal (a leading 0
@@ -34,12 +40,12 @@ inline constexpr int64_t kMaxTick = 0x1800B0;  // 1573040
 // One event, kept small: a script of many short lines must not cost many
 // times its own size.
 struct ScriptEvent {
-  enum class Kind : uint8_t { key, mouse, shot };
+  enum class Kind : uint8_t { key, mouse, shot, hold, release };
   Nanos at = 0;
   int32_t line = 0;
   Kind kind = Kind::key;
   uint8_t key = 0, aux = 0;
-  uint8_t buttons = 0;
+  uint8_t buttons = 0;  // a mouse event's buttons; a hold's or release's shift bit
   int16_t x = 0, y = 0;
   uint32_t name = 0;  // a shot's file name: its offset in Script::names
 };
@@ -56,9 +62,20 @@ struct Script {
 bool parse_script(std::string_view text, const std::string &source, Script *out,
                   std::string *error);
 
+// The BIOS shift flag a modifier key's name stands for (Shift, RShift,
+// Ctrl, Alt, in any case); 0 for another name.
+int shift_from_name(std::string_view name);
+
 // The keystroke a key name gives, as a PC keyboard gives it; false for a
 // name it does not know.
 bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux);
+
+// Writing a script: the shortest tick, whole or with a fraction, that reads
+// back as exactly time t (t >= 0, before kMaxTick); and a keystroke's event,
+// "key NAME" where a name gives exactly that keystroke, otherwise
+// "raw KEY AUX".
+std::string format_tick(Nanos t);
+std::string key_event(uint8_t key, uint8_t aux);
 
 }  // namespace kit
 

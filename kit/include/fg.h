@@ -94,6 +94,14 @@ PELKIT_API void fg_text(const char *text, int length);
 // From the graphics cursor, the first cell's lower-left corner; it moves on.
 PELKIT_API void fg_print(const char *text, int length);
 
+// --- the palette --------------------------------------------------------------
+// Components and EGA colours keep their low 6 bits; an entry number out of
+// range, or a text mode, changes nothing. A mode set loads the mode's
+// default palette again. Every change shows at once.
+PELKIT_API void fg_setrgb(int number, int red, int green, int blue);  // DAC entry 0..255, 0..63 each
+PELKIT_API void fg_getrgb(int number, int16_t *red, int16_t *green, int16_t *blue);
+PELKIT_API void fg_palette(int number, int colour);  // 16-colour modes: entry 0..15 shows EGA colour rgbRGB
+
 // --- page copies -------------------------------------------------------------
 // In the 16-colour mode these move whole 8-pixel columns: minx is taken down
 // to a multiple of 8, maxx up to the column's last pixel and newx down.
@@ -106,6 +114,10 @@ PELKIT_API void fg_restore(int minx, int maxx, int miny, int maxy);  // hidden -
 PELKIT_API void fg_intkey(unsigned char *key, unsigned char *aux);  // never waits; 0, 0 when none
 PELKIT_API void fg_getkey(unsigned char *key, unsigned char *aux);  // waits for a keystroke
 PELKIT_API void fg_waitkey(void);  // discards what waits, then waits for one keystroke
+// 1 and the next keystroke, left in the buffer, when one waits; else 0 and 0, 0.
+PELKIT_API int fg_peekkey(unsigned char *key, unsigned char *aux);
+// The BIOS shift flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt held.
+PELKIT_API int fg_getshift(void);
 
 // --- time ----------------------------------------------------------------------
 PELKIT_API void fg_waitfor(int ticks);     // until the BIOS tick count has advanced by ticks

@@ -73,6 +73,7 @@ void Events::handle(const SDL_Event &e) {
     case SDL_KEYUP:
       repeat_until(event_time(e.key.timestamp));
       modifiers_ = e.key.keysym.mod;
+      tell_shift();
       typematic_.release(e.key.keysym.scancode);
       break;
     case SDL_MOUSEMOTION:
@@ -110,6 +111,7 @@ Nanos Events::event_time(uint32_t timestamp) {
 void Events::key_down(const SDL_Keysym &k, Nanos when) {
   repeat_until(when);
   modifiers_ = k.mod;
+  tell_shift();
   switch (display_key(k.scancode, k.mod)) {
     case DisplayKey::fullscreen:
       typematic_.stop();
@@ -135,6 +137,16 @@ void Events::type(SDL_Scancode scancode, SDL_Keycode keycode) {
     host_.keystroke(key->key, key->aux);
     input_delivered_ = true;
   }
+}
+
+// The modifiers as the event left them (SDL's record, which a key's own
+// event already shows), told to the program when they changed.
+void Events::tell_shift() {
+  const int flags = shift_flags(modifiers_);
+  if (flags == shift_) return;
+  shift_ = flags;
+  host_.shift_flags(flags);
+  input_delivered_ = true;
 }
 
 void Events::repeat_until(Nanos when) {

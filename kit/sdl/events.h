@@ -70,12 +70,14 @@ class Events {
   Nanos event_time(uint32_t timestamp);
   void key_down(const SDL_Keysym &k, Nanos when);
   void type(SDL_Scancode scancode, SDL_Keycode keycode);
+  void tell_shift();
   void mouse_at(int wx, int wy);
 
   Host &host_;
   WindowActions &window_;
   Typematic typematic_;
   uint16_t modifiers_ = 0;
+  int shift_ = 0;  // the shift flags last told
   std::optional<layout::Point> last_mouse_;
   int buttons_ = 0;
   bool input_delivered_ = false;

@@ -25,6 +25,15 @@ unsigned key_modifiers(uint16_t m) {
   return out;
 }
 
+int shift_flags(uint16_t m) {
+  int out = 0;
+  if (m & KMOD_RSHIFT) out |= shift::kRightShift;
+  if (m & KMOD_LSHIFT) out |= shift::kLeftShift;
+  if (m & KMOD_CTRL) out |= shift::kCtrl;
+  if (m & KMOD_ALT) out |= shift::kAlt;
+  return out;
+}
+
 std::optional<BiosKey> bios_keystroke(SDL_Scancode scancode, SDL_Keycode keycode,
                                       uint16_t modifiers) {
   // SDL's keycode for a printable key is the character the layout gives.

@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "backend/backend.h"
 #include "backend/keytable.h"
 
 namespace kit {
 
 // The table's modifier bits for SDL's KMOD_ bits.
 unsigned key_modifiers(uint16_t sdl_modifiers);
+
+// The BIOS shift flags (backend.h's shift:: bits) for SDL's KMOD_ bits.
+int shift_flags(uint16_t sdl_modifiers);
 
 // The keystroke that pressing this key with these modifiers (SDL's KMOD_ bits)
 // gives, or nothing (see the table's bios_keystroke).

@@ -55,9 +55,17 @@ class Adapter::Copier {
   int source_, dest_;
 };
 
+namespace {
+
+// The VGA and the MCGA have a DAC; the EGA shows its palette registers' colours.
+bool has_dac(AdapterKind kind) { return kind == AdapterKind::vga || kind == AdapterKind::mcga; }
+
+}  // namespace
+
 Adapter::Adapter(AdapterKind kind) : kind_(kind), mode_(find_mode(3)) {
   text_.fill(kBlankCell);
   clip_ = whole_page(*mode_);
+  palette_.reset(mode_->colours, has_dac(kind_));
 }
 
 bool Adapter::set_mode(int number) {
@@ -85,8 +93,18 @@ bool Adapter::set_mode(int number) {
   cursor_x_ = cursor_y_ = 0;
   clip_ = whole_page(*m);
   text_row_ = text_column_ = 0;
+  // As the video BIOS loads the mode's palette with the mode.
+  palette_.reset(m->colours, has_dac(kind_));
   ++version_;
   return true;
+}
+
+void Adapter::set_rgb(int number, int red, int green, int blue) {
+  if (mode_->graphics && palette_.set_rgb(number, red, green, blue)) ++version_;
+}
+
+void Adapter::set_palette(int number, int colour) {
+  if (mode_->graphics && palette_.set_register(number, colour)) ++version_;
 }
 
 void Adapter::set_active(int page) {
@@ -103,8 +121,6 @@ void Adapter::set_visual(int page) {
 void Adapter::set_hidden(int page) {
   if (valid_page(page)) hidden_ = page;
 }
-
-const Rgb *Adapter::palette() const { return mode_->colours == 256 ? kPalette256 : kPalette16; }
 
 uint8_t Adapter::pixel(int page, int x, int y) const {
   if (!mode_->graphics || !valid_page(page) || x < 0 || y < 0 || x > max_x() || y > max_y())

@@ -15,6 +15,7 @@
 #include "core/draw.h"
 #include "core/shapes.h"
 #include "core/modes.h"
+#include "core/palette.h"
 #include "core/types.h"
 
 namespace kit {
@@ -27,7 +28,7 @@ class Adapter {
   const ModeInfo &mode() const { return *mode_; }
   // Sets the mode and resets the kit's state: active, visual and hidden page
   // 0, colour 0, cursor (0, 0), clipping region the whole screen, video
-  // memory cleared. False, with nothing changed, when the adapter lacks it.
+  // memory cleared, the mode's default palette. False, with nothing changed, when the adapter lacks it.
   bool set_mode(int number);
 
   int page_count() const { return page_count_; }
@@ -93,7 +94,15 @@ class Adapter {
 
   uint8_t pixel(int page, int x, int y) const;
   const uint8_t *page_data(int page) const;
-  const Rgb *palette() const;
+  // The colours the visual page shows, mode().colours entries.
+  const Rgb *palette() const { return palette_.shown(); }
+
+  // The palette (core/palette.h): a DAC entry, 6 bits a component, and in a
+  // 16-colour mode the EGA colour each of the 16 entries shows. In a text
+  // mode neither changes. A change shows at once: the picture changes.
+  void set_rgb(int number, int red, int green, int blue);
+  Dac rgb(int number) const { return palette_.rgb(number); }
+  void set_palette(int number, int colour);
 
   // Grows on every change to what the visual page shows.
   uint64_t version() const { return version_; }
@@ -136,6 +145,7 @@ class Adapter {
   int colour_ = 0;
   int cursor_x_ = 0, cursor_y_ = 0;
   Clip clip_{};
+  Palette palette_;
   int text_row_ = 0, text_column_ = 0;
   uint64_t version_ = 0;
 };

@@ -58,6 +58,31 @@ void fg_waitkey(void) {
   wait_for_keystroke(k);
 }
 
+int fg_peekkey(unsigned char *key, unsigned char *aux) {
+  if (kit::ended("fg_peekkey")) {
+    put(key, 0);
+    put(aux, 0);
+    return 0;
+  }
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_peekkey");
+  k.poll_for_input();
+  const kit::Keystroke s = k.keys.peek();
+  const int waiting = k.keys.empty() ? 0 : 1;
+  put(key, s.key);
+  put(aux, s.aux);
+  c.results(waiting, s.key, s.aux);
+  return waiting;
+}
+
+int fg_getshift(void) {
+  if (kit::ended("fg_getshift")) return 0;
+  kit::Kit &k = kit::instance();
+  Call c(k, "fg_getshift");
+  k.poll_for_input();
+  return c.result(k.shift);
+}
+
 int fg_mouseini(void) {
   if (kit::ended("fg_mouseini")) return -1;
   kit::Kit &k = kit::instance();

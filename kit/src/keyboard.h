@@ -28,6 +28,8 @@ class KeyBuffer {
   }
   bool empty() const { return head_ == tail_; }
   int size() const { return (tail_ - head_ + kSlots) % kSlots; }
+  // The oldest keystroke, left in the buffer; {0, 0} when none waits.
+  Keystroke peek() const { return empty() ? Keystroke{} : slots_[head_]; }
   // The oldest keystroke, removed; {0, 0} when none waits.
   Keystroke pop() {
     if (empty()) return {};

@@ -79,7 +79,26 @@ Kit::Kit(const Settings &settings, std::string *error)
     files.push_back({"KIT_TRACE=" + printable(settings.trace), settings.trace});
   if (!settings.record.empty())
     files.push_back({"KIT_RECORD=" + printable(settings.record), settings.record});
+  if (!settings.input_record.empty())
+    files.push_back(
+        {"KIT_INPUT_RECORD=" + printable(settings.input_record), settings.input_record});
   std::unique_ptr<Backend> backend;
+  const bool playing = !settings.headless && (!settings.input.empty() || !settings.input_text.empty());
+  if (playing) {
+    // A script played in a window: its shots are the headless back-end's,
+    // and are skipped there.
+    try {
+      std::string script = settings.input_text, source = "input script";
+      if (!settings.input.empty()) {
+        if (!read_script(settings.input, &script, error)) return;
+        source = settings.input;
+      }
+      if (!parse_script(script, source, &played_, error)) return;
+    } catch (const std::bad_alloc &) {
+      *error = "not enough memory to read the input script";
+      return;
+    }
+  }
   if (settings.headless) {
     try {
       std::string script = settings.input_text, source = "input script";
@@ -104,12 +123,18 @@ Kit::Kit(const Settings &settings, std::string *error)
     return false;
   };
   if (!writable("KIT_TRACE=", settings.trace, true) ||
-      !writable("KIT_RECORD=", settings.record, false))
+      !writable("KIT_RECORD=", settings.record, false) ||
+      !writable("KIT_INPUT_RECORD=", settings.input_record, false))
     return;
 
-  // Then the outputs: the recording (under a temporary name until it is
+  // Then the outputs: the recordings (under temporary names until they are
   // whole), the frame index and last the trace.
   if (!settings.record.empty() && !recordings_.start(settings.record, error)) return;
+  if (!settings.input_record.empty() &&
+      !input_record_.start(settings.input_record, script_header(settings), error)) {
+    recordings_.drop();
+    return;
+  }
   if (backend && !start_headless_outputs(*backend, error)) return;
   if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
   if (settings.headless) {
@@ -119,17 +144,23 @@ Kit::Kit(const Settings &settings, std::string *error)
     backend_ = video.make(*this);
     input_only_in_graphics_ = video.input_only_in_graphics;
   }
-  if (backend_) mouse.present = settings.mouse && backend_->has_mouse();
+  if (!backend_) return;
+  mouse.present = settings.mouse && backend_->has_mouse();
+  if (!settings.headless && (playing || input_record_.on()))
+    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
+                                         settings.input.empty() ? "input script" : settings.input);
 }
 
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
   if (backend_) {
+    input_record_.finish(now(), ending.empty() ? "the program ended" : ending);
     recordings_.finish();
     backend_->shutdown();
   } else {
     recordings_.drop();  // refused before it ran: no word, and no file
+    input_record_.drop();
   }
   trace_.close();
 }
@@ -147,6 +178,23 @@ void Kit::set_mode(int mode) {
     backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
   else if (was_graphics)
     backend_->leave_graphics();
+}
+
+std::string Kit::script_header(const Settings &settings) const {
+  const char *video = settings.headless ? "headless"
+                      : settings.video  ? settings.video->name
+                                        : backend_entries().front().name;
+  const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
+                             : settings.adapter == AdapterKind::cga ? "cga"
+                                                                    : "vga";
+  std::string header = "# input script recorded from " + printable(program_name()) + " on the " +
+                       video + " back-end, KIT_ADAPTER=" + adapter_name +
+                       (settings.mouse ? "" : " KIT_MOUSE=none");
+  if (!settings.input.empty()) header += " KIT_INPUT=" + printable(settings.input);
+  header +=
+      "\n# each event at the kit's tick (18.2 a second) at which the program took it in; "
+      "replay with KIT_VIDEO=headless KIT_INPUT=this-file\n";
+  return header;
 }
 
 Picture Kit::picture() const {
@@ -167,9 +215,76 @@ Picture Kit::picture() const {
 
 const char *Kit::program_name() const { return program_invocation_short_name; }
 
-void Kit::keystroke(uint8_t key, uint8_t aux) { keys.push({key, aux}); }
+void Kit::keystroke(uint8_t key, uint8_t aux) {
+  Input in;
+  in.key = key;
+  in.aux = aux;
+  if (session_) session_->came(in);
+  else apply_input(in);
+}
 
 void Kit::mouse_moved(int x, int y) {
+  Input in;
+  in.kind = Input::Kind::motion;
+  in.x = x;
+  in.y = y;
+  if (session_) session_->came(in);
+  else apply_input(in);
+}
+
+void Kit::mouse_buttons(int buttons) {
+  Input in;
+  in.kind = Input::Kind::buttons;
+  in.buttons = buttons;
+  if (session_) session_->came(in);
+  else apply_input(in);
+}
+
+// Each modifier that went down or up is an input of its own, so that it is
+// recorded, and taken in, at its place among the keystrokes.
+void Kit::shift_flags(int flags) {
+  flags &= shift::kAll;
+  for (int bit = 1; bit <= shift::kAll; bit <<= 1) {
+    if ((flags & bit) == (reported_shift_ & bit)) continue;
+    Input in;
+    in.kind = flags & bit ? Input::Kind::hold : Input::Kind::release;
+    in.buttons = bit;
+    if (session_) session_->came(in);
+    else apply_input(in);
+  }
+  reported_shift_ = flags;
+}
+
+void Kit::apply_input(const Input &in) {
+  switch (in.kind) {
+    case Input::Kind::key:
+      keys.push({in.key, in.aux});
+      input_record_.key(now(), in.key, in.aux);
+      return;
+    case Input::Kind::motion:
+      move_mouse(in.x, in.y);
+      input_record_.mouse(now(), in.x, in.y, mouse.buttons);
+      return;
+    case Input::Kind::buttons:
+      mouse.buttons = in.buttons;
+      input_record_.mouse(now(), mouse.x, mouse.y, mouse.buttons);
+      return;
+    case Input::Kind::hold:
+    case Input::Kind::release:
+      if (in.kind == Input::Kind::hold) shift |= in.buttons;
+      else shift &= ~in.buttons;
+      input_record_.modifier(now(), in.buttons, in.kind == Input::Kind::hold);
+      return;
+    case Input::Kind::mouse:
+      // A script's mouse event: where the pointer went and the buttons then.
+      move_mouse(in.x, in.y);
+      mouse.buttons = in.buttons;
+      input_record_.mouse(now(), in.x, in.y, mouse.buttons);
+      return;
+  }
+}
+
+void Kit::move_mouse(int x, int y) {
   x = std::clamp(x, 0, adapter.max_x());
   y = std::clamp(y, 0, adapter.max_y());
   if (x == mouse.x && y == mouse.y) return;
@@ -181,14 +296,13 @@ void Kit::mouse_moved(int x, int y) {
   }
 }
 
-void Kit::mouse_buttons(int buttons) { mouse.buttons = buttons; }
-
 void Kit::end_if_signalled() {
   if (signals::pending()) signals::end_by_signal();
 }
 
 void Kit::poll() {
-  backend_->poll();
+  if (session_) session_->poll();
+  else backend_->poll();
   end_if_signalled();
 }
 
@@ -199,10 +313,11 @@ void Kit::poll_for_input() {
   // times a second.
   constexpr unsigned kPollsBetweenLooks = 256;
   constexpr Nanos kSecond = 1'000'000'000;
+  // The back-end's clock: the kit's own may stand still while it polls.
   if (polling_since_ < 0) {
-    polling_since_ = now();
+    polling_since_ = backend_->now();
     polls_ = 0;
-  } else if (++polls_ % kPollsBetweenLooks == 0 && now() - polling_since_ >= kSecond) {
+  } else if (++polls_ % kPollsBetweenLooks == 0 && backend_->now() - polling_since_ >= kSecond) {
     end_without_input("polls for a keystroke without pausing");
   }
 }

@@ -11,8 +11,11 @@
 
 #include "adapter.h"
 #include "backend/backend.h"
+#include "headless/script.h"
+#include "input_record.h"
 #include "keyboard.h"
 #include "recordings.h"
+#include "session.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -40,19 +43,27 @@ class Kit final : public Host {
   Adapter adapter;
   KeyBuffer keys;
   MouseState mouse;
+  // The BIOS shift flags (keyboard.h's shift bits) as the back-end last told them.
+  int shift = 0;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;
 
-  Nanos now() { return backend_->now(); }
+  // The kit's clock: the back-end's, or in a window whose run records or
+  // plays its input, the one session.h keeps.
+  Nanos now() { return session_ ? session_->now() : backend_->now(); }
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
     recordings_.record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     polling_since_ = -1;
-    if (deadline == kForever && wake_on_input && !input_can_come())
-      end_without_input("waits for a keystroke");
-    backend_->wait_until(deadline, wake_on_input);
+    if (session_) {
+      session_->wait_until(deadline, wake_on_input);
+    } else {
+      if (deadline == kForever && wake_on_input && !input_can_come())
+        end_without_input("waits for a keystroke");
+      backend_->wait_until(deadline, wake_on_input);
+    }
     end_if_signalled();
   }
   // Delivers the events that are due without waiting; a signal that came
@@ -79,7 +90,10 @@ class Kit final : public Host {
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
+  void shift_flags(int flags) override;
   void pointer_changed() { ++pointer_version_; }
+  // An input reaches the program (and KIT_INPUT_RECORD's script) now.
+  void apply_input(const Input &in);
   void save_screenshot() override { recordings_.save_screenshot(); }
   void toggle_recording() override { recordings_.toggle_recording(); }
 
@@ -95,6 +109,7 @@ class Kit final : public Host {
   std::string ending;
 
  private:
+  friend class Session;
   // Whether a keystroke or mouse event can still reach the program: not in
   // a back-end whose input comes through its window while no window is open
   // (no display can show one, or a text mode is in force).
@@ -102,9 +117,17 @@ class Kit final : public Host {
   // Says on stderr that the program `doing` something input alone can end,
   // where none can come, and ends it with kExitNoInput.
   [[noreturn]] void end_without_input(const char *doing);
+  // The pointer to (x, y), kept on the screen.
+  void move_mouse(int x, int y);
+  // The comment lines that open KIT_INPUT_RECORD's script.
+  std::string script_header(const Settings &settings) const;
 
   std::unique_ptr<Backend> backend_;
   Trace trace_;
+  InputRecord input_record_;
+  int reported_shift_ = 0;  // the shift flags as the back-end last told them
+  Script played_;                     // KIT_INPUT's script, played in a window
+  std::unique_ptr<Session> session_;  // the kit's own clock, when input is recorded or played there
   uint64_t pointer_version_ = 0;
   Recordings recordings_;
   Scaling scaling_ = Scaling::sharp;  // KIT_SCALE

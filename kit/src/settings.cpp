@@ -55,6 +55,7 @@ bool read_settings(Settings *out, std::string *error) {
   s.trace = env("KIT_TRACE");
   s.frames = env("KIT_FRAMES");
   s.record = env("KIT_RECORD");
+  s.input_record = env("KIT_INPUT_RECORD");
   const std::string size = env("KIT_RECORD_SIZE");
   if (size == "1:1") {
     s.record_shape = record::Shape::pixels;
@@ -72,8 +73,8 @@ bool read_settings(Settings *out, std::string *error) {
     }
     s.scaling = *scaling;
   }
-  if (!s.headless && (!s.input.empty() || !s.frames.empty())) {
-    *error = "KIT_INPUT and KIT_FRAMES need KIT_VIDEO=headless";
+  if (!s.headless && !s.frames.empty()) {
+    *error = "KIT_FRAMES needs KIT_VIDEO=headless";
     return false;
   }
   *out = s;

@@ -22,6 +22,7 @@ var kitPage = (function () {
     // thousands), for benchmarks.
     presents: [],
     ended: null,  // the exit status, once the program has ended
+    recorded: null,  // with ?record, the input script, once the program has ended
     sleeps: 0,    // how often the program has slept (the tests count them)
 
     // The program's waits: until `ms` have passed or an event wakes it.
@@ -114,9 +115,33 @@ var kitPage = (function () {
   }
   Module.print = (text) => show(text, '');
   Module.printErr = (text) => show(text, 'err');
+  // The program's name, as argv[0] gives it (the recorded input's header
+  // names it): the page's own, ticker for ticker.html.
+  const programName = location.pathname.split('/').pop().replace(/\.html$/, '') || 'program';
+  Module.thisProgram = programName;
+  // With ?record the run's input is written as an input script, offered as
+  // a download when the program ends (and kept in page.recorded).
+  const recordPath = '/input-recorded.txt';
+  function offerRecording() {
+    let text;
+    try {
+      text = FS.readFile(recordPath, {encoding: 'utf8'});
+    } catch (e) {
+      return;
+    }
+    page.recorded = text;
+    const name = programName + '-input.txt';
+    const link = document.createElement('a');
+    link.id = 'recorded';
+    link.download = name;
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.textContent = 'download the recorded input (' + name + ')';
+    status.after(' ', link);
+  }
   Module.onExit = (code) => {
     page.ended = code;
     status.textContent = 'ended with status ' + code;
+    offerRecording();
   };
   Module.onAbort = (what) => {
     status.textContent = 'stopped: ' + what;
@@ -136,13 +161,31 @@ var kitPage = (function () {
     };
   };
   // The kit's settings that make sense on a page, from the address:
-  // ?adapter=ega, ?mouse=none, ?scale=exact, ?trace.
+  // ?adapter=ega, ?mouse=none, ?scale=exact, ?trace, ?record, and ?input=URL,
+  // an input script (served beside the page) played in front of the user.
   Module.preRun = [() => {
     const q = new URLSearchParams(location.search);
     if (q.has('adapter')) ENV.KIT_ADAPTER = q.get('adapter');
     if (q.has('scale')) ENV.KIT_SCALE = q.get('scale');
     if (q.has('mouse')) ENV.KIT_MOUSE = q.get('mouse');
     if (q.has('trace')) ENV.KIT_TRACE = '/trace.txt';
+    if (q.has('record')) ENV.KIT_INPUT_RECORD = recordPath;
+    if (q.get('input')) {
+      const url = new URL(q.get('input'), location.href);
+      addRunDependency('kit-input');
+      fetch(url)
+        .then((r) => {
+          if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+          return r.text();
+        })
+        .then((text) => {
+          FS.writeFile('/input.txt', text);
+          ENV.KIT_INPUT = '/input.txt';
+        })
+        .catch((e) => show('the input script ' + url + ' could not be read (' + e.message +
+                           '); the program runs without it', 'err'))
+        .finally(() => removeRunDependency('kit-input'));
+    }
   }];
   // A program's end unwinds its stack by throwing; that is no error of the page's.
   window.addEventListener('unhandledrejection', (e) => {

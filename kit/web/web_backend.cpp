@@ -254,6 +254,12 @@ class WebBackend final : public Backend {
     if (e.altKey) mods |= keymod::kAlt;
     if (e.metaKey) mods |= keymod::kHost;
     mods_ = mods;
+    // The event's flags say whether Shift is held, its code which Shift
+    // went down or up.
+    const bool down = type != EMSCRIPTEN_EVENT_KEYUP;
+    if (usage == hid::kShiftLeft) left_shift_ = down;
+    if (usage == hid::kShiftRight) right_shift_ = down;
+    tell_shift(e.shiftKey, e.ctrlKey, e.altKey);
     const Nanos at = now();
     page_wake();
     if (type == EMSCRIPTEN_EVENT_KEYUP) {
@@ -277,6 +283,25 @@ class WebBackend final : public Backend {
     held_ = usage;
     held_kept_ = type_key(usage, typed) && !browsers_key(usage, mods);
     return held_kept_;
+  }
+
+  // The BIOS shift flags for what the last event says is held, told to the
+  // program when they changed. A Shift held since before the page had the
+  // focus counts as the left one.
+  void tell_shift(bool shift_key, bool ctrl, bool alt) {
+    if (!shift_key) left_shift_ = right_shift_ = false;
+    int flags = 0;
+    if (shift_key) {
+      if (right_shift_) flags |= shift::kRightShift;
+      if (left_shift_ || !right_shift_) flags |= shift::kLeftShift;
+    }
+    if (ctrl) flags |= shift::kCtrl;
+    if (alt) flags |= shift::kAlt;
+    if (flags == shift_) return;
+    shift_ = flags;
+    host_.shift_flags(flags);
+    host_.trace_event("shift " + std::to_string(flags));
+    input_delivered_ = true;
   }
 
   // The character the host's layout makes of the key, when it is one
@@ -312,8 +337,10 @@ class WebBackend final : public Backend {
   }
 
   static EM_BOOL on_blur(int, const EmscriptenFocusEvent *, void *self) {
-    // The key's release will go elsewhere.
-    static_cast<WebBackend *>(self)->typematic_.stop();
+    // The key's release will go elsewhere: nothing counts as held now.
+    auto *b = static_cast<WebBackend *>(self);
+    b->typematic_.stop();
+    b->tell_shift(false, false, false);
     return false;
   }
 
@@ -335,6 +362,7 @@ class WebBackend final : public Backend {
   bool mouse(int type, const EmscriptenMouseEvent &e) {
     if (!graphics_) return false;
     page_wake();
+    tell_shift(e.shiftKey, e.ctrlKey, e.altKey);
     // CSS pixels in the canvas to device pixels, taking the middle of the
     // CSS pixel, then to the mode pixel under it.
     if (type != EMSCRIPTEN_EVENT_MOUSEUP) {
@@ -380,6 +408,8 @@ class WebBackend final : public Backend {
   uint16_t held_ = hid::kUnknown;  // the last key pressed
   bool held_kept_ = false;         // and whether the browser was kept from it
   unsigned mods_ = 0;
+  bool left_shift_ = false, right_shift_ = false;  // which Shift keys are down
+  int shift_ = 0;                                  // the shift flags last told
   std::optional<layout::Point> last_mouse_;
   int buttons_ = 0;
   bool input_delivered_ = false;

@@ -34,6 +34,31 @@ TEST(Layout, PictureIsTheLargestWholeScaleOf4By3Centred) {
   }
 }
 
+// The 640-wide modes take a 640x480 picture at each scale: 350 rows
+// spread over 480 (each on one or two picture rows, none lost), 480 rows
+// one to one; and a point maps back to the pixel it shows.
+TEST(Layout, WideModesFill4By3) {
+  EXPECT_EQ(layout::display_height(640), 480);
+  const layout::Fit f = layout::fit_picture(640, 1920, 1080);
+  EXPECT_EQ(f.scale, 2);
+  EXPECT_EQ(f.dest, (Rect{320, 60, 1280, 960}));
+  for (const int mode_h : {350, 480}) {
+    for (const int rows : {480, 960}) {
+      int previous = -1;
+      for (int r = 0; r < rows; ++r) {
+        const int m = layout::source_row(r, rows, mode_h);
+        EXPECT_TRUE(m == previous || m == previous + 1) << mode_h << " row " << r;
+        previous = m;
+      }
+      EXPECT_EQ(previous, mode_h - 1) << mode_h << " over " << rows;
+    }
+    for (const Point p : {Point{0, 0}, Point{639, mode_h - 1}, Point{320, mode_h / 2}}) {
+      const Point d = layout::to_drawable(f.dest, 640, mode_h, p.x, p.y);
+      EXPECT_EQ(layout::to_mode(f.dest, 640, mode_h, d.x, d.y), p) << mode_h;
+    }
+  }
+}
+
 TEST(Layout, EachModeRowGetsItsShareOfTheRowsInOrder) {
   // 200 rows over 240 * s: every mode row shows, in order, on 1.2 * s
   // rows rounded down or up; from 5x on, on exactly 6s/5 rows each.

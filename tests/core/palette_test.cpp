@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/palette.h"
 #include "core/tables.h"
 
 namespace kit {
@@ -86,6 +87,82 @@ TEST(Palette256, HueBlocksGoRoundTheCircle) {
     EXPECT_EQ(kPalette256[b.first + 8], (Rgb{b.top, b.bottom, b.bottom}));
     EXPECT_EQ(kPalette256[b.first + 16], (Rgb{b.bottom, b.top, b.bottom}));
   }
+}
+
+// The EGA's 64 colours: each bit adds its share to one component, and the
+// default registers give the 16-colour table.
+TEST(EgaColours, BitsAndDefaults) {
+  struct Case {
+    int bits;
+    Dac dac;
+  } cases[] = {
+      {0, {0, 0, 0}},     {1, {0, 0, 42}},   {2, {0, 42, 0}},  {4, {42, 0, 0}},
+      {8, {0, 0, 21}},    {16, {0, 21, 0}},  {32, {21, 0, 0}}, {20, {42, 21, 0}},
+      {63, {63, 63, 63}}, {64, {0, 0, 0}},   {127, {63, 63, 63}},  // above bit 5: dropped
+  };
+  for (const Case &c : cases) EXPECT_EQ(ega_colour(c.bits), c.dac) << c.bits;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(widen(ega_colour(kPaletteRegisters16[i])), kPalette16[i]) << i;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(widen(kDac256[i]), kPalette256[i]) << i;
+}
+
+// The palette's rules at their ends: entries 0 and the last taken, the
+// ones beyond ignored, components and EGA colours cut to 6 bits, what each
+// mode's pixels show.
+TEST(PaletteRules, EntriesAndValuesAtTheirEnds) {
+  Palette p;
+  p.reset(256, true);
+  struct Rgb6 {
+    int number, r, g, b;
+    bool changes;
+    Dac now;  // entry `number` afterwards (or entry 0 for one out of range)
+  } dac_cases[] = {
+      {0, 63, 63, 63, true, {63, 63, 63}},   {255, 1, 2, 3, true, {1, 2, 3}},
+      {255, 65, 66, 67, false, {1, 2, 3}},   // 64 + n is n
+      {128, -1, 0, -64, true, {63, 0, 0}},   // -1 is 63, -64 is 0
+      {256, 9, 9, 9, false, {0, 0, 0}},      {-1, 9, 9, 9, false, {0, 0, 0}},
+      {32767, 9, 9, 9, false, {0, 0, 0}},
+  };
+  for (const Rgb6 &c : dac_cases) {
+    EXPECT_EQ(p.set_rgb(c.number, c.r, c.g, c.b), c.changes) << c.number;
+    EXPECT_EQ(p.rgb(c.number), c.now) << c.number;
+  }
+  EXPECT_EQ(p.shown()[0], (Rgb{255, 255, 255}));
+  EXPECT_EQ(p.shown()[255], (Rgb{4, 8, 12}));
+  EXPECT_FALSE(p.set_register(1, 4)) << "mode 19 has no palette registers to use";
+
+  p.reset(16, true);
+  EXPECT_EQ(p.colours(), 16);
+  EXPECT_EQ(p.rgb(63), (Dac{63, 63, 63}));
+  EXPECT_EQ(p.rgb(64), (Dac{0, 0, 0}));
+  EXPECT_EQ(p.rgb(255), (Dac{0, 0, 0}));
+  struct Register {
+    int number, colour;
+    bool changes;
+    int value;  // the register afterwards
+  } register_cases[] = {
+      {0, 63, true, 63}, {15, 0, true, 0}, {15, 64, false, 0},  // 64 keeps 0
+      {7, -1, true, 63}, {16, 1, false, 0}, {-1, 1, false, 0},
+  };
+  for (const Register &c : register_cases) {
+    EXPECT_EQ(p.set_register(c.number, c.colour), c.changes) << c.number << " " << c.colour;
+    EXPECT_EQ(p.register_value(c.number), c.value) << c.number;
+  }
+  EXPECT_EQ(p.shown()[0], (Rgb{255, 255, 255}));
+  // On a VGA a register picks a DAC entry: a change of the entry shows in
+  // every pixel value whose register names it, and in no other.
+  EXPECT_TRUE(p.set_rgb(63, 0, 0, 63));
+  EXPECT_EQ(p.shown()[0], (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.shown()[7], (Rgb{0, 0, 255}));
+  EXPECT_FALSE(p.set_rgb(200, 63, 0, 0)) << "no register names entry 200";
+
+  // An EGA has no DAC: the registers' colours alone, and fg_setrgb's
+  // entries stay as they were.
+  p.reset(16, false);
+  EXPECT_FALSE(p.set_rgb(1, 63, 63, 63));
+  EXPECT_EQ(p.rgb(1), ega_colour(1));
+  EXPECT_TRUE(p.set_register(2, 5));
+  EXPECT_EQ(p.shown()[2], (Rgb{0xAA, 0x00, 0xAA}));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 //                        (011B Esc, 1C0D Enter, 1E61 a, 3B00 F1)
 //   KEYS TICK@X,Y ...    the pointer to (X, Y) in the mouse driver's
 //                        coordinates (x doubled in the 320-wide modes)
+//   KEYS !HH             the BIOS shift flags (0040:0017) set to HH now, as
+//                        if those modifier keys were held (5: right Shift
+//                        and Ctrl)
 //
 // Keystrokes for tick 0 go in at once. For later entries it stays resident
 // with a handler on INT 1Ch that counts the ticks from now.
@@ -52,6 +55,12 @@ int main() {
   while (i < length) {
     if (tail[i] == ' ') {
       ++i;
+      continue;
+    }
+    if (tail[i] == '!') {
+      uint8_t flags = 0;
+      for (++i; i < length && digit(tail[i]) >= 0; ++i) flags = uint8_t(flags * 16 + digit(tail[i]));
+      dos::poke8(0x0040, 0x0017, flags);
       continue;
     }
     uint32_t tick = 0, a = 0, b = 0;

@@ -6,9 +6,15 @@
 // boxes across every edge of the page and within one 8-pixel column, the
 // colour's high bits, bitmaps and text running off the page, page copies
 // with unaligned columns, overlapping and off the page, the hidden page and
-// the visual page, in both graphics modes; and points, lines, dashes,
+// the visual page, in both 320-wide graphics modes; points, lines, dashes,
 // polygons, ellipses and circles, flood fills, images and text at the pixel
-// cursor, clipped and not, in both.
+// cursor, clipped and not, in both; the 640-wide modes at their edges and
+// pages; palette entries and registers at their ends; and the keyboard's
+// peek and shift flags (the run gives it an "a" waiting and the right Shift
+// and Ctrl held), drawn as colours so that frames show them.
+// Each wait lasts at least a whole tick (the first tick of a wait may be
+// short), longer than a display's frame, so that the web page presents
+// every frame too.
 #include "fg.h"
 
 static const unsigned char arrow[3 * 4] = {
@@ -74,6 +80,76 @@ static void copies() {
   fg_transfer(96, 143, 40, 70, 104, 80, 0, 0);   // overlapping, to the right and down
   fg_transfer(200, 263, 100, 120, 192, 115, 0, 0);  // overlapping, to the left and up
   fg_transfer(0, 10, 0, 10, 0, 10, 1, 9);        // no page 9: nothing
+}
+
+// Modes 16 and 18: edges, the middle byte column, text in the last cells,
+// their second page where there is one, then the palette registers.
+static void wide(int mode) {
+  fg_setmode(mode);
+  const int maxx = fg_getmaxx(), maxy = fg_getmaxy();
+  fg_setcolor(9);
+  fg_rect(-5, 100, -3, 10);
+  fg_setcolor(12);
+  fg_rect(600, 700, maxy - 10, maxy + 10);
+  fg_setcolor(0x3E);  // 14: high bits dropped
+  fg_rect(317, 325, 100, 101);
+  fg_setcolor(15);
+  fg_box(0, maxx, 0, maxy);
+  fg_setcolor(11);
+  fg_locate(maxy / 8, 76);
+  fg_text("Edge!", 5);
+  fg_waitfor(2);
+  if (fg_testmode(mode, 2)) {
+    fg_setpage(1);
+    fg_setcolor(5);
+    fg_rect(0, maxx, 0, maxy);
+    fg_transfer(3, 20, 100, 120, 630, maxy, 1, 0);  // columns, off the bottom right
+    fg_setvpage(1);
+    fg_waitfor(2);
+    fg_setvpage(0);
+    fg_setpage(0);
+  }
+  for (int i = 0; i < 16; i++) {
+    fg_setcolor(i);
+    fg_rect(i * 40, i * 40 + 39, 150, 200);
+  }
+  fg_palette(0, 1);        // the background blue
+  fg_palette(1, 36);       // rgbRGB 100100: bright red
+  fg_palette(15, 0x47);    // the low 6 bits: 7, light grey
+  fg_palette(16, 4);       // no such register: nothing
+  fg_setrgb(20, 0, 63, 0); // the entry brown shows: green
+  fg_waitfor(2);
+}
+
+// Mode 19's DAC at its ends, read back as colours; then the keyboard.
+static void dac_and_keys(void) {
+  int16_t r, g, b;
+  unsigned char key = 0, aux = 0;
+  fg_setmode(19);
+  for (int i = 0; i < 16; i++) {
+    fg_setcolor(i * 16 + 15);
+    fg_rect(i * 20, i * 20 + 19, 0, 99);
+  }
+  fg_setrgb(0, 10, 20, 30);
+  fg_setrgb(255, 64 + 5, -1, 127);  // 5, 63, 63
+  fg_setrgb(256, 63, 0, 0);          // no such entry: nothing
+  fg_setrgb(-1, 63, 0, 0);
+  fg_getrgb(255, &r, &g, &b);
+  fg_setcolor(r);
+  fg_rect(0, 99, 100, 120);
+  fg_setcolor(g + b);
+  fg_rect(100, 199, 100, 120);
+  fg_getrgb(300, &r, &g, &b);        // 0, 0, 0
+  fg_setcolor(r + g + b + 40);
+  fg_rect(200, 299, 100, 120);
+  fg_setcolor(fg_peekkey(&key, &aux) * 50 + key);
+  fg_rect(0, 99, 130, 150);
+  fg_setcolor(fg_getshift() + 32);
+  fg_rect(100, 199, 130, 150);
+  fg_intkey(&key, &aux);
+  fg_setcolor(fg_peekkey(&key, &aux) * 50 + key + 60);
+  fg_rect(200, 299, 130, 150);
+  fg_waitfor(2);
 }
 
 static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
@@ -188,42 +264,42 @@ static void fills_and_images(int base) {
 int main(void) {
   fg_setmode(13);
   rects(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
   maps_and_text(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
   copies();
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_sethpage(2);
   fg_save(30, 60, 100, 130);       // page 0 to the hidden page 2
   fg_setcolor(4);
   fg_rect(0, 319, 95, 135);
   fg_restore(40, 50, 110, 120);    // a part of it back
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setvpage(1);                  // show page 1
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setpage(1);
   fg_setcolor(0);
   fg_rect(100, 219, 50, 149);      // drawn on the page shown
-  fg_waitfor(1);
+  fg_waitfor(2);
 
   fg_setmode(13);
   shapes(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setmode(13);
   fills_and_images(0);
-  fg_waitfor(1);
+  fg_waitfor(2);
 
   fg_setmode(19);
   shapes(32);
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setmode(19);
   fills_and_images(64);
-  fg_waitfor(1);
+  fg_waitfor(2);
   fg_setmode(19);
   rects(32);
-  fg_waitfor(1);
+  fg_waitfor(2);
   maps_and_text(64);
-  fg_waitfor(1);
+  fg_waitfor(2);
   for (int i = 0; i < 16; i++) {
     fg_setcolor(32 + i * 13);
     fg_rect(i * 20, i * 20 + 9, 100, 199);
@@ -232,7 +308,11 @@ int main(void) {
   fg_transfer(100, 180, 150, 190, 95, 170, 0, 0);  // overlapping, to the left
   fg_transfer(250, 319, 100, 199, 290, 60, 0, 0);  // off the right edge
   fg_transfer(0, 10, 0, 10, 0, 10, 0, 1);          // one page only: nothing
-  fg_waitfor(1);
+  fg_waitfor(2);
+
+  wide(16);
+  wide(18);
+  dac_and_keys();
 
   fg_setmode(3);
   fg_reset();

@@ -73,13 +73,26 @@ int status_of(const std::string &dir, const std::string &name) {
   return last != std::string::npos && last + 1 < text.size() ? text[last + 1] - '0' : -1;
 }
 
-// A test build's frame: 320 by 200 palette indexes.
+// A test build's frame: the mode's palette indexes, then the colour each
+// shows (6 bits a component, widened here as the kit widens them); which
+// mode, its size tells.
 test::Image read_raw(const std::string &path) {
-  test::Image image(320, 200);
   const std::string bytes = test::read_file(path);
-  if (bytes.size() != image.pixels.size()) return test::Image();
-  std::copy(bytes.begin(), bytes.end(), image.pixels.begin());
-  return image;
+  const struct {
+    int width, height, colours;
+  } modes[] = {{320, 200, 16}, {320, 200, 256}, {640, 350, 16}, {640, 480, 16}};
+  for (const auto &m : modes) {
+    const size_t pixels = size_t(m.width) * m.height;
+    if (bytes.size() != pixels + m.colours * 3) continue;
+    test::Image image(m.width, m.height);
+    std::copy(bytes.begin(), bytes.begin() + pixels, image.pixels.begin());
+    for (size_t i = pixels; i < bytes.size(); ++i) {
+      const uint8_t v = uint8_t(bytes[i]);
+      image.palette.push_back(uint8_t(v << 2 | v >> 4));
+    }
+    return image;
+  }
+  return test::Image();
 }
 
 const std::string kModeMissing = "Required video mode not available on this system.\r\n";
@@ -202,13 +215,14 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const Headless hotspots = run_headless("hotspots", "0 key Esc\n");
   const Headless form = run_headless(
       "form", "0 key a\n0 key Enter\n0 key b\n0 key F1\n40 key Esc\n50 key Esc\n", "fg_waitkey");
-  const Headless kitcheck = run_headless("kitcheck", "");
+  // An "a" waits and the right Shift and Ctrl are held as it starts.
+  const Headless kitcheck = run_headless("kitcheck", "0 key a\n0 hold RShift\n0 hold Ctrl\n");
   // The pointer into YELLOW, RED and GREEN, each held for passes enough.
   const Headless pointer = run_headless(
       "hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
   ASSERT_GT(ticker.count, 200);
   ASSERT_GE(form.frame_in_call, 2);
-  ASSERT_GE(kitcheck.count, 8);
+  ASSERT_GE(kitcheck.count, 15);
   ASSERT_EQ(pointer.count, 4);
   struct Shot {
     const Headless *headless;
@@ -238,7 +252,7 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const std::map<std::string, std::string> run = {
       {"TICK", kEnterLater + "CD TICK\r\n..\\T\\TICKER.COM"},
       {"HOT", kEscNow + "CD HOT\r\n..\\T\\HOTSPOTS.COM"},
-      {"KIT", "CD KIT\r\n..\\T\\KITCHECK.COM"},
+      {"KIT", "T\\KEYS 0:1E61 !05\r\nCD KIT\r\n..\\T\\KITCHECK.COM"},
       // The driver's x is twice the kit's in mode 19.
       {"MOUSE", "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
       {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
@@ -252,8 +266,11 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   for (const auto &[folder, frames] : frames_of) EXPECT_EQ(status_of(dir + "/" + folder, folder), 0);
   for (const Shot &s : shots) {
     const test::Image dos = read_raw(frame_raw(dir + "/" + s.folder, s.frame));
-    ASSERT_EQ(dos.width, 320) << s.what << ": no frame " << s.frame << " in " << dir;
-    EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(*s.headless, s.frame)), s.what));
+    ASSERT_GT(dos.width, 0) << s.what << ": no frame " << s.frame << " in " << dir;
+    const test::Image headless = test::read_png(frame_png(*s.headless, s.frame));
+    EXPECT_TRUE(test::same_image(dos, headless, s.what));
+    // The colours each index shows, palette changes and all.
+    EXPECT_EQ(dos.palette, headless.palette) << s.what << ": the colours differ";
   }
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }

@@ -43,6 +43,26 @@ TEST(Script, ReadsEveryKindOfEvent) {
   EXPECT_EQ(events[7].at, kit::clock::start_of_tick(12));
 }
 
+// The modifier keys: which shift flag each name stands for, in any case.
+TEST(Script, HoldAndReleaseNameAModifier) {
+  kit::Script script;
+  std::string error;
+  ASSERT_TRUE(kit::parse_script("1 hold Shift\n2 hold rshift\n3 hold CTRL\n"
+                                "3 hold Alt\n4 release shift\n",
+                                "s", &script, &error))
+      << error;
+  const struct {
+    Kind kind;
+    int bit;
+  } want[] = {{Kind::hold, 2}, {Kind::hold, 1}, {Kind::hold, 4}, {Kind::hold, 8},
+              {Kind::release, 2}};
+  ASSERT_EQ(script.events.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(script.events[i].kind, want[i].kind) << i;
+    EXPECT_EQ(script.events[i].buttons, want[i].bit) << i;
+  }
+}
+
 // Many lines of one tick out of order with others: each tick's lines keep
 // the order they were written in.
 TEST(Script, SortsByTickKeepingTheWrittenOrderWithinATick) {
@@ -113,6 +133,8 @@ TEST(Script, RefusesAMalformedLineByItsNumber) {
       std::string("80\0junk key Enter", 17), std::string("40 shot a.png\0/x", 16),
       std::string("# a comment\0", 12), std::string("1 key a\0", 8),
       "1 shot a\x1b[2J.png", "1 key a\x7f",
+      "1 hold",          "1 hold a",      "1 hold Shift Ctrl", "1 release LShift", "1 hold Esc",
+      "1 HOLD Shift",
   };
   for (const std::string &line : bad) {
     kit::Script script;
@@ -141,6 +163,58 @@ TEST(Script, MessagesAreShortAndPrintable) {
       const unsigned char u = static_cast<unsigned char>(c);
       ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in " << error;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the kit writes when it records a run reads back as the same events
+// at the same nanosecond: whole ticks as whole numbers, any other time as
+// the shortest fraction that lands on it.
+TEST(ScriptWriting, TicksReadBackExactly) {
+  const struct {
+    kit::Nanos at;
+    const char *text;  // nullptr: only the round trip is checked
+  } cases[] = {
+      {0, "0"},
+      {kit::clock::start_of_tick(81), "81"},
+      {kit::clock::start_of_tick(81) + 1, nullptr},
+      {kit::clock::start_of_tick(12) + std::llround(kit::clock::kTickNs / 2), "12.5"},
+      {kit::clock::start_of_tick(13) - 1, nullptr},  // a nanosecond short of a whole tick
+      {1'000'000'007, nullptr},
+      {kit::clock::start_of_tick(kit::kMaxTick - 1) + 12345, nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::string text = kit::format_tick(c.at);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+    kit::Script script;
+    std::string error;
+    ASSERT_TRUE(kit::parse_script(text + " key a\n", "s", &script, &error)) << error;
+    EXPECT_EQ(script.events[0].at, c.at) << text;
+  }
+}
+
+TEST(ScriptWriting, KeystrokesAreNamedWhereANameGivesThem) {
+  const struct {
+    uint8_t key, aux;
+    const char *words;
+  } cases[] = {
+      {'a', 0, "key a"},      {'#', 0, "key #"},   {27, 0, "key Esc"},   {8, 0, "key Backspace"},
+      {32, 0, "key Space"},   {0, 59, "key F1"},   {0, 73, "key PgUp"},  {0, 134, "key F12"},
+      {1, 0, "raw 1 0"},      {0, 3, "raw 0 3"},   {'a', 30, "raw 97 30"}, {0, 0, "raw 0 0"},
+  };
+  for (const auto &c : cases) {
+    const std::string words = kit::key_event(c.key, c.aux);
+    EXPECT_EQ(words, c.words);
+    kit::Script script;
+    std::string error;
+    ASSERT_TRUE(kit::parse_script("1 " + words + "\n", "s", &script, &error)) << error;
+    EXPECT_EQ(script.events[0].key, c.key) << words;
+    EXPECT_EQ(script.events[0].aux, c.aux) << words;
   }
 }
 

@@ -4,8 +4,8 @@
   kit/include/  the face: fg.h
   kit/core/     freestanding rules for every build: includes only core/ and
                 the headers a freestanding compiler brings
-  kit/src/      the model over core: anything of the kit but a back-end's
-                own files
+  kit/src/      the model over core: core/, backend/, itself, and of the
+                headless back-end its factory and the input script's format
   kit/backend/  what the model and the screen back-ends agree on, and what
                 the back-ends share: core/ and itself, nothing of the model
                 or of any one back-end
@@ -34,6 +34,9 @@ BACKENDS = ("headless", "sdl", "web")
 # What of the model a back-end may use.
 MODEL_SERVICES = {"src/status.h", "src/outputs.h", "src/png_write.h", "src/printable.h"}
 PROGRAMS = ("toolkit", "ticker", "hotspots", "examples")
+# What the model takes of the headless back-end: its factory, and the input
+# script's format, which the kit also plays and records in the window.
+HEADLESS_FOR_MODEL = {"headless/headless.h", "headless/script.h"}
 # What kit/core/ may take of the C library: the headers a freestanding
 # compiler brings, no heap, no I/O.
 FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "stdarg.h"}
@@ -55,7 +58,7 @@ def allowed(layer, target, own_files):
     if layer == "dos":
         return top in ("core", "dos")
     if layer == "src":
-        return top in ("core", "backend", "src", "headless") and target != "headless/script.h"
+        return top in ("core", "backend", "src") or target in HEADLESS_FOR_MODEL
     return False
 
 

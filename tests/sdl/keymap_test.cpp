@@ -130,5 +130,20 @@ TEST(Typematic, PressingAModifierStopsTheRepeat) {
   EXPECT_FALSE(bios_keystroke(got[0], SDLK_LSHIFT, kShift).has_value());
 }
 
+// SDL's modifier bits as the BIOS's shift flags: each Shift its own bit,
+// either Ctrl or Alt one bit, the locks and the host's key none.
+TEST(ShiftFlags, FromSdlModifiers) {
+  const struct {
+    uint16_t mod;
+    int flags;
+  } cases[] = {
+      {KMOD_NONE, 0},   {KMOD_RSHIFT, 1}, {KMOD_LSHIFT, 2},      {KMOD_SHIFT, 3},
+      {KMOD_LCTRL, 4},  {KMOD_RCTRL, 4},  {KMOD_LALT, 8},        {KMOD_RALT, 8},
+      {KMOD_CAPS, 0},   {KMOD_NUM, 0},    {KMOD_GUI, 0},
+      {KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT | KMOD_CAPS, 13},
+  };
+  for (const auto &c : cases) EXPECT_EQ(shift_flags(c.mod), c.flags) << std::hex << c.mod;
+}
+
 }  // namespace
 }  // namespace kit

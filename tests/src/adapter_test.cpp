@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "adapter.h"
+#include "core/tables.h"
+#include "kit.h"
 #include "fg.h"
 #include "core/font8x8.h"
 #include "image.h"
@@ -24,6 +26,10 @@ TEST(TestMode, AnswersWhatEachAdapterCanShow) {
       {"ega", 13, 3, 0}, {"ega", 19, 0, 0}, {"cga", 13, 2, 0}, {"cga", 19, 0, 0},
       {"cga", 3, 1, 1},  {"vga", -1, 1, 0}, {"vga", 30, 1, 0}, {"vga", 29, 1, 0},
       {"vga", 4, 1, 0},  // a mode this kit does not have
+      // The 640-wide modes: 2 pages of 640x350 and 1 of 640x480 on a VGA;
+      // the emulated EGA's 64 KB hold neither in 16 colours.
+      {"vga", 16, 2, 1}, {"vga", 16, 3, 0}, {"vga", 18, 0, 1}, {"vga", 18, 1, 1},
+      {"vga", 18, 2, 0}, {"ega", 16, 1, 0}, {"ega", 18, 1, 0}, {"cga", 16, 1, 0},
   };
   for (const Case &c : cases) {
     kit::testing::start_headless({.adapter = c.adapter});
@@ -277,6 +283,81 @@ TEST(RowStamps, AModeSetRenewsEveryRowAndNoStampGoesBack) {
   EXPECT_EQ(b.row_stamps(8), nullptr);
   ASSERT_TRUE(b.set_mode(3));
   EXPECT_EQ(b.row_stamps(0), nullptr) << "a text mode has no pixel rows";
+}
+
+// The 640-wide modes: their size, their pages, drawing to their last pixel
+// and no further, the mouse's range, and a page copy within them.
+TEST(WideModes, SizePagesAndEdges) {
+  struct Case {
+    int mode, maxx, maxy, pages;
+  } cases[] = {{16, 639, 349, 2}, {18, 639, 479, 1}};
+  for (const Case &c : cases) {
+    kit::testing::start_headless();
+    fg_setmode(c.mode);
+    ASSERT_EQ(fg_getmode(), c.mode);
+    EXPECT_EQ(fg_getmaxx(), c.maxx);
+    EXPECT_EQ(fg_getmaxy(), c.maxy);
+    fg_setpage(c.pages - 1);
+    EXPECT_EQ(kit::testing::active_page(), c.pages - 1) << c.mode;
+    fg_setpage(c.pages);  // one beyond the memory: ignored
+    EXPECT_EQ(kit::testing::active_page(), c.pages - 1) << c.mode;
+    fg_setcolor(0x1B);  // the low 4 bits
+    fg_rect(c.maxx - 1, c.maxx + 100, c.maxy - 1, c.maxy + 100);
+    EXPECT_EQ(kit::testing::pixel(c.pages - 1, c.maxx, c.maxy), 11) << c.mode;
+    EXPECT_EQ(kit::testing::pixel(c.pages - 1, c.maxx - 2, c.maxy), 0) << c.mode;
+    // Columns of 8 pixels, as in mode 13.
+    fg_transfer(c.maxx - 1, c.maxx, c.maxy, c.maxy, 3, 0, c.pages - 1, c.pages - 1);
+    EXPECT_EQ(kit::testing::pixel(c.pages - 1, 6, 0), 11) << c.mode;
+    EXPECT_EQ(kit::testing::pixel(c.pages - 1, 0, 0), 0) << c.mode;
+    ASSERT_EQ(fg_mouseini(), 3);
+    EXPECT_EQ(kit::testing::pointer_x(), 320);
+    EXPECT_EQ(kit::testing::pointer_y(), (c.maxy + 1) / 2);
+    fg_mousemov(5000, 5000);
+    EXPECT_EQ(kit::testing::pointer_x(), c.maxx);
+    EXPECT_EQ(kit::testing::pointer_y(), c.maxy);
+  }
+}
+
+// The palette through the kit: what the picture shows follows each change
+// at once (its version grows), a change that shows nothing new leaves the
+// version alone, and a mode set loads the default palette again.
+TEST(Palette, ChangesShowAtOnceAndAModeSetResetsThem) {
+  kit::testing::start_headless();
+  kit::Kit &k = kit::instance();
+  fg_setmode(19);
+  uint64_t version = k.picture_version();
+  fg_setrgb(200, 63, 0, 127);  // 127 keeps its low 6 bits: 63
+  EXPECT_GT(k.picture_version(), version);
+  EXPECT_EQ(k.picture().palette[200], (kit::Rgb{0xFF, 0x00, 0xFF}));
+  int16_t r = -1, g = -1, b = -1;
+  fg_getrgb(200, &r, &g, &b);
+  EXPECT_EQ(r, 63);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 63);
+  version = k.picture_version();
+  fg_setrgb(200, 63, 64, 63);  // the same colour again
+  fg_setrgb(256, 1, 2, 3);     // no such entry
+  fg_palette(1, 4);            // no palette registers in mode 19
+  EXPECT_EQ(k.picture_version(), version);
+  EXPECT_EQ(k.picture().palette[1], kit::kPalette256[1]);
+
+  fg_setmode(18);
+  EXPECT_EQ(k.picture().colours, 16);
+  fg_getrgb(200, &r, &g, &b);
+  EXPECT_EQ(r + g + b, 0) << "the DAC was loaded again";
+  version = k.picture_version();
+  fg_palette(1, 36);  // rgbRGB 100100: bright red
+  EXPECT_GT(k.picture_version(), version);
+  EXPECT_EQ(k.picture().palette[1], (kit::Rgb{0xFF, 0x00, 0x00}));
+  fg_setrgb(20, 0, 63, 0);  // the DAC entry that entry 6 (brown) shows
+  EXPECT_EQ(k.picture().palette[6], (kit::Rgb{0x00, 0xFF, 0x00}));
+  fg_setmode(3);
+  fg_setmode(18);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(k.picture().palette[i], kit::kPalette16[i]) << i;
+  fg_setmode(3);
+  version = k.picture_version();
+  fg_setrgb(0, 63, 63, 63);  // a text mode: nothing
+  EXPECT_EQ(k.picture_version(), version);
 }
 
 }  // namespace

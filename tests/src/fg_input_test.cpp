@@ -48,6 +48,37 @@ TEST(Keyboard, GetkeyWaitsAndWaitkeyDiscardsWhatWasWaiting) {
   EXPECT_EQ(kit::testing::keys_waiting(), 0);
 }
 
+// A peek gives the keystroke that waits and leaves it for the next take;
+// the shift flags follow the script's holds and releases.
+TEST(Keyboard, PeekLeavesTheKeystrokeAndShiftFlagsFollowTheScript) {
+  kit::testing::start_headless(
+      {.script = "2 hold Shift\n2 hold Ctrl\n3 hold RShift\n3 hold Alt\n4 release Shift\n"
+                 "4 release Ctrl\n5 release RShift\n5 release Alt\n5 hold Shift\n9 key q\n"});
+  unsigned char key = 1, aux = 1;
+  EXPECT_EQ(fg_peekkey(&key, &aux), 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(aux, 0);
+  kit::testing::press(0, 59);
+  kit::testing::press('x', 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(fg_peekkey(&key, &aux), 1);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(aux, 59);
+  }
+  EXPECT_EQ(fg_peekkey(nullptr, nullptr), 1);
+  EXPECT_EQ(kit::testing::keys_waiting(), 2);
+  fg_intkey(&key, &aux);
+  EXPECT_EQ(aux, 59);
+  EXPECT_EQ(fg_peekkey(&key, &aux), 1);
+  EXPECT_EQ(key, 'x');
+
+  const int flags[] = {0, 0, 2 | 4, 15, 1 | 8, 2};  // at ticks 0 to 5
+  for (int tick = 0; tick <= 5; ++tick) {
+    EXPECT_EQ(fg_getshift(), flags[tick]) << "tick " << tick;
+    fg_waitfor(1);
+  }
+}
+
 TEST(KeyboardDeathTest, WaitingAfterTheScriptsLastEventEndsTheRun) {
   EXPECT_EXIT(
       {

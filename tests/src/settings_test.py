@@ -237,6 +237,26 @@ class Kit(unittest.TestCase):
             ("the input is a frame by a hard link", key, {"KIT_FRAMES": "{dir}/frames2"},
              "KIT_INPUT={dir}/in is the same file as frame-00001.png in KIT_FRAMES={dir}/frames2; "
              "the run would write over the input script"),
+            # The recorded input script: never over a file the run reads or writes.
+            ("the input recorded over the script being read", key,
+             {"KIT_INPUT_RECORD": "{dir}/alias/in"},
+             "KIT_INPUT_RECORD={dir}/alias/in is the same file as KIT_INPUT={dir}/in; the run "
+             "would write over the input script"),
+            ("the input recorded over the trace", key, {"KIT_INPUT_RECORD": "{dir}/trace"},
+             "KIT_INPUT_RECORD={dir}/trace is the same file as KIT_TRACE={dir}/trace"),
+            ("the input recorded over the recording", key,
+             {"KIT_RECORD": "{dir}/x", "KIT_INPUT_RECORD": "{dir}/sub/../x"},
+             "KIT_INPUT_RECORD={dir}/sub/../x is the same file as KIT_RECORD={dir}/x"),
+            ("a shot over the recorded input", b"5 shot {dir}/rec.txt\n" + key,
+             {"KIT_INPUT_RECORD": "{dir}/rec.txt"},
+             "{dir}/in:1: shot {dir}/rec.txt is the same file as KIT_INPUT_RECORD={dir}/rec.txt"),
+            ("the input recorded over the frame index", key,
+             {"KIT_FRAMES": "{dir}/frames", "KIT_INPUT_RECORD": "{dir}/frames/index.txt"},
+             "KIT_INPUT_RECORD={dir}/frames/index.txt is the same file as index.txt in "
+             "KIT_FRAMES={dir}/frames"),
+            ("the input recorded over the script played in the window", key,
+             {"KIT_VIDEO": "window", "KIT_INPUT_RECORD": "{dir}/hard"},
+             "KIT_INPUT_RECORD={dir}/hard is the same file as KIT_INPUT={dir}/in"),
         ]
         for name, script, settings, message in cases:
             with self.subTest(name):

@@ -34,6 +34,8 @@ Image read_png(const std::string &path) {
   image = Image(png.width, png.height);
   if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, colormap.data()))
     return Image();
+  colormap.resize(png.colormap_entries * 3);
+  image.palette = std::move(colormap);
   return image;
 }
 

@@ -15,6 +15,9 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // palette indexes, row by row
+  // The colours the indexes show, red, green and blue a colour, where the
+  // picture came with them (read_png); empty otherwise.
+  std::vector<uint8_t> palette;
 
   Image() = default;
   Image(int w, int h, uint8_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}

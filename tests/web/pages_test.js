@@ -5,11 +5,13 @@
 //   node pages_test.js --site DIR --src DIR --example DIR --out DIR example
 //
 // CASE is ticker, hotspots, form, index, endings (the status shown however
-// a program ends), missing (the programs' own messages when the page
-// lacks what they need), or kitcheck (every drawing operation at its edges);
-// example is a user's build of examples/hello/ against the installed web
-// kit (tests/install/web_test.sh), its site the build's folder and --example
-// the example's sources. The site is the built web
+// a program ends), record (?record), playback (?input=), missing (the
+// programs' own messages when the page lacks what they need), or kitcheck
+// (the kit's edge cases, every mode and the palette, from
+// tests/dos/kitcheck.cpp; its native build is in --tests-bin); example is a
+// user's build of examples/hello/ against the installed web kit
+// (tests/install/web_test.sh), its site the build's folder and --example the
+// example's sources. The site is the built web
 // pages (./dev web --no-serve), bin the native programs. Each case runs the
 // native program headless on a script, then drives the page with the same
 // input and reads the canvas's pixels: every picture must be one the headless
@@ -37,7 +39,7 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 // Runs a program headless on `script`; its frames (RGB at mode resolution,
 // with their hashes), the trace's events in order, stdout and status.
 let runs = 0;
-function headless(program, script, env = {}) {
+function headless(program, script, env = {}, dir = args.bin) {
   // Each run's files, kept until the case runs again.
   const work = path.join(args.out, `${args.case}-${++runs}`);
   fs.rmSync(work, {recursive: true, force: true});
@@ -45,9 +47,7 @@ function headless(program, script, env = {}) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  // The three programs are beside each other; the tests' own programs apart.
-  const bin = ['ticker', 'hotspots', 'form'].includes(program) ? args.bin : args['tests-bin'];
-  const run = spawnSync(path.join(bin, program), [], {
+  const run = spawnSync(path.join(dir, program), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -61,17 +61,23 @@ function headless(program, script, env = {}) {
   for (const e of events)
     if (e.frame) {
       const file = path.join(frames, `frame-${String(e.frame).padStart(5, '0')}.png`);
-      pictures[e.frame] = rgbOfPng(fs.readFileSync(file));
+      pictures[e.frame] = rgbOfPng(fs.readFileSync(file), program === 'kitcheck');
     }
   return {events, pictures, stdout: run.stdout, stderr: run.stderr, status: run.status};
 }
 
-function rgbOfPng(buffer) {
+// RGB at mode resolution, with the mode's size as .w and .h; any mode's
+// size where anyMode says so, else 320 by 200.
+function rgbOfPng(buffer, anyMode = false) {
   const png = PNG.sync.read(buffer);
-  assert.equal(png.width, MODE_W);
-  assert.equal(png.height, MODE_H);
-  const rgb = Buffer.alloc(MODE_W * MODE_H * 3);
-  for (let i = 0; i < MODE_W * MODE_H; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  if (!anyMode) {
+    assert.equal(png.width, MODE_W);
+    assert.equal(png.height, MODE_H);
+  }
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  rgb.w = png.width;
+  rgb.h = png.height;
   return rgb;
 }
 
@@ -118,10 +124,12 @@ function withPointer(rgb, x, y) {
 
 // Runs in the page before its scripts: samples the canvas at the middle of
 // every mode pixel (as kit/backend/layout.h's to_drawable places it) each time
-// a picture reaches it, and keeps the pictures' hashes in order.
+// a picture reaches it, and keeps the pictures' hashes in order; with
+// mode.sizes, also each picture's hash sampled at each of those mode sizes
+// ("WxH:hash"), in kitTest.seen.
 function pageWatch(mode) {
   const {w: MW, h: MH} = mode;
-  window.kitTest = {hashes: [], times: []};
+  window.kitTest = {hashes: [], times: [], seen: []};
   function middles(span, pixels) {
     const first = (q) => Math.floor((q * span + pixels - 1) / pixels);
     const out = [];
@@ -131,7 +139,7 @@ function pageWatch(mode) {
     }
     return out;
   }
-  function sample() {
+  function sample(MW = mode.w, MH = mode.h) {
     const c = document.getElementById('screen');
     const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const xs = middles(c.width, MW), ys = middles(c.height, MH);
@@ -168,19 +176,20 @@ function pageWatch(mode) {
     page.put = function (...a) {
       put.apply(this, a);
       kitTest.hashes.push(hash(sample()));
+      for (const [w, h] of mode.sizes || []) kitTest.seen.push(`${w}x${h}:${hash(sample(w, h))}`);
       kitTest.times.push(performance.now());
     };
   });
 }
 
-async function openPage(ctx, server, name, query = '') {
+async function openPage(ctx, server, name, query = '', sizes = undefined) {
   const page = await ctx.context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console: ' + m.text());
   });
-  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H});
+  await page.addInitScript(pageWatch, {w: MODE_W, h: MODE_H, sizes});
   await page.goto(server.url + name + '.html' + query);
   page.problems = problems;
   return page;
@@ -533,6 +542,68 @@ const cases = {
     return null;
   },
 
+  // A session recorded with ?record is offered as a download when the
+  // program ends, and replays headless to the pictures the page showed, in
+  // their order (the page shows at most 70 a second, so not every one).
+  async record(ctx, server) {
+    const page = await openPage(ctx, server, 'ticker', '?record');
+    await page.waitForFunction(() => kitTest.hashes.length > 10);
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => kitTest.hashes.length > 60);
+    await page.keyboard.press('y');
+    await page.waitForTimeout(5000);  // the motion is over; the ticker waits for its key
+    await page.keyboard.press('Enter');
+    await expectEnded(page, 0, 'ticker after its key');
+    const script = await page.evaluate(() => kitPage.recorded);
+    const lines = script.trim().split('\n');
+    assert.match(lines[0], /^# input script recorded from ticker on the window back-end/);
+    assert.match(lines[lines.length - 1], /^# ended at tick [0-9.]+: the program ended$/);
+    assert.equal(await page.evaluate(() => document.getElementById('recorded').download),
+                 'ticker-input.txt');
+    const ref = headless('ticker', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    const order = new Map();
+    for (const n of Object.keys(ref.pictures).map(Number)) {
+      const h = hash(ref.pictures[n]);
+      order.set(h, [...(order.get(h) || []), n]);
+    }
+    const shown = await page.evaluate(() => kitTest.hashes);
+    let previous = 0;
+    shown.forEach((h, i) => {
+      const n = (order.get(h) || []).find((m) => m >= previous);
+      assert.ok(n !== undefined,
+                `picture ${i + 1} on the page is none of the replay's frames from frame ${previous} on`);
+      previous = n;
+    });
+    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    return page;
+  },
+
+  // ?input= plays a script served beside the page; a key of the user's
+  // ends the playback, says so, and hands the program back.
+  async playback(ctx, server) {
+    const places = [[50, 100], [150, 100], [250, 58], [250, 150], [50, 190], [150, 190]];
+    let script = '';
+    places.forEach(([x, y], i) => { script += `${4 + 20 * i} mouse ${x} ${y}\n`; });
+    script += '400 key Esc\n';
+    const ref = headless('hotspots', script);
+    assert.equal(ref.status, 0, ref.stderr);
+    await ctx.context.route('**/tour.txt', (route) => route.fulfill({body: script}));
+    const page = await openPage(ctx, server, 'hotspots', '?input=tour.txt');
+    for (const [i, [x, y]] of places.slice(0, 3).entries()) {
+      const after = framesAfterInput(ref, i + 1);
+      const want = {rgb: withPointer(ref.pictures[after[after.length - 1]], x, y)};
+      await expectCanvas(page, [want], `playback-${i + 1}`);
+    }
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => /a key was pressed/.test(document.getElementById('output').textContent));
+    assert.match(await output(page), /^kit: KIT_INPUT=\/input.txt: a key was pressed at tick [0-9.]+; the keyboard and mouse are the user's now\n$/);
+    assert.equal(await status(page), 'running', 'the key that took over reached the program');
+    await page.keyboard.press('Escape');
+    await expectEnded(page, 0, 'hotspots on the user\'s Esc');
+    return page;
+  },
+
   // The example built against the installed web kit, in C and in C++: the
   // canvas shows the example's expected picture while it waits for its key,
   // and once it returns from main the page says it ended with status 0.
@@ -551,24 +622,29 @@ const cases = {
     return null;
   },
 
-  // The kit's drawing rules at their edges (tests/dos/kitcheck.cpp): every
-  // frame of the headless run reaches the canvas, in order, pixel for pixel.
+  // The kit's edge cases in every graphics mode, the palette changes and
+  // the keyboard's peek and shift flags (nothing waits, nothing is held):
+  // every headless frame reaches the canvas, in order, sampled at its
+  // mode's size, and the program ends by itself.
   async kitcheck(ctx, server) {
-    const ref = headless('kitcheck', '');
+    if (!fs.existsSync(path.join(args['tests-bin'] || '', 'kitcheck'))) {
+      console.log('skipped: the native kitcheck is not built');
+      process.exit(77);
+    }
+    const ref = headless('kitcheck', '', {}, args['tests-bin']);
     assert.equal(ref.status, 0, ref.stderr);
     const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
-    assert.ok(frames.length >= 13, `only ${frames.length} headless frames`);
-    const page = await openPage(ctx, server, 'kitcheck');
-    await expectEnded(page, 0, 'kitcheck at its end');
-    const shown = await page.evaluate(() => kitTest.hashes);
-    let at = 0;
+    assert.ok(frames.length >= 15, `only ${frames.length} headless frames`);
+    const sizes = [[320, 200], [640, 350], [640, 480]];
+    const page = await openPage(ctx, server, 'kitcheck', '', sizes);
+    await expectEnded(page, 0, 'kitcheck');
+    const seen = await page.evaluate(() => kitTest.seen);
+    let from = 0;
     for (const n of frames) {
-      const h = hash(ref.pictures[n]);
-      while (at < shown.length && shown[at] !== h) at++;
-      if (at === shown.length) {
-        writePng(path.join(args.out, `kitcheck-${n}-expected.png`), ref.pictures[n]);
-        assert.fail(`kitcheck: headless frame ${n} never reached the canvas after the frames before it`);
-      }
+      const rgb = ref.pictures[n];
+      const at = seen.indexOf(`${rgb.w}x${rgb.h}:${hash(rgb)}`, from);
+      assert.ok(at >= 0, `headless frame ${n} (${rgb.w}x${rgb.h}) never reached the canvas after the frame before it`);
+      from = at;
     }
     return page;
   },

@@ -1,0 +1,58 @@
+#include "input_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "headless/script.h"
+#include "printable.h"
+#include "status.h"
+
+namespace kit {
+
+bool InputRecord::start(const std::string &path, const std::string &header, std::string *error) {
+  std::string why;
+  if (!file_.open(path, &why)) {
+    *error = "KIT_INPUT_RECORD=" + printable(path) + ": " + why;
+    return false;
+  }
+  path_ = path;
+  std::fputs(header.c_str(), file_.stream());
+  return true;
+}
+
+void InputRecord::line(Nanos t, const std::string &event) {
+  if (!on() || failed_) return;
+  if (std::fprintf(file_.stream(), "%s %s\n", format_tick(t).c_str(), event.c_str()) < 0) {
+    failed_ = true;
+    const std::string why = std::strerror(errno);
+    file_.discard();
+    output_failed("KIT_INPUT_RECORD=" + printable(path_) + ": " + why);
+  }
+}
+
+void InputRecord::key(Nanos t, uint8_t key, uint8_t aux) { line(t, key_event(key, aux)); }
+
+void InputRecord::mouse(Nanos t, int x, int y, int buttons) {
+  // The script's coordinates are 16-bit; the kit clamps them to the mode.
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  line(t, "mouse " + std::to_string(x) + " " + std::to_string(y) + " " +
+              std::to_string(buttons & 7));
+}
+
+void InputRecord::modifier(Nanos t, int bit, bool held) {
+  // The names the script's hold and release lines take for the bits.
+  const char *name = bit == 1 ? "RShift" : bit == 2 ? "Shift" : bit == 4 ? "Ctrl" : "Alt";
+  line(t, std::string(held ? "hold " : "release ") + name);
+}
+
+void InputRecord::finish(Nanos t, const std::string &ending) {
+  if (!on()) return;
+  std::fprintf(file_.stream(), "# ended at tick %s: %s\n", format_tick(t).c_str(), ending.c_str());
+  std::string why;
+  if (!file_.commit(&why)) output_failed("KIT_INPUT_RECORD=" + printable(path_) + ": " + why);
+}
+
+}  // namespace kit

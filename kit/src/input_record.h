@@ -1,0 +1,44 @@
+// KIT_INPUT_RECORD: the run's input written as an input script
+// (headless/script.h), each event at the kit's tick at which the program
+// took it in (session.h says how those are chosen in a window), so that
+// KIT_VIDEO=headless KIT_INPUT=FILE replays the run. The file takes its name
+// only once whole (outputs::WholeFile), when the run ends, however it ends.
+#ifndef KIT_INPUT_RECORD_H
+#define KIT_INPUT_RECORD_H
+
+#include <cstdint>
+#include <string>
+
+#include "core/types.h"
+#include "outputs.h"
+
+namespace kit {
+
+class InputRecord {
+ public:
+  // Opens the file and writes `header`, comment lines that say what the
+  // script was made with; false with *error naming KIT_INPUT_RECORD.
+  bool start(const std::string &path, const std::string &header, std::string *error);
+  bool on() const { return file_.stream() != nullptr; }
+
+  void key(Nanos t, uint8_t key, uint8_t aux);
+  void mouse(Nanos t, int x, int y, int buttons);
+  // A modifier (its bit of the shift flags) went down or up.
+  void modifier(Nanos t, int bit, bool held);
+  // Writes the last line, which says when and how the run ended, and gives
+  // the file its name; a failure ends the run with the kit's status for it.
+  void finish(Nanos t, const std::string &ending);
+  // The run was refused before it ran: no file.
+  void drop() { file_.discard(); }
+
+ private:
+  void line(Nanos t, const std::string &event);
+
+  std::string path_;
+  outputs::WholeFile file_;
+  bool failed_ = false;
+};
+
+}  // namespace kit
+
+#endif
