@@ -98,7 +98,11 @@ def main():
                                    "first frame", "first drawing", "frames")}
     s = {k: med(spots, k) for k in ("cpu/idle", "wakes/idle", "pass cost", "floor/pass",
                                     "cpu/moving", "wakes/moving", "moves")}
-    h = {k: med(headless, k) for k in ("speed", "wall", "floor", "rss", "virtual")}
+    h = {k: med(headless, k) for k in ("speed", "wall", "floor", "rss", "virtual", "record wall",
+                                       "record rss")}
+    # Ratios within a round (its runs took turns), then their median.
+    h["over true"] = statistics.median(r["wall"] / r["floor"] for r in headless)
+    h["record over plain"] = statistics.median(r["record wall"] / r["wall"] for r in headless)
     e = {k: med(emu, k) for k in ("cpu/busy", "cpu/poll", "wakes/poll", "cpu/halt", "pace", "rss",
                                   "start")}
     ew = {k: med(emu_window, k) for k in ("rss",)}
@@ -127,6 +131,13 @@ def main():
          f"{h['speed']:.0f}× ({h['wall'] * 1000:.1f} ms; /bin/true takes {h['floor'] * 1000:.1f} ms)",
          f"{1 / e['pace']:.3f}× (real time only)", ratio(h["speed"], 1 / e["pace"]),
          "2000× or more"),
+        ("headless ticker run beside /bin/true, run by run in one loop",
+         f"{h['wall'] * 1000:.2f} ms against {h['floor'] * 1000:.2f} ms: {h['over true']:.2f}×",
+         "—", "—", "at most 1.25 × /bin/true"),
+        ("headless recording (KIT_RECORD, 640×480) beside the plain run",
+         f"{h['record wall'] * 1000:.2f} ms against {h['wall'] * 1000:.2f} ms: "
+         f"{h['record over plain']:.2f}×; peak RSS {h['record rss'] / 1e6:.2f} MB",
+         "—", "—", "at most 3 × the plain run, RSS under 4 MB"),
         ("peak RSS headless / window", f"{h['rss'] / 1e6:.1f} MB / {o['rss'] / 1e6:.1f} MB",
          f"{e['rss'] / 1e6:.0f} MB / {ew['rss'] / 1e6:.0f} MB",
          f"{ratio(h['rss'], e['rss'])} / {ratio(o['rss'], ew['rss'])}", "headless under 4 MB"),

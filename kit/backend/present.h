@@ -182,6 +182,9 @@ class Spreader {
     return span;
   }
 
+  // Where row y of the picture's rectangle takes its colours from.
+  scale::Tap tap(int y) const { return rows_[y]; }
+
   // Row y of the picture's rectangle alone, into `out` (dest.w pixels).
   void row(const std::vector<uint32_t> &frame, int y, Pixel *out) const {
     const scale::Tap t = rows_[y];

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "backend/backend.h"
-#include "backend/frame.h"
+#include "backend/page_copy.h"
 #include "core/clock.h"
 #include "headless/headless.h"
 #include "headless/script.h"
@@ -172,15 +172,13 @@ class HeadlessBackend final : public Backend {
     Picture p = host_.picture();
     if (!p.pixels) {
       // A text mode: the next graphics picture is a frame whatever it holds.
-      written_ = frame::Frame();
+      written_.forget();
       return;
     }
     // A frame is a change of what the page shows: its pixels or its palette
     // differ from the last frame's. Frames hold the page alone, so a redraw
     // that leaves every pixel as it was, or a move of the pointer, makes none.
-    p.pointer_shown = false;
-    if (written_.update(p, p.width, p.height, [](Rgb) { return uint32_t{0}; }, false).empty())
-      return;
+    if (written_.update(p, false).empty()) return;
     ++frames_presented_;
     host_.trace_event("frame " + std::to_string(frames_presented_));
     if (!frames_.empty()) {
@@ -221,7 +219,7 @@ class HeadlessBackend final : public Backend {
   Nanos now_ = 0;
   Nanos last_at_ = 0;
   uint64_t presented_ = 0;
-  frame::Frame written_;  // the page as the last frame showed it
+  frame::PageCopy written_;  // the page as the last frame showed it
   int frames_presented_ = 0;
   int spins_ = 0;
   int held_ = 0;  // the shift flags the script's holds and releases leave

@@ -8,12 +8,37 @@
 #include <cstring>
 #include <vector>
 
+#include "loaded_library.h"
 #include "outputs.h"
 #include "signals.h"
+
+#ifndef KIT_PNG_SONAME
+#define KIT_PNG_SONAME "libpng16.so.16"
+#endif
 
 namespace kit {
 
 namespace {
+
+// The libpng functions the writer calls, loaded at the first file.
+#define KIT_PNG_CALLS(X)                                                                     \
+  X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct)          \
+  X(png_set_longjmp_fn) X(png_longjmp) X(png_get_error_ptr) X(png_init_io) X(png_set_IHDR) \
+  X(png_set_PLTE) X(png_write_info) X(png_write_row) X(png_write_end)
+struct PngCalls {
+#define KIT_PNG_FIELD(name) decltype(&::name) name;
+  KIT_PNG_CALLS(KIT_PNG_FIELD)
+#undef KIT_PNG_FIELD
+};
+
+bool look_up_png(void *library, PngCalls *c) {
+#define KIT_PNG_LOOK_UP(name) look_up(library, #name, &c->name) &&
+  return KIT_PNG_CALLS(KIT_PNG_LOOK_UP) true;
+#undef KIT_PNG_LOOK_UP
+}
+
+LoadedLibrary<PngCalls> g_libpng(KIT_PNG_SONAME, look_up_png);
+const PngCalls *g_png = nullptr;  // the loaded calls, for libpng's error callback
 
 // What libpng reported, kept for the caller's message instead of printed.
 struct Failure {
@@ -22,10 +47,10 @@ struct Failure {
 };
 
 void on_error(png_structp png, png_const_charp message) {
-  auto *f = static_cast<Failure *>(png_get_error_ptr(png));
+  auto *f = static_cast<Failure *>(g_png->png_get_error_ptr(png));
   f->errno_then = errno;
   f->what = message;
-  png_longjmp(png, 1);
+  g_png->png_longjmp(png, 1);
 }
 
 void on_warning(png_structp, png_const_charp) {}
@@ -37,11 +62,17 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     *error = "no graphics mode is in force";
     return false;
   }
+  std::string why;
+  const PngCalls *lib = g_libpng.load(&why);
+  if (!lib) {
+    *error = why;
+    return false;
+  }
+  g_png = lib;
   // Written whole or not at all: a cut PNG would pass for a picture until
   // something tried to read it, and an older file of the name stays until
   // the new one is complete.
   outputs::WholeFile out;
-  std::string why;
   if (!out.open(path, &why)) {
     *error = why;
     return false;
@@ -60,29 +91,31 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
   std::vector<png_color> colours(picture.colours);
   errno = 0;
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+      lib->png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+  png_infop info = png ? lib->png_create_info_struct(png) : nullptr;
   if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
+    lib->png_destroy_write_struct(&png, &info);
     return fail("libpng could not start");
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  // png_jmpbuf(png), through the loaded library.
+  if (setjmp(*lib->png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    lib->png_destroy_write_struct(&png, &info);
     // A write error's cause is the system's (a full disk); libpng only says
     // that a write failed.
     return fail(failure.errno_then ? std::strerror(failure.errno_then) : failure.what);
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  lib->png_init_io(png, file);
+  lib->png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE,
+                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   for (int i = 0; i < picture.colours; ++i)
     colours[i] = {picture.palette[i].r, picture.palette[i].g, picture.palette[i].b};
-  png_set_PLTE(png, info, colours.data(), picture.colours);
-  png_write_info(png, info);
+  lib->png_set_PLTE(png, info, colours.data(), picture.colours);
+  lib->png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y)
-    png_write_row(png, const_cast<png_bytep>(picture.pixels + static_cast<size_t>(y) * picture.width));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+    lib->png_write_row(png,
+                       const_cast<png_bytep>(picture.pixels + static_cast<size_t>(y) * picture.width));
+  lib->png_write_end(png, nullptr);
+  lib->png_destroy_write_struct(&png, &info);
   const bool committed = out.commit(&why);
   signals::writing(nullptr);
   if (!committed) {

@@ -12,14 +12,41 @@
 #include <cstring>
 
 #include "backend/scale.h"
+#include "loaded_library.h"
 #include "png_write.h"
 #include "printable.h"
+
+#ifndef KIT_GIF_SONAME
+#define KIT_GIF_SONAME "libgif.so.7"
+#endif
 
 namespace kit::record {
 
 namespace {
 
 #ifndef KIT_NO_GIF
+// The giflib functions the recorder calls, loaded with the first recording.
+#define KIT_GIF_CALLS(X)                                                                   \
+  X(EGifOpen) X(EGifSetGifVersion) X(EGifPutScreenDesc) X(EGifPutExtensionLeader)          \
+  X(EGifPutExtensionBlock) X(EGifPutExtensionTrailer) X(EGifGCBToExtension)               \
+  X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) X(EGifCloseFile) X(GifErrorString) \
+  X(GifMakeMapObject) X(GifFreeMapObject)
+struct GifCalls {
+#define KIT_GIF_FIELD(name) decltype(&::name) name;
+  KIT_GIF_CALLS(KIT_GIF_FIELD)
+#undef KIT_GIF_FIELD
+};
+
+bool look_up_gif(void *library, GifCalls *c) {
+#define KIT_GIF_LOOK_UP(name) look_up(library, #name, &c->name) &&
+  return KIT_GIF_CALLS(KIT_GIF_LOOK_UP) true;
+#undef KIT_GIF_LOOK_UP
+}
+
+LoadedLibrary<GifCalls> g_libgif(KIT_GIF_SONAME, look_up_gif);
+const GifCalls *g_gif = nullptr;  // set before the first recorder is made
+const GifCalls &giflib() { return *g_gif; }
+
 constexpr Nanos kCentisecond = 10'000'000;
 
 // Viewers, web browsers among them, show a frame that lasts 0 or 1
@@ -49,7 +76,29 @@ int put_bytes(GifFileType *gif, const GifByteType *bytes, int count) {
 // (a full disk, say).
 std::string gif_error(int code) {
   const bool write = code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL;
-  return write && g_write_errno ? std::strerror(g_write_errno) : GifErrorString(code);
+  return write && g_write_errno ? std::strerror(g_write_errno) : giflib().GifErrorString(code);
+}
+
+// The first and the last column at which two rows of w bytes differ, which
+// they must somewhere; eight bytes at a time through the equal stretches
+// (a recording's rows are mostly the same margins and backdrop).
+bool same8(const uint8_t *a, const uint8_t *b) {
+  uint64_t p, q;
+  std::memcpy(&p, a, 8);
+  std::memcpy(&q, b, 8);
+  return p == q;
+}
+int first_difference(const uint8_t *a, const uint8_t *b, int w) {
+  int x = 0;
+  while (x + 8 <= w && same8(a + x, b + x)) x += 8;
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+int last_difference(const uint8_t *a, const uint8_t *b, int w) {
+  int x = w - 1;
+  while (x >= 7 && same8(a + x - 7, b + x - 7)) x -= 8;
+  while (a[x] == b[x]) --x;
+  return x;
 }
 
 // A giflib colour map of the table, padded with black to a power of two.
@@ -59,7 +108,7 @@ ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
   std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
   for (size_t i = 0; i < colours.size(); ++i)
     entries[i] = {colours[i].r, colours[i].g, colours[i].b};
-  return GifMakeMapObject(size, entries.data());
+  return giflib().GifMakeMapObject(size, entries.data());
 }
 
 #endif
@@ -118,8 +167,11 @@ bool Screen::update(const Picture &pic) {
                 : layout::Rect{0, 0, std::min(mode_w_, width_), std::min(mode_h_, height_)};
     rows_.layout(mode_w_, mode_h_, dest_, shape_ == Shape::screen ? scaling_ : Scaling::exact);
     if (blends()) rgb_rows_.layout(mode_w_, mode_h_, dest_, scaling_);
-    line_.assign(dest_.w, 0);
-    rgb_line_.assign(dest_.w, 0);
+    line_.assign(mode_w_, 0);
+    wide_.assign(dest_.w, 0);
+    rgb_line_.assign(std::max(dest_.w, mode_w_), 0);
+    if (blends()) composed_.assign(static_cast<size_t>(mode_w_) * mode_h_, 0);
+    whole_across_ = mode_w_ > 0 && dest_.w >= mode_w_ && dest_.w % mode_w_ == 0;
     all = true;
   }
 
@@ -140,49 +192,123 @@ bool Screen::update(const Picture &pic) {
     }
   }
 
-  const frame::Rows rows =
-      blends() ? frame_.update(
-                     pic, mode_w_, mode_h_,
-                     [](Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }, all)
-               : frame_.update(
-                     pic, mode_w_, mode_h_, [this](Rgb c) { return uint32_t{index_of(c)}; }, all);
-  rows_.frame_changed();
-  rgb_rows_.frame_changed();
-
-  // The output rows that show mode rows rows.first..rows.last.
-  int y0 = 0, y1 = height_;
   if (all) {
-    std::fill(pixels_.begin(), pixels_.end(), blends() ? table_index(0) : index_of(Rgb{0, 0, 0}));
+    // Blending composes colours and finds their indexes afterwards, black
+    // (the margins') first; otherwise each page index has its screen index.
+    for (int i = 0; i < 256; ++i) {
+      const Rgb c = i < pic.colours ? pic.palette[i] : Rgb{0, 0, 0};
+      map_[i] = blends() ? uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b : index_of(c);
+    }
+    black_ = blends() ? 0 : index_of(Rgb{0, 0, 0});
+    white_ = blends() ? 0xFFFFFF : index_of(Rgb{255, 255, 255});
+    std::fill(pixels_.begin(), pixels_.end(), blends() ? table_index(0) : static_cast<uint8_t>(black_));
+  }
+
+  // The mode rows to compose again: those the page changed, and those the
+  // pointer covers now or covered before (it moved, appeared or went away).
+  page_.update(pic, all, &redo_);
+  const bool moved = pic.pointer_shown != pointer_shown_ || pic.pointer_x != pointer_x_ ||
+                     pic.pointer_y != pointer_y_;
+  auto pointer_rows = [&](bool shown, int py) {
+    if (!shown) return;
+    for (int y = std::max(py, 0); y < std::min(py + frame::kPointerHeight, mode_h_); ++y) redo_[y] = 1;
+  };
+  if (moved || all) {
+    pointer_rows(pointer_shown_, pointer_y_);
+    pointer_rows(pic.pointer_shown, pic.pointer_y);
+  }
+  pointer_shown_ = pic.pointer_shown;
+  pointer_x_ = pic.pointer_x;
+  pointer_y_ = pic.pointer_y;
+
+  changed_ = {height_, -1};
+  if (!blends()) {
+    // Each such row in the screen's indexes is widened once and put on the
+    // output rows that show it.
+    for (int r = 0; r < mode_h_; ++r) {
+      if (!redo_[r]) continue;
+      const present::Span shown = rows_.rows_showing(frame::Rows{r, r});
+      if (shown.empty()) continue;
+      compose(pic, r, line_.data());
+      rows_.widen(line_.data(), wide_.data());
+      for (int y = shown.first; y < std::min(shown.end, dest_.h); ++y) put(dest_.y + y);
+    }
   } else {
-    if (rows.empty()) {
-      changed_ = {0, -1};
-      return false;
+    // Each such row is composed once into the mode's colours; the output
+    // rows that show it, alone or blended with a neighbour, are blended
+    // again, top first (the colour table grows in the order colours first
+    // appear), and a row showing the same mode row alone as the one above
+    // it is that one again.
+    reblend_.assign(dest_.h, 0);
+    for (int r = 0; r < mode_h_; ++r) {
+      if (!redo_[r]) continue;
+      compose(pic, r, &composed_[static_cast<size_t>(r) * mode_w_]);
+      const present::Span shown = rgb_rows_.rows_showing(frame::Rows{r, r});
+      std::fill(reblend_.begin() + shown.first, reblend_.begin() + std::min(shown.end, dest_.h), 1);
     }
-    const present::Span shown = rows_.rows_showing(rows);
-    y0 = dest_.y + shown.first;
-    y1 = dest_.y + shown.end;
-  }
-  changed_ = all ? frame::Rows{0, height_ - 1} : frame::Rows{height_, -1};
-  const std::vector<uint32_t> &composed = frame_.pixels();
-  for (int y = std::max(y0, dest_.y); y < std::min(y1, dest_.y + dest_.h); ++y) {
-    if (blends()) {
-      rgb_rows_.row(composed, y - dest_.y, rgb_line_.data());
-      uint32_t last = ~0u;
-      uint8_t index = 0;
-      for (size_t x = 0; x < line_.size(); ++x) {
-        if (rgb_line_[x] != last) index = table_index(last = rgb_line_[x]);
-        line_[x] = index;
+    rgb_rows_.frame_changed();
+    int made_from = -1;  // the mode row wide_ shows alone, if any
+    for (int y = 0; y < dest_.h; ++y) {
+      if (!reblend_[y]) continue;
+      const scale::Tap t = rgb_rows_.tap(y);
+      if (t.weight != 0 || t.first != made_from) {
+        blend_row(y, t);
+        made_from = t.weight == 0 ? t.first : -1;
       }
-    } else {
-      rows_.row(composed, y - dest_.y, line_.data());
+      put(dest_.y + y);
     }
-    uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
-    if (std::memcmp(out, line_.data(), line_.size()) == 0) continue;
-    std::memcpy(out, line_.data(), line_.size());
-    changed_.first = std::min(changed_.first, y);
-    changed_.last = std::max(changed_.last, y);
   }
+  if (all) changed_ = {0, height_ - 1};
   return !changed_.empty();
+}
+
+void Screen::blend_row(int y, scale::Tap t) {
+  auto to_indexes = [this](const uint32_t *rgb, size_t n, auto *out) {
+    uint32_t last = ~0u;
+    uint8_t index = 0;
+    for (size_t x = 0; x < n; ++x) {
+      if (rgb[x] != last) index = table_index(last = rgb[x]);
+      out[x] = index;
+    }
+  };
+  if (!whole_across_) {
+    rgb_rows_.row(composed_, y, rgb_line_.data());
+    to_indexes(rgb_line_.data(), wide_.size(), wide_.data());
+    return;
+  }
+  // Each mode pixel becomes a whole number of equal ones across: the two
+  // mode rows blend pixel by pixel before that as after, and the colours
+  // appear in the same order, so the row is blended and given its indexes
+  // at the mode's width and widened as indexes.
+  const uint32_t *row = &composed_[static_cast<size_t>(t.first) * mode_w_];
+  if (t.weight != 0) {
+    const uint32_t *next = row + mode_w_;
+    for (int x = 0; x < mode_w_; ++x) rgb_line_[x] = scale::mix_channels(row[x], next[x], t.weight);
+    row = rgb_line_.data();
+  }
+  to_indexes(row, static_cast<size_t>(mode_w_), line_.data());
+  rows_.widen(line_.data(), wide_.data());
+}
+
+void Screen::compose(const Picture &pic, int r, uint32_t *out) const {
+  const uint8_t *src = page_.row(r);
+  for (int x = 0; x < mode_w_; ++x) out[x] = map_[src[x]];
+  const int pr = r - pic.pointer_y;
+  if (!pic.pointer_shown || pr < 0 || pr >= frame::kPointerHeight) return;
+  for (int c = 0; c < frame::kPointerWidth; ++c) {
+    const int x = pic.pointer_x + c;
+    const char p = frame::kPointerShape[pr][c];
+    if (x < 0 || x >= mode_w_ || p == ' ') continue;
+    out[x] = p == 'W' ? white_ : black_;
+  }
+}
+
+void Screen::put(int y) {
+  uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
+  if (std::memcmp(out, wide_.data(), wide_.size()) == 0) return;
+  std::memcpy(out, wide_.data(), wide_.size());
+  changed_.first = std::min(changed_.first, y);
+  changed_.last = std::max(changed_.last, y);
 }
 
 #ifndef KIT_NO_GIF
@@ -190,6 +316,11 @@ bool Screen::update(const Picture &pic) {
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
                                                  Scaling scaling, std::string *error) {
+  std::string why;
+  if (!g_gif && !(g_gif = g_libgif.load(&why))) {
+    *error = printable(path) + ": " + why;
+    return nullptr;
+  }
   std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape, scaling));
   if (!r->open(error)) return nullptr;
   return r;
@@ -205,7 +336,7 @@ bool GifRecorder::open(std::string *error) {
     return false;
   }
   int err = 0;
-  gif_ = EGifOpen(file_.stream(), put_bytes, &err);
+  gif_ = giflib().EGifOpen(file_.stream(), put_bytes, &err);
   if (!gif_) fail(gif_error(err));
   return true;
 }
@@ -223,7 +354,7 @@ void GifRecorder::start() {
   started_ = true;
   auto *gif = static_cast<GifFileType *>(gif_);
   if (!gif) return;
-  EGifSetGifVersion(gif, true);
+  giflib().EGifSetGifVersion(gif, true);
   global_colours_ = screen_.colours();
   // Blends that come later join the global table when it has room for
   // them and can be written again at the end (a file, not a pipe): so it
@@ -236,16 +367,17 @@ void GifRecorder::start() {
   }
   global_room_ = global_at_ >= 0 ? 256 : static_cast<int>(global_colours_.size());
   ColorMapObject *map = colour_map(table);
-  const bool ok = map && EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
-  GifFreeMapObject(map);
+  const bool ok = 
+      map && giflib().EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
+  giflib().GifFreeMapObject(map);
   // The looping extension: the picture plays over and over, as a screen
   // left running would.
   static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType kLoopForever[] = {1, 0, 0};
-  if (!ok || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
-      EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
-      EGifPutExtensionTrailer(gif) != GIF_OK)
+  if (!ok || giflib().EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+      giflib().EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_OK ||
+      giflib().EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
+      giflib().EGifPutExtensionTrailer(gif) != GIF_OK)
     fail(gif_error(gif->Error));
   shown_.assign(screen_.pixels().size(), 0);
 }
@@ -324,9 +456,7 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
         const uint8_t *a = &held_pixels_[static_cast<size_t>(y) * w];
         const uint8_t *b = &shown_[static_cast<size_t>(y) * w];
         if (std::memcmp(a, b, w) == 0) continue;
-        int x0 = 0, x1 = w - 1;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1] == b[x1]) --x1;
+        const int x0 = first_difference(a, b, w), x1 = last_difference(a, b, w);
         left = std::min(left, x0);
         right = std::max(right, x1);
         top = std::min(top, y);
@@ -343,7 +473,7 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   gcb.DelayTime = delay_cs;
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
-  EGifGCBToExtension(&gcb, extension);
+  giflib().EGifGCBToExtension(&gcb, extension);
   if (held_colours_.size() <= static_cast<size_t>(global_room_) &&
       extends(held_colours_, global_colours_))
     global_colours_ = held_colours_;  // finish() writes the table as it has grown
@@ -352,19 +482,20 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   // and forgets it without freeing it when that one has none; so it is
   // freed here first.
   if (!local && gif->Image.ColorMap) {
-    GifFreeMapObject(gif->Image.ColorMap);
+    giflib().GifFreeMapObject(gif->Image.ColorMap);
     gif->Image.ColorMap = nullptr;
   }
   const int fw = right - left + 1;
-  bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-            EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
-  GifFreeMapObject(local);
+  bool ok =
+      giflib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+      giflib().EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
+  giflib().GifFreeMapObject(local);
   // giflib masks the line it is given in place, so it gets a copy.
   std::vector<GifPixelType> line(fw);
   for (int y = top; ok && y <= bottom; ++y) {
     const uint8_t *src = &held_pixels_[static_cast<size_t>(y) * w + left];
     std::copy(src, src + fw, line.begin());
-    ok = EGifPutLine(gif, line.data(), fw) == GIF_OK;
+    ok = giflib().EGifPutLine(gif, line.data(), fw) == GIF_OK;
     std::memcpy(&shown_[static_cast<size_t>(y) * w + left], src, fw);
   }
   if (!ok) fail(gif_error(gif->Error));
@@ -381,11 +512,11 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
   if (!started_) {
     // Nothing was shown: a GIF without an image is no picture, so no file
     // is written (and an older one of the name stays).
-    if (gif) EGifCloseFile(gif, &err);
+    if (gif) giflib().EGifCloseFile(gif, &err);
     gif_ = nullptr;
     file_.discard();
   } else {
-    if (gif && EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
+    if (gif && giflib().EGifCloseFile(gif, &err) != GIF_OK) fail(gif_error(err));
     gif_ = nullptr;
     if (error_.empty() && global_at_ >= 0) {
       // The global table as it has grown, padded as it was declared.

@@ -9,6 +9,7 @@
 #ifndef KIT_RECORD_H
 #define KIT_RECORD_H
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
+#include "backend/page_copy.h"
 #include "backend/present.h"
 #include "outputs.h"
 
@@ -66,6 +68,13 @@ class Screen {
   uint8_t index_of(Rgb c);
   // The table's index for a colour (0xRRGGBB) when blending.
   uint8_t table_index(uint32_t rgb);
+  // Mode row r of the page as last seen through map_, with the pointer
+  // drawn over it, into `out` (mode_w_ values).
+  void compose(const Picture &pic, int r, uint32_t *out) const;
+  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes.
+  void blend_row(int y, scale::Tap t);
+  // Puts wide_ on row y of the image where it differs, and notes the change.
+  void put(int y);
 
   Shape shape_;
   Scaling scaling_;
@@ -74,14 +83,26 @@ class Screen {
   layout::Rect dest_{0, 0, 0, 0};
   present::Spreader<uint8_t> rows_;       // mode rows over dest_, by index
   present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
-  // At mode resolution: palette indexes as pixel values, or 0xRRGGBB when blending.
-  frame::Frame frame_;
+  frame::PageCopy page_;                  // the page as last composed
+  std::vector<uint8_t> redo_;             // mode rows to compose, kept to spare an allocation
+  // Page index -> screen index, or 0xRRGGBB when blending; the pointer's
+  // colours likewise.
+  std::array<uint32_t, 256> map_{};
+  uint32_t black_ = 0, white_ = 0;
+  bool pointer_shown_ = false;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  std::vector<uint32_t> line_;      // a mode row in screen indexes, pointer drawn
+  std::vector<uint8_t> wide_;       // a row of dest_ in screen indexes
+  // When blending: the mode's rows as 0xRRGGBB with the pointer drawn, the
+  // rows of dest_ to blend again, and one such row blended.
+  std::vector<uint32_t> composed_;
+  std::vector<uint8_t> reblend_;
+  std::vector<uint32_t> rgb_line_;
+  bool whole_across_ = false;  // each mode column shows as a whole number of columns
   std::vector<uint8_t> pixels_;
   std::vector<Rgb> base_;     // the mode's palette and the pointer's colours
   std::vector<Rgb> colours_;
   std::unordered_map<uint32_t, uint8_t> table_;  // when blending: 0xRRGGBB -> index
-  std::vector<uint8_t> line_;
-  std::vector<uint32_t> rgb_line_;
   frame::Rows changed_{0, -1};
 };
 

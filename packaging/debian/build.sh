@@ -130,6 +130,26 @@ sed -i '/^lib/a * Build-Depends-Package: libpelkit-dev' "$pkg/debian/libpelkit0/
 cd "$pkg"
 dpkg-shlibdeps -Tdebian/libpelkit0.substvars -xlibpelkit0 \
   $(find debian/libpelkit0 -type f -name '*.so*')
+# The kit loads libpng and giflib when a run first writes a file of theirs
+# instead of linking them (kit/src/loaded_library.h), so dpkg-shlibdeps
+# cannot see them: the dependency each one's own shlibs file gives for its
+# SONAME joins libpelkit0's.
+loaded=()
+while IFS= read -r soname; do
+  [ -n "$soname" ] || continue
+  # awk reads to the end: an ldconfig cut off by a closed pipe would end the
+  # script (pipefail).
+  path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found { print $NF; found = 1 }')
+  [ -n "$path" ] || { echo "build.sh: $soname, which the kit loads, is not installed" >&2; exit 1; }
+  owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null || dpkg-query -S "$path")
+  owner=${owner%%: *}
+  dependency=$(awk -v n="${soname%%.so.*}" -v v="${soname##*.so.}" \
+    '$1 == n && $2 == v { $1 = $2 = ""; sub(/^ +/, ""); print; exit }' \
+    "$(dpkg-query --control-path "$owner" shlibs)" 2>/dev/null || true)
+  loaded+=("${dependency:-${owner%%:*}}")
+done <"$out/shared/kit/loaded-libraries.txt"
+joined=$(printf '%s, ' "${loaded[@]}")
+echo "pelkit:Loaded=${joined%, }" >>debian/libpelkit0.substvars
 dpkg-shlibdeps -Tdebian/pelkit.substvars -l"debian/libpelkit0/usr/$libdir" debian/pelkit/usr/bin/*
 for p in libpelkit0 libpelkit-dev pelkit; do
   touch "debian/$p.substvars"

@@ -86,6 +86,11 @@ for deb in "${debs[@]}"; do
       has "$lib/libpelkit.so.0" "$lib/libpelkit-toolkit.so.0" "$lib/pelkit/pelkit-window.so"
       lacks '^usr/(include|bin)/|\.a$|/lib[^/]*\.so$'
       ! grep -q -- '-dev' <<<"$depends" || fail "libpelkit0 depends on development packages: $depends"
+      # The kit loads these at run time rather than linking them, so no
+      # tool finds them in its ELF files; the package must name them.
+      for d in libpng libgif; do
+        grep -q "$d" <<<"$depends" || fail "libpelkit0 does not depend on $d's package: $depends"
+      done
       ;;
     libpelkit-dev)
       has usr/include/pelkit/fg.h usr/include/pelkit/toolkit.h "$lib/libpelkit.a" "$lib/libpelkit-toolkit.a" \

@@ -107,6 +107,40 @@ class WindowModule(unittest.TestCase):
                 self.assertIn("KIT_VIDEO=headless", lines[0])
 
 
+class FileLibraries(unittest.TestCase):
+    """libpng and giflib are loaded only by a run that writes a file of
+    theirs (kit/src/loaded_library.h)."""
+
+    def test_each_is_mapped_only_when_a_file_of_its_kind_is_written(self):
+        with tempfile.TemporaryDirectory() as work:
+            frames = os.path.join(work, "frames")
+            os.mkdir(frames)
+            cases = [
+                # what the run writes, its settings, its script, the libraries mapped
+                ("nothing", {}, "80 key Enter\n", set()),
+                ("a recording", {"KIT_RECORD": os.path.join(work, "r.gif")}, "80 key Enter\n",
+                 {"libgif"}),
+                ("a shot", {}, f"20 shot {os.path.join(work, 's.png')}\n80 key Enter\n",
+                 {"libpng"}),
+                ("frames", {"KIT_FRAMES": frames}, "80 key Enter\n", {"libpng"}),
+            ]
+            for name, settings, script_text, wanted in cases:
+                with self.subTest(name):
+                    log = tempfile.mkdtemp(dir=work)
+                    script = os.path.join(log, "in.txt")
+                    with open(script, "w") as f:
+                        f.write(script_text)
+                    r, files = loaded_files(
+                        os.path.join(BIN, "ticker"),
+                        without_display(KIT_VIDEO="headless", KIT_INPUT=script, **settings), log)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertTrue(any("libc.so" in f for f in files), f"no loader log: {files}")
+                    mapped = {lib for lib in ("libpng", "libgif", "libz")
+                              if any(os.path.basename(f).startswith(lib) for f in files)}
+                    # libpng brings zlib.
+                    self.assertEqual(mapped, wanted | ({"libz"} if "libpng" in wanted else set()))
+
+
 if __name__ == "__main__":
     BIN = sys.argv.pop(1)
     unittest.main()

@@ -1,0 +1,63 @@
+// libpng and giflib are loaded when a run first writes a PNG file (a shot,
+// a frame, a screenshot) or starts a recording, not when it starts: a run
+// that writes neither maps neither library, nor zlib, and starts as fast as
+// the process can. The kit is built against their headers, so the calls
+// keep the libraries' own types; the build names each library by the
+// SONAME it linked against (kit/CMakeLists.txt).
+#ifndef KIT_LOADED_LIBRARY_H
+#define KIT_LOADED_LIBRARY_H
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "printable.h"
+
+namespace kit {
+
+// One library's functions, looked up once, at the first call of load().
+// `Calls` is a struct of function pointers and `look_up` fills it from the
+// library, saying whether every one was there.
+template <class Calls>
+class LoadedLibrary {
+ public:
+  using LookUp = bool (*)(void *library, Calls *calls);
+  LoadedLibrary(const char *soname, LookUp look_up) : soname_(soname), look_up_(look_up) {}
+
+  // The calls; nullptr with *why set when the library cannot be loaded.
+  const Calls *load(std::string *why) {
+    if (!tried_) {
+      tried_ = true;
+      // Never closed: what it wrote is its until the run ends.
+      void *library = dlopen(soname_, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      if (!library) {
+        const char *e = dlerror();
+        why_ = std::string(soname_) + " cannot be loaded: " + (e ? printable(e, 400) : "no reason given");
+      } else if (!look_up_(library, &calls_)) {
+        why_ = std::string(soname_) + " lacks a function the kit calls";
+      } else {
+        loaded_ = true;
+      }
+    }
+    if (!loaded_) *why = why_;
+    return loaded_ ? &calls_ : nullptr;
+  }
+
+ private:
+  const char *soname_;
+  LookUp look_up_;
+  Calls calls_{};
+  bool tried_ = false, loaded_ = false;
+  std::string why_;
+};
+
+// Looks up `name` into f; false when the library has no such function.
+template <class F>
+bool look_up(void *library, const char *name, F *f) {
+  *f = reinterpret_cast<F>(dlsym(library, name));
+  return *f != nullptr;
+}
+
+}  // namespace kit
+
+#endif
