@@ -292,6 +292,26 @@ async function status(page) {
 async function output(page) {
   return page.evaluate(() => document.getElementById('output').textContent);
 }
+// Every picture that reached the canvas is one of `ref`'s frames, in their
+// order (a frame may stay shown, and the page, at most 70 a second, need not
+// show each); answers how many pictures reached it. `of` names the frames.
+async function expectShownInOrder(page, ref, of) {
+  const order = new Map();
+  for (const n of Object.keys(ref.pictures).map(Number)) {
+    const h = hash(ref.pictures[n]);
+    order.set(h, [...(order.get(h) || []), n]);
+  }
+  const shown = await page.evaluate(() => kitTest.hashes);
+  let previous = 0;
+  shown.forEach((h, i) => {
+    const n = (order.get(h) || []).find((m) => m >= previous);
+    assert.ok(n !== undefined,
+              `picture ${i + 1} on the page is none of ${of} from frame ${previous} on`);
+    previous = n;
+  });
+  return shown.length;
+}
+
 async function expectEnded(page, code, what) {
   await page.waitForFunction((c) => kitPage.ended === c, code, {timeout: 8000})
       .catch(() => {});
@@ -327,7 +347,6 @@ const cases = {
   async ticker(ctx, server) {
     const ref = headless('ticker', '30 key x\n80 key Enter\n');
     assert.equal(ref.status, 0, ref.stderr);
-    const all = Object.keys(ref.pictures).map(Number);
     const before = framesAfterInput(ref, 0), during = framesAfterInput(ref, 1);
     const layout = before[1], last = during[during.length - 1];
 
@@ -354,20 +373,8 @@ const cases = {
     // Every picture that reached the canvas is one the headless run
     // presented, in the same order.
     // (The layout and the final frame look alike: the bar is empty in both.)
-    const order = new Map();
-    for (const n of all) {
-      const h = hash(ref.pictures[n]);
-      order.set(h, [...(order.get(h) || []), n]);
-    }
-    const shown = await page.evaluate(() => kitTest.hashes);
-    let previous = 0;
-    shown.forEach((h, i) => {
-      const n = (order.get(h) || []).find((m) => m >= previous);
-      assert.ok(n !== undefined,
-                `picture ${i + 1} on the canvas is none of the headless frames from frame ${previous} on`);
-      previous = n;
-    });
-    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    const shown = await expectShownInOrder(page, ref, 'the headless frames');
+    assert.ok(shown > 50, `only ${shown} pictures reached the canvas`);
     assert.ok(motion.n > layout);
     return page;
   },
@@ -613,20 +620,8 @@ const cases = {
                  'ticker-input.txt');
     const ref = headless('ticker', script);
     assert.equal(ref.status, 0, ref.stderr);
-    const order = new Map();
-    for (const n of Object.keys(ref.pictures).map(Number)) {
-      const h = hash(ref.pictures[n]);
-      order.set(h, [...(order.get(h) || []), n]);
-    }
-    const shown = await page.evaluate(() => kitTest.hashes);
-    let previous = 0;
-    shown.forEach((h, i) => {
-      const n = (order.get(h) || []).find((m) => m >= previous);
-      assert.ok(n !== undefined,
-                `picture ${i + 1} on the page is none of the replay's frames from frame ${previous} on`);
-      previous = n;
-    });
-    assert.ok(shown.length > 50, `only ${shown.length} pictures reached the canvas`);
+    const shown = await expectShownInOrder(page, ref, "the replay's frames");
+    assert.ok(shown > 50, `only ${shown} pictures reached the canvas`);
     return page;
   },
 
