@@ -58,6 +58,13 @@ bool look_up(void *library, const char *name, F *f) {
   return *f != nullptr;
 }
 
+// For a list of a library's functions written as X(name) X(name) ...: a
+// field of the Calls struct for each, typed as the library's header declares
+// it, and the look-up of each into `calls` from `library` (a look_up
+// function's parameters), all of them or false.
+#define KIT_LIBRARY_FIELD(name) decltype(&::name) name;
+#define KIT_LIBRARY_LOOK_UP(name) ::kit::look_up(library, #name, &calls->name) &&
+
 }  // namespace kit
 
 #endif

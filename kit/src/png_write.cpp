@@ -26,16 +26,10 @@ namespace {
   X(png_set_longjmp_fn) X(png_longjmp) X(png_get_error_ptr) X(png_init_io) X(png_set_IHDR) \
   X(png_set_PLTE) X(png_write_info) X(png_write_row) X(png_write_end)
 struct PngCalls {
-#define KIT_PNG_FIELD(name) decltype(&::name) name;
-  KIT_PNG_CALLS(KIT_PNG_FIELD)
-#undef KIT_PNG_FIELD
+  KIT_PNG_CALLS(KIT_LIBRARY_FIELD)
 };
 
-bool look_up_png(void *library, PngCalls *c) {
-#define KIT_PNG_LOOK_UP(name) look_up(library, #name, &c->name) &&
-  return KIT_PNG_CALLS(KIT_PNG_LOOK_UP) true;
-#undef KIT_PNG_LOOK_UP
-}
+bool look_up_png(void *library, PngCalls *calls) { return KIT_PNG_CALLS(KIT_LIBRARY_LOOK_UP) true; }
 
 LoadedLibrary<PngCalls> g_libpng(KIT_PNG_SONAME, look_up_png);
 const PngCalls *g_png = nullptr;  // the loaded calls, for libpng's error callback

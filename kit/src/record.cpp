@@ -32,16 +32,10 @@ namespace {
   X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) X(EGifCloseFile) X(GifErrorString) \
   X(GifMakeMapObject) X(GifFreeMapObject)
 struct GifCalls {
-#define KIT_GIF_FIELD(name) decltype(&::name) name;
-  KIT_GIF_CALLS(KIT_GIF_FIELD)
-#undef KIT_GIF_FIELD
+  KIT_GIF_CALLS(KIT_LIBRARY_FIELD)
 };
 
-bool look_up_gif(void *library, GifCalls *c) {
-#define KIT_GIF_LOOK_UP(name) look_up(library, #name, &c->name) &&
-  return KIT_GIF_CALLS(KIT_GIF_LOOK_UP) true;
-#undef KIT_GIF_LOOK_UP
-}
+bool look_up_gif(void *library, GifCalls *calls) { return KIT_GIF_CALLS(KIT_LIBRARY_LOOK_UP) true; }
 
 LoadedLibrary<GifCalls> g_libgif(KIT_GIF_SONAME, look_up_gif);
 const GifCalls *g_gif = nullptr;  // set before the first recorder is made
