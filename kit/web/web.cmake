@@ -10,6 +10,10 @@ set(KIT_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Where the web kit's install puts page.js and the page's template: beside
 # the CMake package (cmake/web-kit.cmake).
 set(PELKIT_WEB_PAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pelkit)
+set(installed $<INSTALL_PREFIX>/${PELKIT_WEB_PAGE_DIR})
+set(page_js $<BUILD_INTERFACE:${KIT_WEB_DIR}/page.js>$<INSTALL_INTERFACE:${installed}/page.js>)
+set(asyncify_remove $<BUILD_INTERFACE:${KIT_WEB_DIR}/asyncify-remove.txt>)
+string(APPEND asyncify_remove $<INSTALL_INTERFACE:${installed}/asyncify-remove.txt>)
 target_link_options(kit INTERFACE
   -sASYNCIFY
   # The program's call stack while it waits: the kit's operations, the
@@ -20,7 +24,15 @@ target_link_options(kit INTERFACE
   -sENVIRONMENT=web
   # The canvas's picture grows with the screen it is shown on.
   -sALLOW_MEMORY_GROWTH=1
+  # The page's download, kept small: emmalloc is a third of dlmalloc's code,
+  # and the kit allocates little once it runs. Asyncify instruments every
+  # function that may be on the stack when a wait hands the thread back,
+  # and so every function that makes an indirect call; the C and C++
+  # run-times' strings, containers, allocation and formatted output never
+  # wait, nor does the kit's clock, so asyncify-remove.txt (beside page.js)
+  # leaves them as they are: a fifth of the program's code.
+  -sMALLOC=emmalloc
+  "-sASYNCIFY_REMOVE=@${asyncify_remove}"
   # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).
-  "SHELL:--pre-js $<BUILD_INTERFACE:${KIT_WEB_DIR}/page.js>$<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${PELKIT_WEB_PAGE_DIR}/page.js>")
-set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS
-  $<BUILD_INTERFACE:${KIT_WEB_DIR}/page.js>$<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${PELKIT_WEB_PAGE_DIR}/page.js>)
+  "SHELL:--pre-js ${page_js}")
+set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_js} ${asyncify_remove})

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Each page's download against what the README's "In a browser" states:
+its program's .wasm and .js compressed with gzip -9, together, at most the
+kilobytes the README gives for the programs' pages, or for paint's. The
+page's own HTML is left out (about 1 KB, the same for every page), and so
+is kitcheck, the tests' program. Skipped (77) when the pages are not built.
+
+Usage: size_test.py SITE-DIR README
+"""
+import gzip
+import pathlib
+import re
+import sys
+
+site, readme = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+if not (site / "ticker.wasm").is_file():
+    print(f"size_test: skipped: no pages in {site} (./dev web --no-serve)")
+    sys.exit(77)
+
+# The sentence that states the limits, in KB of 1000 bytes.
+words = " ".join(readme.read_text().split())
+stated = re.search(r"gzip -9`, is at most (\d+) KB for a program's page "
+                   r"\(at most (\d+) KB for paint's", words)
+if not stated:
+    sys.exit("size_test: the README states no page size in the form this test reads")
+limit, paint_limit = (int(k) * 1000 for k in stated.groups())
+
+def download(name):
+    return sum(len(gzip.compress((site / f"{name}{ext}").read_bytes(), 9))
+               for ext in (".wasm", ".js"))
+
+pages = sorted(p.stem for p in site.glob("*.html") if p.stem not in ("index", "kitcheck"))
+over = []
+for name in pages:
+    size, most = download(name), paint_limit if name == "paint" else limit
+    print(f"{name}: {size / 1000:.1f} KB (at most {most // 1000} KB)")
+    if size > most:
+        over.append(name)
+if over:
+    sys.exit(f"size_test: larger than the README says: {', '.join(over)}")
