@@ -3,7 +3,8 @@
 # (./dev web) installed into a prefix of its own, and the installed example
 # built against it as the README says (`emcmake cmake
 # -DCMAKE_FIND_ROOT_PATH=WEBPREFIX`) into hello.html and hello-cpp.html
-# beside their .js and .wasm files; then both pages in Debian's chromium
+# beside their .js and .wasm files, each page's download within the README's
+# figure (tests/web/size_test.py); then both pages in Debian's chromium
 # (tests/web/pages_test.js, case example): the canvas shows the example's
 # expected.png and, once the program returns from main, the page says it
 # ended with status 0. Skipped (77) without the Emscripten build, emcmake,
@@ -37,5 +38,7 @@ for f in hello.html hello.js hello.wasm hello-cpp.html hello-cpp.js hello-cpp.wa
   [ -s "$work/bw/$f" ] || fail "the example's web build made no $f"
 done
 
+# Built as the README says, the example's pages are as small as the tree's.
+python3 "$src/tests/web/size_test.py" "$work/bw" "$src/README.md"
 node "$src/tests/web/pages_test.js" --site "$work/bw" --src "$src" --example "$example" \
   --out "$work/pages" example

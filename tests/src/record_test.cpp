@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -455,6 +456,54 @@ TEST(Recorder, PixelForPixel) {
   ASSERT_EQ(gif.height, 200);
   EXPECT_EQ(gif.frames[0].screen[5 * 320 + 7], (Rgb{170, 170, 170}));
   EXPECT_EQ(gif.frames[0].screen[5 * 320 + 8], (Rgb{0, 0, 170}));
+}
+
+// The README's line that begins with `start`.
+std::string readme_line(const std::string &start) {
+  std::ifstream in(SOURCE_DIR "/README.md");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// 4:3 is twice the mode's width across a 4:3 screen, so the 640-wide modes
+// 16 and 18 record at 1280x960 as the 320-wide ones at 640x480; 1:1 is the
+// mode's own size. The README gives each 4:3 size where it tells of
+// recordings and screenshots.
+TEST(Recorder, SizeFollowsTheModesWidth) {
+  const std::string told[] = {readme_line("| `KIT_RECORD_SIZE` |"), readme_line("| Ctrl+Alt+S |")};
+  using kit::record::Shape;
+  struct Case {
+    int width, height;
+    Shape shape;
+    int gif_width, gif_height;
+  };
+  const Case cases[] = {{320, 200, Shape::screen, 640, 480},  {640, 350, Shape::screen, 1280, 960},
+                        {640, 480, Shape::screen, 1280, 960}, {640, 350, Shape::pixels, 640, 350},
+                        {640, 480, Shape::pixels, 640, 480}};
+  for (const Case &c : cases) {
+    Screen16 s;
+    s.pixels.assign(static_cast<size_t>(c.width * c.height), 1);
+    kit::Picture p = s.picture();
+    p.width = c.width;
+    p.height = c.height;
+    const Gif gif = record(
+        [&](kit::record::GifRecorder &r) {
+          r.sample(p, 0);
+          std::string error;
+          r.finish(100 * kMs, &error);
+        },
+        c.shape);
+    ASSERT_EQ(gif.error, "");
+    EXPECT_EQ(gif.width, c.gif_width) << c.width << "x" << c.height;
+    EXPECT_EQ(gif.height, c.gif_height) << c.width << "x" << c.height;
+    const std::string size = std::to_string(c.gif_width) + "×" + std::to_string(c.gif_height);
+    if (c.shape != Shape::screen) continue;
+    for (const std::string &line : told) {
+      EXPECT_NE(line.find(size), std::string::npos) << size << " is not in: " << line;
+    }
+  }
 }
 
 // --- the window's keys -----------------------------------------------------------

@@ -3,7 +3,9 @@
 its program's .wasm and .js compressed with gzip -9, together, at most the
 kilobytes the README gives for the programs' pages, or for paint's. The
 page's own HTML is left out (about 1 KB, the same for every page), and so
-is kitcheck, the tests' program. Skipped (77) when the pages are not built.
+is kitcheck, the tests' program. SITE-DIR is the tree's pages, or a web
+build of the example against the installed web kit. Skipped (77) when the
+pages are not built.
 
 Usage: size_test.py SITE-DIR README
 """
@@ -13,7 +15,8 @@ import re
 import sys
 
 site, readme = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-if not (site / "ticker.wasm").is_file():
+pages = sorted(p.stem for p in site.glob("*.html") if p.stem not in ("index", "kitcheck"))
+if not pages:
     print(f"size_test: skipped: no pages in {site} (./dev web --no-serve)")
     sys.exit(77)
 
@@ -29,7 +32,6 @@ def download(name):
     return sum(len(gzip.compress((site / f"{name}{ext}").read_bytes(), 9))
                for ext in (".wasm", ".js"))
 
-pages = sorted(p.stem for p in site.glob("*.html") if p.stem not in ("index", "kitcheck"))
 over = []
 for name in pages:
     size, most = download(name), paint_limit if name == "paint" else limit
