@@ -8,8 +8,9 @@
 # Every line of the manifest is one path, whatever characters it holds: it
 # is never read as a CMake list (a `;` would split it) nor matched as a
 # pattern (`[`, `*` and `?` would), and a path that does not lie below the
-# prefix is left alone. A folder goes only by rmdir, which takes nothing but
-# an empty folder.
+# prefix is left alone. (Only where cmake --install itself broke a path at
+# a `;` of the prefix are its lines joined again.) A folder goes only by
+# rmdir, which takes nothing but an empty folder.
 #
 #   cmake -DMANIFEST=BUILD/install_manifest.txt -DPREFIX_FILE=BUILD/install_prefix.txt -P uninstall.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -22,11 +23,12 @@ if(NOT EXISTS "${PREFIX_FILE}")
                       "unknown; nothing is removed (cmake --install writes both)")
 endif()
 file(READ "${PREFIX_FILE}" prefix)
-string(REGEX REPLACE "/+$" "" prefix "${prefix}")
 if(NOT prefix MATCHES "^/")
   message(FATAL_ERROR "The install's prefix \"${prefix}\" is relative, to a folder that is not "
                       "known here; nothing is removed")
 endif()
+# Without its last slashes: / becomes "", below which every path lies.
+string(REGEX REPLACE "/+$" "" prefix "${prefix}")
 file(READ "${MANIFEST}" manifest)
 
 # True when PATH lies below the prefix: it starts with the prefix and a
@@ -49,7 +51,8 @@ function(remove_empty_folders folder)
     if(NOT inside)
       return()
     endif()
-    file(RELATIVE_PATH below "${prefix}" "${folder}")
+    string(LENGTH "${prefix}" n)
+    string(SUBSTRING "${folder}" ${n} -1 below)
     if(NOT below MATCHES "pelkit" OR IS_SYMLINK "${folder}" OR NOT IS_DIRECTORY "${folder}")
       return()
     endif()
