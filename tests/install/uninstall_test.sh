@@ -18,7 +18,7 @@ work=$(cd "$work" && pwd)
 # uninstall_in NAME: install into WORK/NAME, uninstall, check what is left.
 uninstall_in() {
   local name=$1 prefix=$work/$1 log=$work/log
-  cmake --install "$build" --prefix "$prefix" >"$log" || { cat "$log"; fail "install into $prefix"; }
+  cmake --install "$build" --prefix "$prefix" >"$log" || { cat "$log"; fail "install failed"; }
   [ -f "$prefix/include/pelkit/fg.h" ] || fail "the install put no include/pelkit/fg.h into $prefix"
   # A file of the user's own, in one of pelkit's folders.
   echo "my notes" >"$prefix/share/doc/pelkit/mine.txt"
@@ -28,7 +28,8 @@ uninstall_in() {
   # (The manifest's last line has no line end.)
   printf '\n%s\n%s\n' "$prefix/../outside.txt" "$work/outside.txt" >>"$build/install_manifest.txt"
 
-  cmake --build "$build" --target uninstall >"$log" 2>&1 || { cat "$log"; fail "uninstall from $prefix failed"; }
+  cmake --build "$build" --target uninstall >"$log" 2>&1 ||
+    { cat "$log"; fail "uninstall from $prefix failed"; }
   local left empty
   left=$(cd "$prefix" && find . \( -type f -o -type l \) | sort)
   [ "$left" = "./share/doc/pelkit/mine.txt" ] || fail "after uninstall $prefix holds: $left"
@@ -36,7 +37,8 @@ uninstall_in() {
   [ -z "$empty" ] || fail "uninstall left these folders in $prefix empty: $empty"
   [ -f "$work/outside.txt" ] || fail "uninstall from $prefix removed $work/outside.txt, outside it"
   # Run again, it has nothing left to take back.
-  cmake --build "$build" --target uninstall >"$log" 2>&1 || { cat "$log"; fail "a second uninstall failed"; }
+  cmake --build "$build" --target uninstall >"$log" 2>&1 ||
+    { cat "$log"; fail "a second uninstall failed"; }
   echo "uninstall_test: uninstalled from '$name'; the user's files stayed"
 }
 
