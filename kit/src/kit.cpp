@@ -21,7 +21,10 @@ Kit *g_kit = nullptr;
 bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
 
-void exit_hook() {
+// Finishes the run: the trace's last lines, the recordings and the recorded
+// input, the display released. Run by the exit hook, or by the signals'
+// watcher for a program busy outside the kit when a signal came.
+void finish_run() {
   g_exiting = true;
   Call::flush_open_call();
   if (g_kit) {
@@ -38,6 +41,11 @@ void exit_hook() {
     std::fflush(nullptr);
     std::_Exit(kExitOutputFailed);
   }
+}
+
+void exit_hook() {
+  const signals::InKit in_kit;
+  finish_run();
 }
 
 }  // namespace
@@ -375,6 +383,8 @@ Kit &instance() {
     // a while) is the kit's to handle, and the signals' exit handler must be
     // registered before install()'s so that it runs after it.
     signals::install();
+    signals::on_ending_outside(finish_run);
+    const signals::InKit starting;
     Settings settings;
     std::string error;
     if (!read_settings(&settings, &error)) {

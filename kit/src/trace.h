@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "core/types.h"
+#include "signals.h"
 
 namespace kit {
 
@@ -102,6 +103,9 @@ class Call {
   template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
   void put(T v) { put(static_cast<long long>(v)); }
 
+  // First, so that the kit counts as busy from before the call's first step
+  // until after its last.
+  signals::InKit in_kit_;
   Kit &kit_;
   bool on_;
   bool closed_ = false;
