@@ -122,6 +122,8 @@ Kit::Kit(const Settings &settings, std::string *error)
     if (!backend) return;
   }
   if (!outputs::check_distinct(files, settings.headless ? settings.frames : "", error)) return;
+  // The window's keys name their files as they go; never one of these.
+  outputs::reserve(files);
   // The trace is written where it is, as a stream that can be read while
   // the run goes; the recording replaces its file whole.
   auto writable = [&](const char *name, const std::string &path, bool in_place) {
