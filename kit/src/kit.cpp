@@ -277,7 +277,7 @@ void Kit::apply_input(const Input &in) {
       return;
     case Input::Kind::buttons:
       mouse.buttons = in.buttons;
-      input_record_.mouse(now(), mouse.x, mouse.y, mouse.buttons);
+      input_record_.buttons(now(), mouse.x, mouse.y, mouse.buttons);
       return;
     case Input::Kind::hold:
     case Input::Kind::release:
