@@ -311,6 +311,7 @@ void Kit::end_if_signalled() {
 }
 
 void Kit::poll() {
+  trace_.flush();  // as in a wait: a program that polls may never wait
   if (session_) session_->poll();
   else backend_->poll();
   end_if_signalled();

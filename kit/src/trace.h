@@ -1,8 +1,9 @@
 // The trace (KIT_TRACE): one line a kit call, "<tick> fg_name(args) =
 // result", written by Call as the call returns, and "<tick> # what
 // happened" for what the back-end did. The file is written where it is, as
-// a stream that can be read while the run goes. A write that fails ends the
-// run (output_failed).
+// a stream that can be read while the run goes: the kit flushes it at every
+// wait and poll, so it is never more than a frame behind. A write that
+// fails ends the run (output_failed).
 #ifndef KIT_TRACE_H
 #define KIT_TRACE_H
 

@@ -5,8 +5,9 @@ kit has ended, and waits for input that no window can give, with no display
 or in a text mode. Every run must end by itself with its status, say what
 it must on stderr in whole lines and nothing else, and leave a whole trace.
 And SIGTERM while the program is busy outside the kit, or inside one long
-kit call: the run ends by it with every output whole (the trace, whose last
-line names the signal, the recording, the recorded input) and no part left.
+kit call: the trace can be read up to its last wait meanwhile, and the run
+ends by the signal with every output whole (the trace, whose last line
+names the signal, the recording, the recorded input) and no part left.
 
   c_endings_test.py --bin DIR [--window]
 
@@ -125,6 +126,9 @@ def signalled_run(args, work, argument, ready, x):
         if said != ready:
             proc.kill()
             return f"it said {said!r}, not {ready!r}"
+        # What it did before its last wait can be read while it runs.
+        with open(trace) as f:
+            early = f.read()
         proc.send_signal(signal.SIGTERM)
         out, err = proc.communicate(timeout=HANG)
     except subprocess.TimeoutExpired:
@@ -132,6 +136,8 @@ def signalled_run(args, work, argument, ready, x):
         proc.communicate()
         return f"still running {HANG} s after the signal"
     problems = []
+    if "fg_rect(10, 100, 10, 100)" not in early:
+        problems.append(f"while it ran, the trace held only {early!r}")
     if proc.returncode != -signal.SIGTERM:
         problems.append(f"status {proc.returncode}, expected the signal's; stdout {out!r}")
     if err:
