@@ -20,6 +20,7 @@ Kit *g_kit = nullptr;
 
 bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
+bool g_failure_said = false;  // a failed output has been named on stderr already
 
 // Finishes the run: the trace's last lines, the recordings and the recorded
 // input, the display released. Run by the exit hook, or by the signals'
@@ -35,9 +36,12 @@ void finish_run() {
   }
   if (!g_late_failure.empty()) {
     // The program has already chosen its status; the kit's failure replaces
-    // it, and exit() may not be called again from here.
-    std::fprintf(stderr, "kit: %s; ending the program with status %d\n", g_late_failure.c_str(),
-                 kExitOutputFailed);
+    // it, and exit() may not be called again from here. A run ended by a
+    // failed output has said so: the others that fail with it (a full disk
+    // fails them all) go without another line.
+    if (!g_failure_said)
+      std::fprintf(stderr, "kit: %s; ending the program with status %d\n",
+                   g_late_failure.c_str(), kExitOutputFailed);
     std::fflush(nullptr);
     std::_Exit(kExitOutputFailed);
   }
@@ -70,7 +74,13 @@ void output_failed(const std::string &what) {
   }
   std::fprintf(stderr, "kit: %s; ending the program with status %d\n", what.c_str(),
                kExitOutputFailed);
-  signals::end_with_status(kExitOutputFailed);
+  g_failure_said = true;
+  end_run(kExitOutputFailed, what);
+}
+
+void end_run(int status, const std::string &why) {
+  if (g_kit && g_kit->ending.empty()) g_kit->ending = why;
+  signals::end_with_status(status);
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
@@ -109,7 +119,9 @@ Kit::Kit(const Settings &settings, std::string *error)
   }
   if (settings.headless) {
     try {
-      std::string script = settings.input_text, source = "input script";
+      // No source at all: the run has no input.
+      std::string script = settings.input_text;
+      std::string source = script.empty() ? "" : "input script";
       if (!settings.input.empty()) {
         if (!read_script(settings.input, &script, error)) return;
         source = settings.input;
