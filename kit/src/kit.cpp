@@ -26,6 +26,7 @@ bool g_failure_said = false;  // a failed output has been named on stderr alread
 // input, the display released. Run by the exit hook, or by the signals'
 // watcher for a program busy outside the kit when a signal came.
 void finish_run() {
+  if (g_exiting) return;  // the program's own exit came first and has finished it
   g_exiting = true;
   Call::flush_open_call();
   if (g_kit) {
@@ -203,14 +204,20 @@ void Kit::set_mode(int mode) {
 }
 
 std::string Kit::script_header(const Settings &settings) const {
+#ifdef __EMSCRIPTEN__
+  // The page's back-end answers to KIT_VIDEO=window, but it is no window.
+  const std::string where = settings.headless ? " on the headless back-end" : " on a web page";
+#else
   const char *video = settings.headless ? "headless"
                       : settings.video  ? settings.video->name
                                         : backend_entries().front().name;
+  const std::string where = std::string(" on the ") + video + " back-end";
+#endif
   const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
                              : settings.adapter == AdapterKind::cga ? "cga"
                                                                     : "vga";
-  std::string header = "# input script recorded from " + printable(program_name()) + " on the " +
-                       video + " back-end, KIT_ADAPTER=" + adapter_name +
+  std::string header = "# input script recorded from " + printable(program_name()) + where +
+                       ", KIT_ADAPTER=" + adapter_name +
                        (settings.mouse ? "" : " KIT_MOUSE=none");
   if (!settings.input.empty()) header += " KIT_INPUT=" + printable(settings.input);
   header +=

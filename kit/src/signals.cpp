@@ -89,6 +89,7 @@ extern "C" void on_signal(int sig) {
   errno = saved;
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits without a signal handler waking it early for long.
 void nap_ms(long ms) {
   timespec t{0, ms * 1'000'000L};
@@ -113,11 +114,15 @@ extern "C" void *watch(void *) {
   die_by(sig);
 }
 
+#endif
+
 // Starts the watcher with the ending signals blocked in it, so that their
-// handler runs in the program's own thread as it did without one.
+// handler runs in the program's own thread as it did without one. A child
+// the program forks has no watcher: its signals give the grace instead.
 void start_watcher() {
 #ifndef __EMSCRIPTEN__
   if (sem_init(&g_wake_watcher, 0, 0) != 0) return;
+  pthread_atfork(nullptr, nullptr, [] { g_watching = false; });
   sigset_t all, old;
   sigemptyset(&all);
   for (int sig : kEnding) sigaddset(&all, sig);
