@@ -119,8 +119,8 @@ def signalled_run(args, work, argument, ready, x):
     outputs = dict(KIT_TRACE=trace, KIT_RECORD=gif, KIT_INPUT_RECORD=keys)
     env = x.env(**outputs) if x else dict(base_env(), KIT_VIDEO="headless", **outputs)
     program = os.path.abspath(os.path.join(args.bin, "c_endings"))
-    proc = subprocess.Popen([program, argument], env=env, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True)
+    proc = subprocess.Popen([program, argument], env=env, cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
     try:
         said = proc.stdout.readline()
         if said != ready:
