@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/clock.h"
 #include "headless/headless.h"
 #include "outputs.h"
 #include "printable.h"
@@ -330,7 +331,13 @@ void Kit::end_if_signalled() {
 }
 
 void Kit::poll() {
-  trace_.flush();  // as in a wait: a program that polls may never wait
+  // As in a wait, for a program that polls and never waits; once a tick,
+  // since a program may poll millions of times a second.
+  static int64_t flushed_tick = -1;
+  if (trace_.on() && clock::tick_at(now()) != flushed_tick) {
+    flushed_tick = clock::tick_at(now());
+    trace_.flush();
+  }
   if (session_) session_->poll();
   else backend_->poll();
   end_if_signalled();
