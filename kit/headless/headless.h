@@ -17,7 +17,8 @@ struct Named;  // src/outputs.h
 }
 
 // The headless back-end, on an input script's text (source names it in
-// messages); frames_dir, when not empty, receives every presented frame.
+// messages; empty when the run has no input at all); frames_dir, when not
+// empty, receives every presented frame.
 // The script's shots are added to *files, for the kit to check that no two
 // of the run's files are one. It opens nothing: start_headless_outputs
 // opens the frame index, once every check of the run has passed.

@@ -108,8 +108,8 @@ class HeadlessBackend final : public Backend {
     }
     if (deadline == kForever) end("the program waits for input");
     if (next_ == events_.size() && deadline > last_at_ + clock::start_of_tick(kIdleTicks))
-      end("the program has run on for " + std::to_string(kIdleTicks) +
-          " ticks after the last event without ending");
+      end("the program has run on for " + std::to_string(kIdleTicks) + " ticks " +
+          (events_.empty() ? "" : "after the last event ") + "without ending");
     if (deadline > now_) now_ = deadline;
   }
 
@@ -200,11 +200,12 @@ class HeadlessBackend final : public Backend {
   }
 
   [[noreturn]] void end(const std::string &why) {
-    std::fprintf(stderr,
-                 "kit: the input script has no more events and %s (tick %.3f); ending it with "
-                 "status %d\n",
-                 why.c_str(), clock::ticks_real(now_), kExitScriptEnded);
-    std::exit(kExitScriptEnded);
+    const std::string what =
+        (source_.empty() ? "there is no input (KIT_INPUT is not set)"
+                         : "the input script has no more events") + (" and " + why);
+    std::fprintf(stderr, "kit: %s (tick %.3f); ending it with status %d\n", what.c_str(),
+                 clock::ticks_real(now_), kExitScriptEnded);
+    end_run(kExitScriptEnded, what);
   }
 
   static constexpr int kUnusedShotsNamed = 5;

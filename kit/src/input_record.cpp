@@ -24,6 +24,7 @@ bool InputRecord::start(const std::string &path, const std::string &header, std:
 
 void InputRecord::line(Nanos t, const std::string &event) {
   if (!on() || failed_) return;
+  write_held();
   if (std::fprintf(file_.stream(), "%s %s\n", format_tick(t).c_str(), event.c_str()) < 0) {
     failed_ = true;
     const std::string why = std::strerror(errno);
@@ -35,11 +36,26 @@ void InputRecord::line(Nanos t, const std::string &event) {
 void InputRecord::key(Nanos t, uint8_t key, uint8_t aux) { line(t, key_event(key, aux)); }
 
 void InputRecord::mouse(Nanos t, int x, int y, int buttons) {
+  if (!on() || failed_) return;
+  write_held();
+  held_ = true;
+  held_t_ = t;
   // The script's coordinates are 16-bit; the kit clamps them to the mode.
-  x = std::clamp(x, -32768, 32767);
-  y = std::clamp(y, -32768, 32767);
-  line(t, "mouse " + std::to_string(x) + " " + std::to_string(y) + " " +
-              std::to_string(buttons & 7));
+  held_x_ = std::clamp(x, -32768, 32767);
+  held_y_ = std::clamp(y, -32768, 32767);
+  held_buttons_ = buttons & 7;
+}
+
+void InputRecord::buttons(Nanos t, int x, int y, int buttons) {
+  if (held_ && held_t_ == t) held_buttons_ = buttons & 7;
+  else mouse(t, x, y, buttons);
+}
+
+void InputRecord::write_held() {
+  if (!held_) return;
+  held_ = false;
+  line(held_t_, "mouse " + std::to_string(held_x_) + " " + std::to_string(held_y_) + " " +
+                    std::to_string(held_buttons_));
 }
 
 void InputRecord::modifier(Nanos t, int bit, bool held) {
@@ -50,6 +66,8 @@ void InputRecord::modifier(Nanos t, int bit, bool held) {
 
 void InputRecord::finish(Nanos t, const std::string &ending) {
   if (!on()) return;
+  write_held();
+  if (!on()) return;  // the write failed
   std::fprintf(file_.stream(), "# ended at tick %s: %s\n", format_tick(t).c_str(), ending.c_str());
   std::string why;
   if (!file_.commit(&why)) output_failed("KIT_INPUT_RECORD=" + printable(path_) + ": " + why);

@@ -22,7 +22,13 @@ class InputRecord {
   bool on() const { return file_.stream() != nullptr; }
 
   void key(Nanos t, uint8_t key, uint8_t aux);
+  // The pointer moved (or a script's mouse event came), with these buttons.
   void mouse(Nanos t, int x, int y, int buttons);
+  // The buttons changed, the pointer at (x, y). Right after a mouse line of
+  // the same tick that line takes them instead of a line of its own: a
+  // replay delivers both at once all the same, and a script's mouse event,
+  // which comes as a motion and then its buttons, stays one line.
+  void buttons(Nanos t, int x, int y, int buttons);
   // A modifier (its bit of the shift flags) went down or up.
   void modifier(Nanos t, int bit, bool held);
   // Writes the last line, which says when and how the run ended, and gives
@@ -33,8 +39,14 @@ class InputRecord {
 
  private:
   void line(Nanos t, const std::string &event);
+  // Writes the mouse line held back for buttons() to complete, if any.
+  void write_held();
 
   std::string path_;
+  // The last mouse line, not yet written.
+  bool held_ = false;
+  Nanos held_t_ = 0;
+  int held_x_ = 0, held_y_ = 0, held_buttons_ = 0;
   outputs::WholeFile file_;
   bool failed_ = false;
 };

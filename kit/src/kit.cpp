@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/clock.h"
 #include "headless/headless.h"
 #include "outputs.h"
 #include "printable.h"
@@ -20,8 +21,13 @@ Kit *g_kit = nullptr;
 
 bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
 std::string g_late_failure;  // what could not be written while it ran
+bool g_failure_said = false;  // a failed output has been named on stderr already
 
-void exit_hook() {
+// Finishes the run: the trace's last lines, the recordings and the recorded
+// input, the display released. Run by the exit hook, or by the signals'
+// watcher for a program busy outside the kit when a signal came.
+void finish_run() {
+  if (g_exiting) return;  // the program's own exit came first and has finished it
   g_exiting = true;
   Call::flush_open_call();
   if (g_kit) {
@@ -32,12 +38,20 @@ void exit_hook() {
   }
   if (!g_late_failure.empty()) {
     // The program has already chosen its status; the kit's failure replaces
-    // it, and exit() may not be called again from here.
-    std::fprintf(stderr, "kit: %s; ending the program with status %d\n", g_late_failure.c_str(),
-                 kExitOutputFailed);
+    // it, and exit() may not be called again from here. A run ended by a
+    // failed output has said so: the others that fail with it (a full disk
+    // fails them all) go without another line.
+    if (!g_failure_said)
+      std::fprintf(stderr, "kit: %s; ending the program with status %d\n",
+                   g_late_failure.c_str(), kExitOutputFailed);
     std::fflush(nullptr);
     std::_Exit(kExitOutputFailed);
   }
+}
+
+void exit_hook() {
+  const signals::InKit in_kit;
+  finish_run();
 }
 
 }  // namespace
@@ -62,7 +76,13 @@ void output_failed(const std::string &what) {
   }
   std::fprintf(stderr, "kit: %s; ending the program with status %d\n", what.c_str(),
                kExitOutputFailed);
-  signals::end_with_status(kExitOutputFailed);
+  g_failure_said = true;
+  end_run(kExitOutputFailed, what);
+}
+
+void end_run(int status, const std::string &why) {
+  if (g_kit && g_kit->ending.empty()) g_kit->ending = why;
+  signals::end_with_status(status);
 }
 
 Kit::Kit(const Settings &settings, std::string *error)
@@ -101,7 +121,9 @@ Kit::Kit(const Settings &settings, std::string *error)
   }
   if (settings.headless) {
     try {
-      std::string script = settings.input_text, source = "input script";
+      // No source at all: the run has no input.
+      std::string script = settings.input_text;
+      std::string source = script.empty() ? "" : "input script";
       if (!settings.input.empty()) {
         if (!read_script(settings.input, &script, error)) return;
         source = settings.input;
@@ -114,6 +136,8 @@ Kit::Kit(const Settings &settings, std::string *error)
     if (!backend) return;
   }
   if (!outputs::check_distinct(files, settings.headless ? settings.frames : "", error)) return;
+  // The window's keys name their files as they go; never one of these.
+  outputs::reserve(files);
   // The trace is written where it is, as a stream that can be read while
   // the run goes; the recording replaces its file whole.
   auto writable = [&](const char *name, const std::string &path, bool in_place) {
@@ -181,14 +205,20 @@ void Kit::set_mode(int mode) {
 }
 
 std::string Kit::script_header(const Settings &settings) const {
+#ifdef __EMSCRIPTEN__
+  // The page's back-end answers to KIT_VIDEO=window, but it is no window.
+  const std::string where = settings.headless ? " on the headless back-end" : " on a web page";
+#else
   const char *video = settings.headless ? "headless"
                       : settings.video  ? settings.video->name
                                         : backend_entries().front().name;
+  const std::string where = std::string(" on the ") + video + " back-end";
+#endif
   const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
                              : settings.adapter == AdapterKind::cga ? "cga"
                                                                     : "vga";
-  std::string header = "# input script recorded from " + printable(program_name()) + " on the " +
-                       video + " back-end, KIT_ADAPTER=" + adapter_name +
+  std::string header = "# input script recorded from " + printable(program_name()) + where +
+                       ", KIT_ADAPTER=" + adapter_name +
                        (settings.mouse ? "" : " KIT_MOUSE=none");
   if (!settings.input.empty()) header += " KIT_INPUT=" + printable(settings.input);
   header +=
@@ -267,7 +297,7 @@ void Kit::apply_input(const Input &in) {
       return;
     case Input::Kind::buttons:
       mouse.buttons = in.buttons;
-      input_record_.mouse(now(), mouse.x, mouse.y, mouse.buttons);
+      input_record_.buttons(now(), mouse.x, mouse.y, mouse.buttons);
       return;
     case Input::Kind::hold:
     case Input::Kind::release:
@@ -301,6 +331,13 @@ void Kit::end_if_signalled() {
 }
 
 void Kit::poll() {
+  // As in a wait, for a program that polls and never waits; once a tick,
+  // since a program may poll millions of times a second.
+  static int64_t flushed_tick = -1;
+  if (trace_.on() && clock::tick_at(now()) != flushed_tick) {
+    flushed_tick = clock::tick_at(now());
+    trace_.flush();
+  }
   if (session_) session_->poll();
   else backend_->poll();
   end_if_signalled();
@@ -375,6 +412,8 @@ Kit &instance() {
     // a while) is the kit's to handle, and the signals' exit handler must be
     // registered before install()'s so that it runs after it.
     signals::install();
+    signals::on_ending_outside(finish_run);
+    const signals::InKit starting;
     Settings settings;
     std::string error;
     if (!read_settings(&settings, &error)) {

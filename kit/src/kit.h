@@ -53,6 +53,7 @@ class Kit final : public Host {
   Nanos now() { return session_ ? session_->now() : backend_->now(); }
   // Every wait of the kit's operations goes through here.
   void wait_until(Nanos deadline, bool wake_on_input) {
+    trace_.flush();  // the trace is readable as the run goes, up to its last frame
     recordings_.record_screen();
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -81,7 +82,44 @@ std::map<std::pair<dev_t, ino_t>, std::string> existing_frame_files(const std::s
   return found;
 }
 
+// The places of the files reserve() noted.
+std::vector<Place> &reserved() {
+  static std::vector<Place> places;
+  return places;
+}
+
 }  // namespace
+
+void reserve(const std::vector<Named> &files) {
+  for (const Named &f : files)
+    if (!f.input) reserved().push_back(place_of(f.path));
+}
+
+bool create_numbered(const std::string &stem, const std::string &ext, std::string *path,
+                     std::string *error) {
+  for (int n = 1; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "-%03d", n);
+    const std::string name = stem + number + ext;
+    const Place here = place_of(name);
+    bool taken = false;
+    for (const Place &p : reserved()) taken = taken || p == here;
+    if (taken) continue;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      *path = name;
+      return true;
+    }
+    if (errno != EEXIST) {
+      *error = printable(name) + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  *error = "every name from " + printable(stem + "-001" + ext) + " to " +
+           printable(stem + "-999" + ext) + " is taken";
+  return false;
+}
 
 bool is_frame_file(const std::string &name) {
   if (name == "index.txt") return true;

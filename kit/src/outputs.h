@@ -32,6 +32,18 @@ bool is_frame_file(const std::string &name);
 bool check_distinct(const std::vector<Named> &files, const std::string &frames_dir,
                     std::string *error);
 
+// Notes the files the run's settings write (the inputs of the list are
+// left out), so that the names create_numbered() chooses never take one of
+// them: a file written under a temporary name until the run ends would
+// otherwise replace, at the end, a file the run made meanwhile.
+void reserve(const std::vector<Named> &files);
+
+// A new file in the current folder that nothing has yet and no reserved
+// file will be: stem-001.ext, stem-002.ext and on, up to stem-999.ext. It
+// is created empty, so that nothing else takes it; false with *error.
+bool create_numbered(const std::string &stem, const std::string &ext, std::string *path,
+                     std::string *error);
+
 // Whether a file can be written at path before anything is: an existing one
 // must not be a folder and must take writes; a new one, or a regular file
 // replaced whole (WholeFile) rather than written in place, needs a folder

@@ -171,11 +171,6 @@ class GifRecorder {
   std::string error_;
 };
 
-// A file name in the current folder that nothing has yet: stem-001.ext,
-// stem-002.ext and on. The file is created empty, so no one else takes it.
-bool create_new_file(const std::string &stem, const std::string &ext, std::string *path,
-                     std::string *error);
-
 // A screenshot: the screen in this shape as an indexed PNG.
 bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
                       Scaling scaling, std::string *error);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "outputs.h"
 #include "printable.h"
 #include "status.h"
 
@@ -104,7 +105,7 @@ void Recordings::save_screenshot() {
   std::string path, error = "no graphics mode is in force";
   const Picture pic = host_.picture();
   const std::string me = printable(host_.program_name());
-  if (pic.pixels && record::create_new_file(host_.program_name(), ".png", &path, &error)) {
+  if (pic.pixels && outputs::create_numbered(host_.program_name(), ".png", &path, &error)) {
     if (record::write_screenshot(path, pic, shape_, scaling_, &error)) {
       std::fprintf(stderr, "%s: screenshot written to %s\n", me.c_str(), printable(path).c_str());
       std::string line = "screenshot ";
@@ -130,7 +131,7 @@ void Recordings::toggle_recording() {
   }
   const std::string me = printable(host_.program_name());
   std::string path, error;
-  if (record::create_new_file(host_.program_name(), ".gif", &path, &error)) {
+  if (outputs::create_numbered(host_.program_name(), ".gif", &path, &error)) {
     key_recording_ = record::GifRecorder::create(path, shape_, scaling_, &error);
     if (!key_recording_) std::remove(path.c_str());  // the name was taken for it alone
   }

@@ -41,6 +41,22 @@ void Session::stop_playing(const char *why) {
   playing_ = false;
   std::fprintf(stderr, "kit: KIT_INPUT=%s: %s at tick %.3f; the keyboard and mouse are the user's now\n",
                source_.c_str(), why, clock::ticks_real(now_));
+  // The user's hands are what counts now: the modifiers the script holds
+  // go up unless the user holds them too, and the buttons it holds go up,
+  // each an input that comes now (taken in by the rules of any other).
+  for (int bit = 1; bit <= shift::kAll; bit <<= 1) {
+    if (!(kit_.shift & bit) || (kit_.reported_shift_ & bit)) continue;
+    Input up;
+    up.kind = Input::Kind::release;
+    up.buttons = bit;
+    came(up);
+  }
+  if (kit_.mouse.buttons) {
+    Input up;
+    up.kind = Input::Kind::buttons;
+    up.buttons = 0;
+    came(up);
+  }
 }
 
 void Session::deliver(const Input &in, Nanos t) {

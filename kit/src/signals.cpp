@@ -1,5 +1,6 @@
 #include "signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -8,6 +9,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace kit::signals {
@@ -27,6 +31,18 @@ int g_pipe[2] = {-1, -1};
 char g_partial[PATH_MAX];                 // the file being written (see writing())
 volatile std::sig_atomic_t g_partial_set = 0;
 
+// The watcher (see signals.h). The handler wakes it by the semaphore
+// (sem_post is safe in a handler) rather than by the pipe, which the event
+// wait reads. Who ends the run is settled by two flags, each side setting
+// its own before reading the other's (both sequentially consistent): the
+// kit's code counts itself in g_in_kit, the watcher sets g_taken; at most
+// one of them goes on.
+sem_t g_wake_watcher;
+bool g_watching = false;
+std::atomic<int> g_in_kit{0};
+std::atomic<bool> g_taken{false};
+std::atomic<void (*)()> g_finish{nullptr};
+
 // Removes the file being written, from anywhere (unlink is safe in a
 // handler): the process is about to end before it is whole.
 void drop_partial() {
@@ -36,7 +52,7 @@ void drop_partial() {
 
 // Ends the process by `sig` with its default action, from anywhere
 // (a handler included): the signal is unblocked so that it lands at once.
-void die_by(int sig) {
+[[noreturn]] void die_by(int sig) {
   drop_partial();
   std::signal(sig, SIG_DFL);
   sigset_t set;
@@ -68,9 +84,57 @@ extern "C" void on_signal(int sig) {
     const char byte = 0;
     [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
   }
-  // The program may be busy outside the kit; it gets the grace to come back.
-  start_grace();
+  if (g_watching) sem_post(&g_wake_watcher);
+  else start_grace();  // no watcher: the program gets the grace to come back to the kit
   errno = saved;
+}
+
+#ifndef __EMSCRIPTEN__
+// Waits without a signal handler waking it early for long.
+void nap_ms(long ms) {
+  timespec t{0, ms * 1'000'000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// The watcher's thread: asleep until a signal comes, then it takes the kit
+// once the kit's code is done (a call in progress runs to its end, and the
+// kit may end the run itself meanwhile) and finishes the run.
+extern "C" void *watch(void *) {
+  while (sem_wait(&g_wake_watcher) != 0) {
+  }
+  g_taken.store(true);
+  while (g_in_kit.load() != 0) nap_ms(1);
+  const int sig = g_pending;
+  g_begun = 1;
+  g_ending = sig;
+  start_grace();
+  if (void (*finish)() = g_finish.load()) finish();
+  std::fflush(nullptr);
+  die_by(sig);
+}
+
+#endif
+
+// Starts the watcher with the ending signals blocked in it, so that their
+// handler runs in the program's own thread as it did without one. A child
+// the program forks has no watcher: its signals give the grace instead.
+void start_watcher() {
+#ifndef __EMSCRIPTEN__
+  if (sem_init(&g_wake_watcher, 0, 0) != 0) return;
+  pthread_atfork(nullptr, nullptr, [] { g_watching = false; });
+  sigset_t all, old;
+  sigemptyset(&all);
+  for (int sig : kEnding) sigaddset(&all, sig);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  g_watching = pthread_create(&thread, &attr, watch, nullptr) == 0;
+  pthread_attr_destroy(&attr);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#endif
 }
 
 // The last exit handler: once the kit's own has released the display and
@@ -93,6 +157,7 @@ void install() {
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
 #endif
   std::atexit(end_by_signal_at_exit);
+  start_watcher();
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
@@ -105,6 +170,18 @@ void install() {
   }
   std::signal(SIGPIPE, SIG_IGN);
 }
+
+void on_ending_outside(void (*finish)()) { g_finish.store(finish); }
+
+InKit::InKit() {
+  if (g_in_kit.fetch_add(1) == 0 && g_taken.load()) {
+    // The watcher is finishing the run: the program waits for its end.
+    g_in_kit.fetch_sub(1);
+    for (;;) pause();
+  }
+}
+
+InKit::~InKit() { g_in_kit.fetch_sub(1); }
 
 int pending() { return g_begun ? 0 : static_cast<int>(g_pending); }
 

@@ -1,16 +1,22 @@
 // How a run ends when the outside world ends it: a signal from the terminal
 // or the system, or the display going away. Shared by every back-end.
 //
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT only note the signal and wake the
-// event wait through a pipe; the kit ends the program at its next call or
-// wait, so the display is released and the trace ends with a whole line.
-// Then the process ends by the signal itself, so that a shell sees 130, 143,
-// 129 or 131 and stops as it would have without the kit. SIGPIPE is ignored:
-// a write to a closed pipe or a lost display fails where it is made, and the
-// writer reports it, instead of cutting the program off mid-line.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT only note the signal, wake the event
+// wait through a pipe and wake a watcher thread. A program inside the kit
+// (a call or a wait) is ended by the kit there, as the call ends or the wait
+// wakes. A program busy outside the kit is ended by the watcher: it takes
+// the kit, so that the program's next call waits, and finishes the run from
+// what is known (the trace's last line, the recordings, the recorded input,
+// the display released), without waiting for the program to come back.
+// Either way the process then ends by the signal itself, so that a shell
+// sees 130, 143, 129 or 131 and stops as it would have without the kit.
+// SIGPIPE is ignored: a write to a closed pipe or a lost display fails where
+// it is made, and the writer reports it, instead of cutting the program off
+// mid-line.
 //
-// Whatever the program does meanwhile, an ending that has begun takes at
-// most a second: then the process ends regardless (kGraceSeconds).
+// An ending that has begun takes at most a second: then the process ends
+// regardless (kGraceSeconds). Where no watcher could be started (a web
+// page, or no thread to be had) the grace starts with the signal instead.
 #ifndef KIT_SIGNALS_H
 #define KIT_SIGNALS_H
 
@@ -18,10 +24,27 @@ namespace kit::signals {
 
 inline constexpr unsigned kGraceSeconds = 1;
 
-// Installs the handlers (once a process) and registers the last of the exit
-// handlers, the one that ends the process by the signal. Call it before the
-// kit registers its own exit handler, so that this one runs after it.
+// Installs the handlers and the watcher (once a process) and registers the
+// last of the exit handlers, the one that ends the process by the signal.
+// Call it before the kit registers its own exit handler, so that this one
+// runs after it.
 void install();
+
+// What the watcher runs to finish the run of a program busy outside the
+// kit, before the process ends by the signal; ending_signal() names it.
+void on_ending_outside(void (*finish)());
+
+// Marks the kit's code running (a kit call, the kit's start, its exit
+// handler), so that the watcher leaves the ending to it; nested ones count
+// once. Once the watcher has taken the kit, an outermost one never returns:
+// the process ends by the signal meanwhile.
+class InKit {
+ public:
+  InKit();
+  ~InKit();
+  InKit(const InKit &) = delete;
+  InKit &operator=(const InKit &) = delete;
+};
 
 // The signal that came and has not yet ended the program, or 0.
 int pending();

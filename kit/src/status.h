@@ -24,6 +24,12 @@ inline constexpr int kExitNoInput = 6;  // window: the program waits for input n
 // kit ends it with that status once it has released the display.
 void output_failed(const std::string &what);
 
+// Ends the program with one of the kit's own statuses because of `why`, the
+// words the trace's last line and the recorded input's give ("the input
+// script has no more events and ..."); what stderr must hear the caller has
+// said already.
+[[noreturn]] void end_run(int status, const std::string &why);
+
 }  // namespace kit
 
 #endif

@@ -43,7 +43,7 @@ void Trace::event(Nanos t, const std::string &text) {
 }
 
 void Trace::flush() {
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0) failed();
 }
 
 void Trace::close() {

@@ -1,8 +1,9 @@
 // The trace (KIT_TRACE): one line a kit call, "<tick> fg_name(args) =
 // result", written by Call as the call returns, and "<tick> # what
 // happened" for what the back-end did. The file is written where it is, as
-// a stream that can be read while the run goes. A write that fails ends the
-// run (output_failed).
+// a stream that can be read while the run goes: the kit flushes it at every
+// wait and poll, so it is never more than a frame behind. A write that
+// fails ends the run (output_failed).
 #ifndef KIT_TRACE_H
 #define KIT_TRACE_H
 
@@ -12,6 +13,7 @@
 #include <type_traits>
 
 #include "core/types.h"
+#include "signals.h"
 
 namespace kit {
 
@@ -102,6 +104,9 @@ class Call {
   template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
   void put(T v) { put(static_cast<long long>(v)); }
 
+  // First, so that the kit counts as busy from before the call's first step
+  // until after its last.
+  signals::InKit in_kit_;
   Kit &kit_;
   bool on_;
   bool closed_ = false;

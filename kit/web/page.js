@@ -179,8 +179,19 @@ var kitPage = (function () {
           return r.text();
         })
         .then((text) => {
-          FS.writeFile('/input.txt', text);
-          ENV.KIT_INPUT = '/input.txt';
+          // Kept under the name the address gave, so that the kit's messages
+          // name the script as the user wrote it: that path from the root,
+          // where the program runs, without its "." and ".." steps. A name
+          // that would land among the runtime's own files takes input.txt.
+          let parts = [];
+          for (const part of q.get('input').split('/')) {
+            if (part === '..') parts.pop();
+            else if (part !== '' && part !== '.') parts.push(part);
+          }
+          if (!parts.length || ['dev', 'proc', 'tmp'].includes(parts[0])) parts = ['input.txt'];
+          if (parts.length > 1) FS.mkdirTree('/' + parts.slice(0, -1).join('/'));
+          FS.writeFile('/' + parts.join('/'), text);
+          ENV.KIT_INPUT = parts.join('/');
         })
         .catch((e) => show('the input script ' + url + ' could not be read (' + e.message +
                            '); the program runs without it', 'err'))

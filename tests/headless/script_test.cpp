@@ -129,6 +129,9 @@ TEST(Script, RefusesAMalformedLineByItsNumber) {
       "nan key a",       "1e3 key a",     "0x10 key a",      "12. key a",      ".5 key a",
       "1573040 key a",   "99999999999999999999 key a",       "1 raw 0x 0",     "1 raw - 0",
       "1 raw -1 0",      "1 mouse 32768 0", "1 mouse 1 2 -0", "1 raw 1 2 3 4 5 6",
+      // Numbers too big for any integer the parser holds.
+      "1 raw 99999999999999999999 0", "1 raw 0 0x10000000000000000",
+      "1 mouse 18446744073709551617 0", "1 mouse 1 2 4294967297",
       // A NUL byte cuts no word short, wherever it is.
       std::string("80\0junk key Enter", 17), std::string("40 shot a.png\0/x", 16),
       std::string("# a comment\0", 12), std::string("1 key a\0", 8),

@@ -13,6 +13,7 @@
 #include "fg.h"
 #include "hotspots.h"
 #include "image.h"
+#include "run.h"
 #include "testing.h"
 #include "core/tables.h"
 
@@ -55,13 +56,7 @@ std::vector<Call> read_calls(const std::string &path) {
   return calls;
 }
 
-std::string temp_path(const char *leaf) {
-  const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(t->test_suite_name()) + "." + t->name() + "." + leaf;
-  for (char &ch : name)
-    if (ch == '/') ch = '_';
-  return ::testing::TempDir() + name;
-}
+std::string temp_path(const char *leaf) { return test::temp_dir() + "/" + leaf; }
 
 // Sets up as the entry routine does (mode 19, the mouse initialised and its
 // pointer hidden) and runs track_regions on a script; the kit's trace is

@@ -50,7 +50,10 @@ have_lintian=0
 if command -v lintian >/dev/null; then
   have_lintian=1
   status=0
-  lintian --fail-on error,warning --display-level '>=pedantic' "${debs[@]}" >"$work/lintian.txt" 2>&1 ||
+  # Its own temporary files go into the test's folder, not the system's.
+  mkdir -p "$work/tmp"
+  TMPDIR="$work/tmp" lintian --fail-on error,warning --display-level '>=pedantic' "${debs[@]}" \
+    >"$work/lintian.txt" 2>&1 ||
     status=$?
   grep -v '^running with root privileges' "$work/lintian.txt" || true
   [ "$status" -eq 0 ] || fail "lintian finds fault with the packages (status $status)"

@@ -8,11 +8,16 @@
  *   poll       sets mode 13 without asking fg_testmode, then polls fg_intkey
  *              without pausing until a key comes
  *   text-wait  waits for a key in the text mode it starts in
+ *   busy       draws, then computes without calling the kit, for longer
+ *              than a test waits, so that only a signal ends it
+ *   fill       draws, then fills a polygon of 10,000 vertices again and
+ *              again: a signal comes inside one long kit call
  *
  * It prints what it saw on stdout, one line a step. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "fg.h"
 
@@ -29,6 +34,32 @@ static void after_end(void) {
   printf("after the end: mode %d, key %d %d, mouse %d at %d %d %d, colour %d\n", fg_getmode(), key,
          aux, mouse, x, y, buttons, fg_getcolor());
   fflush(stdout);
+}
+
+/* Mode 13 with something drawn and shown, then "busy" or "fill" runs until
+ * a signal ends it (or, if none does, well after the test has given up). */
+static int busy(int fill) {
+  static int vertices[2 * 10000];
+  volatile unsigned long spin = 0;
+  const time_t until = time(NULL) + 60;
+  int i;
+  for (i = 0; i < 10000; ++i) {
+    vertices[2 * i] = i % 2 ? 10 + i % 300 : 310 - i % 300;
+    vertices[2 * i + 1] = 5 + i % 190;
+  }
+  fg_setmode(13);
+  fg_setcolor(4);
+  fg_rect(10, 100, 10, 100);
+  fg_waitfor(2);
+  printf("%s\n", fill ? "filling" : "busy");
+  fflush(stdout);
+  while (time(NULL) < until)
+    if (fill)
+      fg_polyfill(vertices, 10000);
+    else
+      ++spin;
+  printf("no signal came\n");
+  return 0;
 }
 
 int main(int argc, char **argv) {
@@ -62,6 +93,7 @@ int main(int argc, char **argv) {
     printf("key %d %d\n", key, aux);
     return 0;
   }
-  fprintf(stderr, "c_endings: after-end, wait, poll or text-wait\n");
+  if (strcmp(what, "busy") == 0 || strcmp(what, "fill") == 0) return busy(what[0] == 'f');
+  fprintf(stderr, "c_endings: after-end, wait, poll, text-wait, busy or fill\n");
   return 1;
 }

@@ -4,6 +4,10 @@ user's program would: kit calls from an exit handler that runs after the
 kit has ended, and waits for input that no window can give, with no display
 or in a text mode. Every run must end by itself with its status, say what
 it must on stderr in whole lines and nothing else, and leave a whole trace.
+And SIGTERM while the program is busy outside the kit, or inside one long
+kit call: the trace can be read up to its last wait meanwhile, and the run
+ends by the signal with every output whole (the trace, whose last line
+names the signal, the recording, the recorded input) and no part left.
 
   c_endings_test.py --bin DIR [--window]
 
@@ -14,12 +18,14 @@ window on a private Xvfb server (exits 77, skipped, without Xvfb).
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_window_x11 as xw  # noqa: E402
+import gif_file  # noqa: E402
 
 SKIP = 77
 # A run that has not ended by then waits or spins for ever.
@@ -52,6 +58,9 @@ CASES = [
     ("poll", "no display", 6, "mode 3\n", [NO_WINDOW, POLL], POLL_TRACE),
     ("text-wait", "no display", 6, "", [TEXT], TEXT_TRACE),
 ]
+# The arguments that keep the program busy until a signal ends it, and the
+# line it says once it has drawn.
+SIGNALLED = [("busy", "busy\n"), ("fill", "filling\n")]
 WINDOW_CASES = [
     ("after-end", "window", 0, "main returns\n" + AFTER_END, [LATE_CALL], None),
     ("text-wait", "window", 6, "", [TEXT], TEXT_TRACE),
@@ -101,6 +110,52 @@ def run(args, work, case, x):
     return "; ".join(problems) or None
 
 
+def signalled_run(args, work, argument, ready, x):
+    """SIGTERM once the program has drawn and gone busy: status 143, nothing
+    on stderr, and every output whole."""
+    folder = os.path.join(work, f"signal-{argument}-{'window' if x else 'headless'}")
+    os.mkdir(folder)
+    trace, gif, keys = (os.path.join(folder, n) for n in ("t.txt", "r.gif", "rec.txt"))
+    outputs = dict(KIT_TRACE=trace, KIT_RECORD=gif, KIT_INPUT_RECORD=keys)
+    env = x.env(**outputs) if x else dict(base_env(), KIT_VIDEO="headless", **outputs)
+    program = os.path.abspath(os.path.join(args.bin, "c_endings"))
+    proc = subprocess.Popen([program, argument], env=env, cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    try:
+        said = proc.stdout.readline()
+        if said != ready:
+            proc.kill()
+            return f"it said {said!r}, not {ready!r}"
+        # What it did before its last wait can be read while it runs.
+        with open(trace) as f:
+            early = f.read()
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=HANG)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return f"still running {HANG} s after the signal"
+    problems = []
+    if "fg_rect(10, 100, 10, 100)" not in early:
+        problems.append(f"while it ran, the trace held only {early!r}")
+    if proc.returncode != -signal.SIGTERM:
+        problems.append(f"status {proc.returncode}, expected the signal's; stdout {out!r}")
+    if err:
+        problems.append(f"stderr {err!r}")
+    left = sorted(n for n in os.listdir(folder) if n.endswith(".part"))
+    if left:
+        problems.append(f"parts left: {left}")
+    lines = open(trace).read().splitlines() if os.path.exists(trace) else []
+    if not lines or lines[-1].split(" ", 1)[-1] != "# ended by SIGTERM":
+        problems.append(f"the trace ends {lines[-1:]!r}, not with the signal")
+    if not os.path.exists(gif) or not gif_file.read(gif).complete:
+        problems.append("the recording is missing or cut")
+    recorded = open(keys).read().splitlines() if os.path.exists(keys) else []
+    if not recorded or not recorded[-1].endswith(": ended by SIGTERM"):
+        problems.append(f"the recorded input ends {recorded[-1:]!r}, not with the signal")
+    return "; ".join(problems) or None
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding c_endings")
@@ -119,6 +174,9 @@ def main():
             for case in WINDOW_CASES if args.window else CASES:
                 if problem := run(args, work, case, x):
                     failures.append(f"{case[0]} ({case[1]}): {problem}")
+            for argument, ready in SIGNALLED:
+                if problem := signalled_run(args, work, argument, ready, x):
+                    failures.append(f"SIGTERM in {argument}: {problem}")
     finally:
         if x:
             x.close()

@@ -27,7 +27,8 @@ import gif_file  # noqa: E402
 SKIP = 77
 
 # name: (program, when in seconds after the start, how it ends, the status
-# the shell sees, recorded by the key rather than KIT_RECORD)
+# the shell sees, recorded by the key rather than KIT_RECORD, or "both": by
+# KIT_RECORD=ticker-001.gif and by the key, which must then take the next name)
 # The ticker's scroll is over about 4.1 s after its start; then it waits
 # for a key. hotspots runs until Esc.
 ENDINGS = {
@@ -39,6 +40,7 @@ ENDINGS = {
     "sigterm": ("ticker", 6.0, signal.SIGTERM, 143, False),
     "sighup": ("hotspots", 1.5, signal.SIGHUP, 129, False),
     "key_recording_close": ("ticker", 2.5, "close", 0, True),
+    "key_beside_setting": ("ticker", 2.5, "close", 0, "both"),
 }
 
 
@@ -51,7 +53,8 @@ def run(args, name):
     xw.need_xdotool()
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
         gif = os.path.join(work, "ticker-001.gif" if by_key else "run.gif")
-        env = x.env() if by_key else x.env(KIT_RECORD=gif)
+        env = x.env(KIT_RECORD=gif) if by_key in (False, "both") else x.env()
+        keyed = "ticker-002.gif" if by_key == "both" else "ticker-001.gif"
         started = time.monotonic()
         proc = subprocess.Popen([os.path.join(args.bin, program)], env=env, cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -80,18 +83,20 @@ def run(args, name):
         status = xw.shell_status(proc.returncode)
         if status != want_status:
             raise Failure(f"{program} ended with {status}, expected {want_status}: {err!r}")
-        if not os.path.exists(gif):
-            raise Failure(f"no recording was written; stderr: {err!r}")
+        recordings = [gif] + ([os.path.join(work, keyed)] if by_key == "both" else [])
+        for path in recordings:
+            if not os.path.exists(path):
+                raise Failure(f"{os.path.basename(path)} was not written; stderr: {err!r}")
+            if not gif_file.read(path).complete:
+                raise Failure(f"{os.path.basename(path)} is not whole")
         g = gif_file.read(gif)
-        if not g.complete:
-            raise Failure(f"the recording is not whole: {g.problem}")
         if (g.width, g.height) != (640, 480) or not g.delays:
             raise Failure(f"the recording is {g.width}x{g.height} with {len(g.delays)} frames")
         # It began with the first picture, after the start, and ended with the program.
         if not (when - 1.5 <= g.seconds <= elapsed + 0.05):
             raise Failure(f"the recording lasts {g.seconds:.2f} s of a {elapsed:.2f} s run "
                           f"ended at {when} s")
-        if by_key and f"recording written to ticker-001.gif" not in err:
+        if by_key and f"recording written to {keyed}" not in err:
             raise Failure(f"the end of the run should say the recording was written: {err!r}")
         print(f"{name}: status {status}, {len(g.delays)} frames, {g.seconds:.2f} s "
               f"of a {elapsed:.2f} s run")

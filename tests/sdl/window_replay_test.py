@@ -189,20 +189,23 @@ def round_trip(args, name):
 
 
 def playback(args, name):
-    """hotspots plays a script that tours the regions for a long while; a
-    key of the user's takes over, and the user's Esc ends the program."""
+    """hotspots plays a script that tours the regions for a long while, Ctrl
+    and a button held; a key of the user's takes over, which lets both go,
+    and the user's Esc ends the program."""
     with tempfile.TemporaryDirectory() as work:
         script = os.path.join(work, "tour.txt")
         with open(script, "w") as f:
+            f.write("1 hold Ctrl\n")
             for i in range(60):
                 mx, my = REGIONS[i % len(REGIONS)]
-                f.write(f"{4 + 3 * i} mouse {mx} {my}\n")
+                f.write(f"{4 + 3 * i} mouse {mx} {my} 1\n")
             f.write("400 key Esc\n")
+        recorded = os.path.join(work, "taken.txt")
         x = xw.Xvfb()
         proc = None
         try:
             env = x.env(KIT_INPUT=script, KIT_RECORD=os.path.join(work, "live.gif"),
-                        KIT_RECORD_SIZE="1:1")
+                        KIT_RECORD_SIZE="1:1", KIT_INPUT_RECORD=recorded)
             proc = subprocess.Popen([os.path.join(args.bin, "hotspots")], env=env, cwd=work,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             window = xw.find_window(x.display, "hotspots")
@@ -225,6 +228,16 @@ def playback(args, name):
         told = [l for l in err.splitlines() if "a key was pressed" in l]
         if len(told) != 1 or "the keyboard and mouse are the user's now" not in told[0]:
             raise Failure(f"stderr should say once that the user took over: {err!r}")
+        held, buttons = set(), 0
+        with open(recorded) as f:
+            for event in (line.split()[1:] for line in f if not line.startswith("#")):
+                if event[0] in ("hold", "release"):
+                    (held.add if event[0] == "hold" else held.discard)(event[1])
+                elif event[0] == "mouse":
+                    buttons = int(event[3])
+        if held or buttons:
+            raise Failure(f"after the hand-over the program still has {sorted(held)} and "
+                          f"buttons {buttons} held")
         r = replay(args, work, "hotspots", script, os.path.join(work, "replay.gif"))
         if r.returncode != 0:
             raise Failure(f"the headless run ended with {r.returncode}: {r.stderr!r}")

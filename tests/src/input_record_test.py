@@ -20,6 +20,11 @@ CASES = [
     # modifiers held: the kit check draws fg_getshift's answer
     ("kitcheck", True, "0 key a\n0 hold RShift\n0 hold Ctrl\n",
      ["0 key a", "0 hold RShift", "0 hold Ctrl"]),
+    # each mouse event one line, however it moves the pointer and the buttons
+    ("hotspots", False, "5 mouse 10 20 0\n6 mouse 30 40 0\n7 mouse 30 40 1\n8 mouse 50 60 0\n"
+     "8 mouse 70 80 2\n30 key Esc\n",
+     ["5 mouse 10 20 0", "6 mouse 30 40 0", "7 mouse 30 40 1", "8 mouse 50 60 0",
+      "8 mouse 70 80 2", "30 key Esc"]),
 ]
 
 

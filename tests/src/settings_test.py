@@ -357,6 +357,10 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/\\x1b[2J.gif: File too large"]),
             ("a shot over the cap keeps an older picture", b"40 shot {dir}/old.gif\n81 key a\n",
              {"KIT_TRACE": ""}, "ticker", 300, ["{dir}/in:1: shot {dir}/old.gif", "File too large"]),
+            # A full disk fails every output: the first one is named, and only it.
+            ("every output over the cap", b"79 key Space\n",
+             {"KIT_RECORD": "{dir}/r.gif", "KIT_INPUT_RECORD": "{dir}/rec.txt"}, "ticker", 300,
+             ["File too large"]),
         ]
         for name, script, settings, program, limit, words in cases:
             with self.subTest(name):
@@ -375,6 +379,25 @@ class Kit(unittest.TestCase):
                     self.assertEqual(f.read(), OLD_GIF, "the older file was replaced")
                 self.assertLessEqual(set(os.listdir(self.dir)), {"in", "trace", "frames", "old.gif"})
         self.assertTrue(os.path.exists("/dev/full"))
+
+    def test_a_run_the_kit_ends_says_why_on_stderr_in_the_trace_and_the_recorded_input(self):
+        recorded = self.path("rec.txt")
+        # name, KIT_INPUT, what the three say
+        cases = [
+            ("no input", "", "there is no input (KIT_INPUT is not set) and the program waits "
+                             "for input"),
+            ("an empty script", "{dir}/in", "the input script has no more events and the "
+                                            "program waits for input"),
+        ]
+        for name, given, why in cases:
+            with self.subTest(name):
+                run = self.run_program(b"", {"KIT_INPUT": given, "KIT_INPUT_RECORD": recorded})
+                self.assertEqual(run.returncode, 3, run.stderr)
+                self.assert_one_line(run, [f"kit: {why} (tick "])
+                with open(self.trace) as f:
+                    self.assertTrue(f.read().endswith(f" # {why}\n"))
+                with open(recorded) as f:
+                    self.assertTrue(f.read().endswith(f": {why}\n"))
 
     def test_shots_after_the_end_are_named(self):
         late = self.path("late.png")

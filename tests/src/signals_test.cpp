@@ -1,6 +1,7 @@
-// How an ending that cannot wait leaves the files: the grace running out, or
-// a second signal, ends the process at once, and a PNG the kit was writing
-// then is removed rather than left cut.
+// How an ending that cannot wait leaves the files: a signal while the
+// program is busy outside the kit (and no kit to finish), or a second
+// signal, ends the process at once, and a PNG the kit was writing then is
+// removed rather than left cut.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,15 +19,15 @@ namespace {
 struct Case {
   const char *what;
   bool whole;   // the file was written whole before the signal
-  int signals;  // 1: the program stays busy outside the kit until the grace ends; 2: a second comes
+  int signals;  // 1: the program stays busy outside the kit (no kit to finish); 2: a second comes
   bool left;    // the file is still there after
 };
 
 TEST(SignalEnding, RemovesOnlyTheFileCutShort) {
   const Case cases[] = {
-      {"cut by the grace", false, 1, false},
+      {"cut by the ending", false, 1, false},
       {"cut by a second signal", false, 2, false},
-      {"whole before the grace", true, 1, true},
+      {"whole before the ending", true, 1, true},
       {"whole before a second signal", true, 2, true},
   };
   const std::string dir = test::temp_dir();

@@ -1,10 +1,12 @@
 #include "run.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,9 +15,34 @@ extern char **environ;
 
 namespace test {
 
+namespace {
+
+// One folder a test process, holding every folder temp_dir() makes, and
+// removed with all it holds when the process ends. A child the process forks
+// (a death test, a program's stand-in) leaves it to its parent.
+std::string g_root;
+pid_t g_owner = 0;
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+  return std::remove(path) == 0 ? 0 : -1;
+}
+
+void remove_root() {
+  if (getpid() == g_owner) nftw(g_root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
 std::string temp_dir() {
-  std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-  templ += "/kit-test-XXXXXX";
+  if (g_root.empty()) {
+    std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    templ += "/kit-test-XXXXXX";
+    if (!mkdtemp(templ.data())) std::abort();
+    g_root = templ;
+    g_owner = getpid();
+    std::atexit(remove_root);
+  }
+  std::string templ = g_root + "/XXXXXX";
   if (!mkdtemp(templ.data())) std::abort();
   return templ;
 }

@@ -18,7 +18,8 @@ struct Run {
 // environment and standard input from /dev/null, and waits for it to end.
 Run run_program(const std::string &program, const std::vector<std::string> &settings);
 
-// A fresh empty folder for one test's files.
+// A fresh empty folder for one test's files, removed with what it holds
+// when the test's process ends.
 std::string temp_dir();
 
 std::string read_file(const std::string &path);

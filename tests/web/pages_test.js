@@ -614,7 +614,7 @@ const cases = {
     await expectEnded(page, 0, 'ticker after its key');
     const script = await page.evaluate(() => kitPage.recorded);
     const lines = script.trim().split('\n');
-    assert.match(lines[0], /^# input script recorded from ticker on the window back-end/);
+    assert.match(lines[0], /^# input script recorded from ticker on a web page, /);
     assert.match(lines[lines.length - 1], /^# ended at tick [0-9.]+: the program ended$/);
     assert.equal(await page.evaluate(() => document.getElementById('recorded').download),
                  'ticker-input.txt');
@@ -643,7 +643,7 @@ const cases = {
     }
     await page.keyboard.press('x');
     await page.waitForFunction(() => /a key was pressed/.test(document.getElementById('output').textContent));
-    assert.match(await output(page), /^kit: KIT_INPUT=\/input.txt: a key was pressed at tick [0-9.]+; the keyboard and mouse are the user's now\n$/);
+    assert.match(await output(page), /^kit: KIT_INPUT=tour.txt: a key was pressed at tick [0-9.]+; the keyboard and mouse are the user's now\n$/);
     assert.equal(await status(page), 'running', 'the key that took over reached the program');
     await page.keyboard.press('Escape');
     await expectEnded(page, 0, 'hotspots on the user\'s Esc');
