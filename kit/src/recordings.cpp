@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "printable.h"
+#include "screenshot.h"
 #include "status.h"
 
 namespace kit {

@@ -13,7 +13,8 @@
 
 #include "backend/backend.h"
 #include "core/types.h"
-#include "record.h"
+#include "gif_recorder.h"
+#include "screen_image.h"
 
 namespace kit {
 

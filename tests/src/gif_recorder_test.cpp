@@ -24,7 +24,7 @@
 #include "backend/scale.h"
 #include "fg.h"
 #include "kit.h"
-#include "record.h"
+#include "gif_recorder.h"
 #include "run.h"
 #include "testing.h"
 
