@@ -1,4 +1,4 @@
-#include "recordings.h"
+#include "screen_recordings.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // screenshots (Ctrl+Alt+S), written in the current folder under the
 // program's name. All of them take the shape KIT_RECORD_SIZE asks for, and the
 // scaling KIT_SCALE does.
-#ifndef KIT_RECORDINGS_H
-#define KIT_RECORDINGS_H
+#ifndef KIT_SCREEN_RECORDINGS_H
+#define KIT_SCREEN_RECORDINGS_H
 
 #include <cstdint>
 #include <functional>
