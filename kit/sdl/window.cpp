@@ -284,7 +284,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   // SDL's renderer: on X11, where SDL has no HiDPI scaling to get wrong and
   // the server takes shared-memory images directly, unless the user asks SDL
   // for an accelerated framebuffer. The image is the window's own where the
-  // server can share memory with the process (x11_link.h), sent with no
+  // server can share memory with the process (x11_image.h), sent with no
   // round trip; SDL's framebuffer, which waits for the server after each
   // update, where it cannot. (Rows sent in XPutImage requests instead cost
   // as much in the copy through the socket, and more when the pointer moves.)
