@@ -99,19 +99,8 @@ bool Screen::update(const Picture &pic) {
   // The mode rows to compose again: those the page changed, and those the
   // pointer covers now or covered before (it moved, appeared or went away).
   page_.update(pic, all, &redo_);
-  const bool moved = pic.pointer_shown != pointer_shown_ || pic.pointer_x != pointer_x_ ||
-                     pic.pointer_y != pointer_y_;
-  auto pointer_rows = [&](bool shown, int py) {
-    if (!shown) return;
-    for (int y = std::max(py, 0); y < std::min(py + frame::kPointerHeight, mode_h_); ++y) redo_[y] = 1;
-  };
-  if (moved || all) {
-    pointer_rows(pointer_shown_, pointer_y_);
-    pointer_rows(pic.pointer_shown, pic.pointer_y);
-  }
-  pointer_shown_ = pic.pointer_shown;
-  pointer_x_ = pic.pointer_x;
-  pointer_y_ = pic.pointer_y;
+  pointer_.move(pic.pointer_shown, pic.pointer_x, pic.pointer_y, mode_h_, all,
+                [this](int y) { redo_[y] = 1; });
 
   changed_ = {height_, -1};
   if (!blends()) {
@@ -185,14 +174,8 @@ void Screen::blend_row(int y, scale::Tap t) {
 void Screen::compose(const Picture &pic, int r, uint32_t *out) const {
   const uint8_t *src = page_.row(r);
   for (int x = 0; x < mode_w_; ++x) out[x] = map_[src[x]];
-  const int pr = r - pic.pointer_y;
-  if (!pic.pointer_shown || pr < 0 || pr >= frame::kPointerHeight) return;
-  for (int c = 0; c < frame::kPointerWidth; ++c) {
-    const int x = pic.pointer_x + c;
-    const char p = frame::kPointerShape[pr][c];
-    if (x < 0 || x >= mode_w_ || p == ' ') continue;
-    out[x] = p == 'W' ? white_ : black_;
-  }
+  if (pic.pointer_shown)
+    frame::draw_pointer_row(out, mode_w_, pic.pointer_x, r - pic.pointer_y, black_, white_);
 }
 
 void Screen::put(int y) {

@@ -13,6 +13,7 @@
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/page_copy.h"
+#include "backend/pointer.h"
 #include "backend/present.h"
 
 namespace kit::record {
@@ -80,8 +81,7 @@ class Screen {
   // colours likewise.
   std::array<uint32_t, 256> map_{};
   uint32_t black_ = 0, white_ = 0;
-  bool pointer_shown_ = false;
-  int pointer_x_ = 0, pointer_y_ = 0;
+  frame::PointerPlace pointer_;           // where the pointer was last composed
   std::vector<uint32_t> line_;      // a mode row in screen indexes, pointer drawn
   std::vector<uint8_t> wide_;       // a row of dest_ in screen indexes
   // When blending: the mode's rows as 0xRRGGBB with the pointer drawn, the
