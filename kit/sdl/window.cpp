@@ -327,7 +327,6 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     if (all || !rows.empty()) {
       presenter_->show(frame_.pixels(), frame_.runs(), all);
       if (presenter_->waits_for_display()) asked_display();
-      host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
     schedule_.presented(version, now());
   }
@@ -461,7 +460,6 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   Nanos last_look_ = -kPumpInterval;  // when the connection was last seen to hold nothing
   bool display_ready_ = false;        // SDL is to be asked for events (fetch_due)
   bool cursor_hidden_ = false;
-  int frames_presented_ = 0;
 
   sdl::Events events_{host_, *this};
   Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
