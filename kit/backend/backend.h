@@ -68,12 +68,22 @@ class Host {
   virtual void keystroke(uint8_t key, uint8_t aux) = 0;   // into the BIOS buffer
   virtual void mouse_moved(int x, int y) = 0;             // mode pixels
   virtual void mouse_buttons(int buttons) = 0;            // bit 0 left, 1 right, 2 middle
+  // The pointer to (x, y) with these buttons, as one input: a script's
+  // mouse line.
+  virtual void mouse_event(int x, int y, int buttons) = 0;
   // The modifier keys held now, as the BIOS's shift flags (shift:: bits;
   // Ctrl and Alt for either key); other bits are dropped. A back-end tells
   // it whenever it changes.
   virtual void shift_flags(int flags) = 0;
-  // A line in the trace, when a trace is kept: what the back-end did.
+  // A line in the trace, when a trace is kept: what the back-end did. The
+  // kit traces the input it takes in and the frames itself.
   virtual void trace_event(const std::string &text) = 0;
+  // The pictures counted as frames so far, the trace's `# frame N`: as each
+  // of the kit's waits begins, a picture whose page pixels or palette
+  // differ from the last frame's is one (after a text mode, the first
+  // graphics picture is one whatever it holds). The same count on every
+  // back-end, whatever it presents.
+  virtual int frames() const = 0;
   // The window's own keys: a PNG of the screen in the current folder, and
   // a GIF recording started or stopped there. Each says on stderr what it wrote.
   virtual void save_screenshot() = 0;

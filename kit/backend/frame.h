@@ -89,22 +89,10 @@ class Frame {
     }
     source_ = pic.pixels;
     seen_ = newest;
-    const bool moved = pointer != pointer_shown_ || pic.pointer_x != pointer_x_ ||
-                       pic.pointer_y != pointer_y_;
-    auto pointer_rows = [&](bool shown, int py) {
-      if (!shown) return;
-      for (int y = std::max(py, 0); y < std::min(py + kPointerHeight, height); ++y) {
-        redo[y] = true;
-        take(y);
-      }
-    };
-    if (moved || all) {
-      pointer_rows(pointer_shown_, pointer_y_);
-      pointer_rows(pointer, pic.pointer_y);
-    }
-    pointer_shown_ = pointer;
-    pointer_x_ = pic.pointer_x;
-    pointer_y_ = pic.pointer_y;
+    pointer_.move(pointer, pic.pointer_x, pic.pointer_y, height, all, [&](int y) {
+      redo[y] = true;
+      take(y);
+    });
 
     for (int y = first; y <= last; ++y) {
       if (!redo[y]) continue;
@@ -116,15 +104,7 @@ class Frame {
         for (; x < pw; ++x) out[x] = colours_[src[x]];
       }
       std::fill(out + x, out + width, black_);
-      if (!pointer) continue;
-      const int r = y - pic.pointer_y;
-      if (r < 0 || r >= kPointerHeight) continue;
-      for (int c = 0; c < kPointerWidth; ++c) {
-        const int x = pic.pointer_x + c;
-        const char p = kPointerShape[r][c];
-        if (x < 0 || x >= width || p == ' ') continue;
-        out[x] = p == 'W' ? white_ : black_;
-      }
+      if (pointer) draw_pointer_row(out, width, pic.pointer_x, y - pic.pointer_y, black_, white_);
     }
     runs_.clear();
     for (int y = first; y <= last; ++y) {
@@ -148,8 +128,7 @@ class Frame {
   std::array<Rgb, 256> palette_{};
   std::array<uint32_t, 256> colours_{};
   uint32_t black_ = 0, white_ = 0;
-  bool pointer_shown_ = false;
-  int pointer_x_ = 0, pointer_y_ = 0;
+  PointerPlace pointer_;
 };
 
 }  // namespace kit::frame

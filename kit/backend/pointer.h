@@ -29,6 +29,51 @@ inline constexpr const char *kPointerShape[kPointerHeight] = {
     "      BB   ",  //
 };
 
+// Where the pointer was last drawn over a picture, to tell which rows to
+// draw again.
+class PointerPlace {
+ public:
+  // The pointer is now shown (or not) with its hot spot at x, y: when it
+  // moved, appeared or went away, or when `all`, mark(row) is called for
+  // each row of a picture `height` rows tall it covered before or covers
+  // now.
+  template <class Mark>
+  void move(bool shown, int x, int y, int height, bool all, Mark mark) {
+    const bool moved = shown != shown_ || x != x_ || y != y_;
+    auto rows = [&](bool on, int top) {
+      if (!on) return;
+      const int end = top + kPointerHeight < height ? top + kPointerHeight : height;
+      for (int r = top > 0 ? top : 0; r < end; ++r) mark(r);
+    };
+    if (moved || all) {
+      rows(shown_, y_);
+      rows(shown, y);
+    }
+    shown_ = shown;
+    x_ = x;
+    y_ = y;
+  }
+
+ private:
+  bool shown_ = false;
+  int x_ = 0, y_ = 0;
+};
+
+// Draws row r of the pointer (0 its hot spot's row) over a row of `width`
+// pixels, the hot spot at column x: its white and black as the values
+// given, clipped to the row. The window's frame and the recordings' screen
+// image both draw it so.
+template <class T>
+void draw_pointer_row(T *row, int width, int x, int r, T black, T white) {
+  if (r < 0 || r >= kPointerHeight) return;
+  for (int c = 0; c < kPointerWidth; ++c) {
+    const int at = x + c;
+    const char p = kPointerShape[r][c];
+    if (at < 0 || at >= width || p == ' ') continue;
+    row[at] = p == 'W' ? white : black;
+  }
+}
+
 }  // namespace kit::frame
 
 #endif

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "backend/backend.h"
-#include "backend/page_copy.h"
 #include "core/clock.h"
 #include "headless/headless.h"
 #include "headless/script.h"
@@ -130,13 +129,9 @@ class HeadlessBackend final : public Backend {
     switch (e.kind) {
       case ScriptEvent::Kind::key:
         host_.keystroke(e.key, e.aux);
-        host_.trace_event("key " + std::to_string(e.key) + " " + std::to_string(e.aux));
         return true;
       case ScriptEvent::Kind::mouse:
-        host_.mouse_moved(e.x, e.y);
-        host_.mouse_buttons(e.buttons);
-        host_.trace_event("mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
-                          std::to_string(e.buttons));
+        host_.mouse_event(e.x, e.y, e.buttons);
         return true;
       case ScriptEvent::Kind::hold:
       case ScriptEvent::Kind::release: {
@@ -144,7 +139,6 @@ class HeadlessBackend final : public Backend {
         if (held == held_) return false;
         held_ = held;
         host_.shift_flags(held_);
-        host_.trace_event("shift " + std::to_string(held_));
         return true;
       }
       case ScriptEvent::Kind::shot: {
@@ -165,22 +159,12 @@ class HeadlessBackend final : public Backend {
     return false;
   }
 
+  // The frame the kit counted as this wait began (Host::frames), written
+  // into KIT_FRAMES's folder.
   void present_if_changed() {
-    const uint64_t version = host_.picture_version();
-    if (version == presented_) return;
-    presented_ = version;
-    Picture p = host_.picture();
-    if (!p.pixels) {
-      // A text mode: the next graphics picture is a frame whatever it holds.
-      written_.forget();
-      return;
-    }
-    // A frame is a change of what the page shows: its pixels or its palette
-    // differ from the last frame's. Frames hold the page alone, so a redraw
-    // that leaves every pixel as it was, or a move of the pointer, makes none.
-    if (written_.update(p, false).empty()) return;
-    ++frames_presented_;
-    host_.trace_event("frame " + std::to_string(frames_presented_));
+    if (host_.frames() == frames_presented_) return;
+    frames_presented_ = host_.frames();
+    const Picture p = host_.picture();
     if (!frames_.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", frames_presented_);
@@ -219,8 +203,6 @@ class HeadlessBackend final : public Backend {
   size_t next_ = 0;
   Nanos now_ = 0;
   Nanos last_at_ = 0;
-  uint64_t presented_ = 0;
-  frame::PageCopy written_;  // the page as the last frame showed it
   int frames_presented_ = 0;
   int spins_ = 0;
   int held_ = 0;  // the shift flags the script's holds and releases leave

@@ -44,7 +44,7 @@ class Presenter {
 };
 
 // A frame buffer of the window's that its owner sends to the screen itself
-// (x11_link.h's shared image), in place of SDL's window surface.
+// (x11_image.h), in place of SDL's window surface.
 class ImageSender {
  public:
   virtual ~ImageSender() = default;

@@ -11,10 +11,11 @@
 
 #include "adapter.h"
 #include "backend/backend.h"
+#include "backend/page_copy.h"
 #include "headless/script.h"
-#include "input_record.h"
+#include "input_recorder.h"
 #include "keyboard.h"
-#include "recordings.h"
+#include "screen_recordings.h"
 #include "session.h"
 #include "settings.h"
 #include "trace.h"
@@ -58,6 +59,7 @@ class Kit final : public Host {
     if (on_wait) on_wait();
     stall_deadline = -1;  // only a stall that follows a stall is chained to it
     polling_since_ = -1;
+    count_frame();
     if (session_) {
       session_->wait_until(deadline, wake_on_input);
     } else {
@@ -91,6 +93,8 @@ class Kit final : public Host {
   void keystroke(uint8_t key, uint8_t aux) override;
   void mouse_moved(int x, int y) override;
   void mouse_buttons(int buttons) override;
+  void mouse_event(int x, int y, int buttons) override;
+  int frames() const override { return frames_; }
   void shift_flags(int flags) override;
   void pointer_changed() { ++pointer_version_; }
   // An input reaches the program (and KIT_INPUT_RECORD's script) now.
@@ -120,6 +124,9 @@ class Kit final : public Host {
   [[noreturn]] void end_without_input(const char *doing);
   // The pointer to (x, y), kept on the screen.
   void move_mouse(int x, int y);
+  // As a wait begins: a picture that differs from the last frame's is the
+  // next frame (Host::frames).
+  void count_frame();
   // The comment lines that open KIT_INPUT_RECORD's script.
   std::string script_header(const Settings &settings) const;
 
@@ -130,6 +137,9 @@ class Kit final : public Host {
   Script played_;                     // KIT_INPUT's script, played in a window
   std::unique_ptr<Session> session_;  // the kit's own clock, when input is recorded or played there
   uint64_t pointer_version_ = 0;
+  uint64_t framed_version_ = 0;  // the picture_version() count_frame() last looked at
+  frame::PageCopy framed_;       // the page as the last frame showed it
+  int frames_ = 0;
   Recordings recordings_;
   Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window

@@ -110,8 +110,10 @@ void Session::wait_until(Nanos deadline, bool wake_on_input) {
   if (wake_ && woken_) {
     passed_ = false;  // what else is due then comes at the next call
   } else if (deadline_ != kForever && deadline_ > now_) {
+    // The headless back-end's timed wait takes in every event up to its
+    // deadline, that one's included: what comes after it comes later.
     now_ = deadline_;
-    passed_ = false;
+    passed_ = true;
   } else if (deadline_ >= now_) {
     passed_ = true;
   }  // a deadline already past takes in nothing that is due now

@@ -21,10 +21,12 @@
 //     the clock's time at its start when a wait or poll has already taken
 //     in what was due then). A wait that input ends ends at the first;
 //     what comes after it in the same wait is held for the next call;
-//   - in the first poll after the clock moved, at the clock's time;
-//   - in a later poll, held: for the next wait, or for the end of a run of
-//     polls, where the clock moves to it as the headless one moves to the
-//     next event. A run of polls that ends with nothing held moves the
+//   - in the first poll after the clock moved to an input (at the end of
+//     a run of polls, below) or a wait ended by input, at the clock's time;
+//   - in a later poll, or in a poll after a wait that reached its
+//     deadline (which took in what was due then), held: for the next
+//     wait, or for the end of a run of polls, where the clock moves to it
+//     as the headless one moves to the next event. A run of polls that ends with nothing held moves the
 //     clock by a nanosecond, to an input that changes nothing (the pointer
 //     where it is), so that the replay's move lands on it too.
 //

@@ -8,7 +8,7 @@
 
 #include "backend/backends.h"
 #include "core/types.h"
-#include "record.h"
+#include "screen_image.h"
 
 namespace kit {
 

@@ -202,7 +202,6 @@ class WebBackend final : public Backend {
     }
     if (all || !rows.empty()) {
       show(all ? frame::Rows{0, mode_h_ - 1} : rows);
-      host_.trace_event("frame " + std::to_string(++frames_presented_));
     }
     schedule_.presented(version, now());
   }
@@ -300,7 +299,6 @@ class WebBackend final : public Backend {
     if (flags == shift_) return;
     shift_ = flags;
     host_.shift_flags(flags);
-    host_.trace_event("shift " + std::to_string(flags));
     input_delivered_ = true;
   }
 
@@ -325,7 +323,6 @@ class WebBackend final : public Backend {
     const auto key = bios_keystroke(usage, typed, mods_);
     if (!key) return false;
     host_.keystroke(key->key, key->aux);
-    host_.trace_event("key " + std::to_string(key->key) + " " + std::to_string(key->aux));
     input_delivered_ = true;
     return true;
   }
@@ -402,7 +399,6 @@ class WebBackend final : public Backend {
   present::Schedule schedule_;
   Nanos last_yield_ = 0;
   bool cursor_hidden_ = false;
-  int frames_presented_ = 0;
 
   BasicTypematic<uint16_t, uint32_t> typematic_;
   uint16_t held_ = hid::kUnknown;  // the last key pressed

@@ -9,7 +9,7 @@ whole, with frames, and last no longer than the run.
 ENDING names a row of ENDINGS. Exits 0 when it passes, 1 when it fails, 77
 (skipped) when Xvfb or xdotool is missing. It sits with the window
 back-end, whose endings it tests; the recordings themselves are
-tests/src/record_test.cpp's.
+tests/src/gif_recorder_test.cpp's.
 """
 
 import argparse

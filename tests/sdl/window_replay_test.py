@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A session in the window, recorded with KIT_INPUT_RECORD, replays headless
-to the same frames: the real program in a real window on a private Xvfb
-server, driven with xdotool and recorded with KIT_RECORD beside its input;
-then the input script is replayed with KIT_VIDEO=headless and KIT_RECORD,
-and the two recordings are compared frame by frame, pixel for pixel, with
-each frame's length, over the frames both show. A run ended by the user
-shows the same frames as its replay; one ended from outside (window closed,
+to the same frames and the same trace: the real program in a real window on
+a private Xvfb server, driven with xdotool and recorded with KIT_RECORD and
+KIT_TRACE beside its input; then the input script is replayed with
+KIT_VIDEO=headless, KIT_RECORD and KIT_TRACE, and the two recordings are
+compared frame by frame, pixel for pixel, with each frame's length, over the
+frames both show. A run ended by the user shows the same frames as its
+replay, and its trace is the replay's line for line but for the window's own
+lines; one ended from outside (window closed,
 signal, display lost) shows a beginning of them, since the replay runs on
 to the script's end. And a script played in the window shows the frames
 the headless run shows until a key of the user's takes control back.
@@ -19,6 +21,7 @@ ImageMagick is missing.
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -111,9 +114,11 @@ def drive(display, window, steps, started):
             xw.xdotool(display, *what.split(" ", 1) if what.startswith("type") else what.split())
 
 
-def replay(args, work, program, script, gif):
+def replay(args, work, program, script, gif, trace=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
     env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_RECORD=gif, KIT_RECORD_SIZE="1:1")
+    if trace:
+        env.update(KIT_TRACE=trace)
     r = subprocess.run([os.path.join(args.bin, program)], env=env, cwd=work,
                        capture_output=True, text=True, timeout=60)
     return r
@@ -125,7 +130,8 @@ def live(args, work, program, steps=(), ending=None, **extra):
     proc = None
     try:
         env = x.env(KIT_INPUT_RECORD=os.path.join(work, "input.txt"),
-                    KIT_RECORD=os.path.join(work, "live.gif"), KIT_RECORD_SIZE="1:1", **extra)
+                    KIT_RECORD=os.path.join(work, "live.gif"), KIT_RECORD_SIZE="1:1",
+                    KIT_TRACE=os.path.join(work, "live-trace.txt"), **extra)
         proc = subprocess.Popen([os.path.join(args.bin, program)], env=env, cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         window = xw.find_window(x.display, program)
@@ -164,6 +170,29 @@ def check_script(path):
     return [l for l in lines if not l.startswith("#")]
 
 
+# The lines of a window's trace that only a window writes (docs/kit.md's
+# trace section): the window opened, its full screen switched, and closed.
+WINDOWS_OWN = re.compile(r"^[0-9.]+ # (window [0-9]+x[0-9]+ on .*|fullscreen|windowed|"
+                         r"the window was closed)$")
+
+
+def compare_traces(live_trace, replay_trace):
+    """The window's trace against its replay's, line for line but for the
+    window's own lines; the number of lines alike."""
+    with open(live_trace) as f:
+        a = [l for l in f.read().splitlines() if not WINDOWS_OWN.match(l)]
+    with open(replay_trace) as f:
+        b = f.read().splitlines()
+    for i, (la, lb) in enumerate(zip(a, b)):
+        if la != lb:
+            raise Failure(f"line {i + 1} of the traces differs: window {la!r}, replay {lb!r}")
+    if len(a) != len(b):
+        raise Failure(f"the window's trace has {len(a)} lines, the replay's {len(b)}")
+    if not any(" # frame " in l for l in a) or not any(" # key " in l for l in a):
+        raise Failure("the traces show no frame or no keystroke")
+    return len(a)
+
+
 def round_trip(args, name):
     program, steps = SESSIONS.get(name, (None, None))
     ending = ENDINGS.get(name)
@@ -178,14 +207,19 @@ def round_trip(args, name):
         if not ending and not any(" key " in f" {e} " for e in events):
             raise Failure(f"no keystroke was recorded: {events}")
         r = replay(args, work, program, os.path.join(work, "input.txt"),
-                    os.path.join(work, "replay.gif"))
+                    os.path.join(work, "replay.gif"), os.path.join(work, "replay-trace.txt"))
         if r.returncode not in (0, 3):
             raise Failure(f"the replay ended with {r.returncode}: {r.stderr!r}")
         if not ending and r.returncode != 0:
             raise Failure(f"the replay did not end as the live run did: {r.stderr!r}")
         n = compare(os.path.join(work, "live.gif"), os.path.join(work, "replay.gif"),
                     whole=not ending)
-        print(f"{name}: {len(events)} events, {n} frames alike")
+        said = ""
+        if not ending:  # a run ended from outside ends part way through a tick
+            lines = compare_traces(os.path.join(work, "live-trace.txt"),
+                                   os.path.join(work, "replay-trace.txt"))
+            said = f", {lines} trace lines alike"
+        print(f"{name}: {len(events)} events, {n} frames alike{said}")
 
 
 def playback(args, name):

@@ -95,11 +95,14 @@ TEST(Session, AnInputLateInARunOfPollsWaitsForTheNextWait) {
   run.session.wait_until(tick1, false);
   run.window.real += 3 * kMs;  // the program draws; the real clock runs on
   EXPECT_EQ(run.session.now(), tick1);  // the deadline, not the real time
+  // The wait took in what was due at its deadline, as a replay's wait
+  // does, so even the first poll after it holds what comes: a replay
+  // delivers it in the next wait, after the waiting call's trace line.
   run.session.poll();
-  EXPECT_EQ(run.keys(), 1);  // the first poll after the wait takes it in at once
+  EXPECT_EQ(run.keys(), 0);
   run.session.poll();
   run.session.poll();
-  EXPECT_EQ(run.keys(), 1);  // a later one holds it: a replay delivers it in the next wait
+  EXPECT_EQ(run.keys(), 0);
   run.session.wait_until(tick2, false);
   EXPECT_EQ(run.keys(), 2);
   EXPECT_EQ(run.session.now(), tick2);

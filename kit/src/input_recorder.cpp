@@ -1,4 +1,4 @@
-#include "input_record.h"
+#include "input_recorder.h"
 
 #include <algorithm>
 #include <cerrno>

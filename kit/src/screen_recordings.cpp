@@ -1,9 +1,10 @@
-#include "recordings.h"
+#include "screen_recordings.h"
 
 #include <cstdio>
 
 #include "outputs.h"
 #include "printable.h"
+#include "screenshot.h"
 #include "status.h"
 
 namespace kit {

@@ -4,7 +4,7 @@ that replays to the same frames. Each case runs a program on a script with
 the input recorded and its frames kept, checks the recorded lines, then
 replays the recording and compares the frames file by file.
 
-Usage: input_record_test.py PROGRAM-DIR TESTS-BIN-DIR
+Usage: input_recorder_test.py PROGRAM-DIR TESTS-BIN-DIR
 """
 
 import filecmp
@@ -67,7 +67,7 @@ def main():
             for p in problems:
                 print(f"FAIL {name}: {p}")
             failures += bool(problems)
-    print(f"input_record_test: {len(CASES) - failures} of {len(CASES)} cases replay as recorded")
+    print(f"input_recorder_test: {len(CASES) - failures} of {len(CASES)} cases replay as recorded")
     return 1 if failures else 0
 
 

@@ -1,19 +1,14 @@
 // Recordings: the GIF a run writes, decoded with giflib, against what the
 // screen showed, from the headless frames, the trace's ticks and the
 // pointer's art; the recorder's timing rules on made-up pictures; the
-// settings refused before a program starts; and the window's screenshot and
-// recording keys, through the kit itself.
+// settings refused before a program starts.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -24,8 +19,9 @@
 #include "backend/frame.h"
 #include "backend/scale.h"
 #include "fg.h"
+#include "gif_decode.h"
+#include "gif_recorder.h"
 #include "kit.h"
-#include "record.h"
 #include "run.h"
 #include "testing.h"
 
@@ -34,59 +30,9 @@ namespace {
 using kit::Rgb;
 constexpr double kTickMs = 65536 * 1000.0 / 1193182;
 
-// --- a decoded GIF ------------------------------------------------------------------
-
-struct GifFrame {
-  int delay = 0;           // hundredths of a second
-  bool local_map = false;  // it carries its own colour table
-  int left = 0, top = 0, width = 0, height = 0;
-  std::vector<Rgb> screen;  // the whole screen once it is drawn
-};
-
-struct Gif {
-  std::string error;  // empty when the file decoded whole
-  int width = 0, height = 0;
-  std::vector<GifFrame> frames;
-  int total() const {
-    int t = 0;
-    for (const GifFrame &f : frames) t += f.delay;
-    return t;
-  }
-};
-
-Gif decode(const std::string &path) {
-  Gif out;
-  int err = 0;
-  GifFileType *gif = DGifOpenFileName(path.c_str(), &err);
-  if (!gif) {
-    out.error = GifErrorString(err);
-    return out;
-  }
-  if (DGifSlurp(gif) != GIF_OK) {
-    out.error = GifErrorString(gif->Error);
-    DGifCloseFile(gif, &err);
-    return out;
-  }
-  out.width = gif->SWidth;
-  out.height = gif->SHeight;
-  std::vector<Rgb> screen(static_cast<size_t>(out.width) * out.height, Rgb{0, 0, 0});
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage &image = gif->SavedImages[i];
-    const GifImageDesc &d = image.ImageDesc;
-    GraphicsControlBlock gcb{};
-    DGifSavedExtensionToGCB(gif, i, &gcb);
-    const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x) {
-        const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
-        screen[static_cast<size_t>(d.Top + y) * out.width + d.Left + x] = {c.Red, c.Green, c.Blue};
-      }
-    out.frames.push_back({gcb.DelayTime, d.ColorMap != nullptr, d.Left, d.Top, d.Width, d.Height,
-                          screen});
-  }
-  DGifCloseFile(gif, &err);
-  return out;
-}
+using test::decode;
+using test::Gif;
+using test::GifFrame;
 
 // --- what the screen showed -----------------------------------------------------------
 
@@ -503,126 +449,6 @@ TEST(Recorder, SizeFollowsTheModesWidth) {
     for (const std::string &line : told) {
       EXPECT_NE(line.find(size), std::string::npos) << size << " is not in: " << line;
     }
-  }
-}
-
-// --- the window's keys -----------------------------------------------------------
-
-// What the kit writes on standard error while f runs.
-std::string stderr_of(const std::function<void()> &f) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  ::dup2(ends[1], 2);
-  ::close(ends[1]);
-  f();
-  std::fflush(stderr);
-  ::dup2(saved, 2);  // the pipe's last writer gone, reading it ends
-  ::close(saved);
-  std::string text;
-  char chunk[4096];
-  for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-  ::close(ends[0]);
-  return text;
-}
-
-// The window's keys as the window hands them to the kit, in a fresh folder:
-// R for Ctrl+Alt+R, S for Ctrl+Alt+S, and + for a change of picture and a
-// wait; then what is left there, and what was said. A cap on file sizes
-// makes every write past it fail, as a full disk does.
-TEST(WindowKeys, AFileNotWrittenWholeIsRemovedAndNamed) {
-  struct Case {
-    const char *what;
-    const char *keys;
-    rlim_t cap;
-    bool graphics;
-    std::vector<std::string> left;
-    std::vector<std::string> said;  // in this order
-  } cases[] = {
-      {"room enough", "R+S+R", RLIM_INFINITY, true, {"record_test-001.gif", "record_test-001.png"},
-       {"record_test: recording to record_test-001.gif\n",
-        "record_test: screenshot written to record_test-001.png\n",
-        "record_test: recording written to record_test-001.gif ("}},
-      {"a full disk", "RSR", 2000, true, {},
-       {"record_test: recording to record_test-001.gif\n",
-        "record_test: no screenshot written: record_test-001.png: File too large\n",
-        "record_test: recording not written: record_test-001.gif: File too large\n"}},
-      {"a disk that fills while it records", "R+++", 2000, true, {},
-       {"record_test: recording to record_test-001.gif\n",
-        "record_test: recording not written: record_test-001.gif: File too large\n"}},
-      {"no graphics screen", "RSR", RLIM_INFINITY, false, {},
-       {"record_test: recording to record_test-001.gif\n",
-        "record_test: no screenshot written: no graphics mode is in force\n",
-        "record_test: recording record_test-001.gif not written: the program showed no graphics "
-        "screen\n"}},
-  };
-  // The cases name the files and lines after the program, "record_test"
-  // standing for this test program's name, whatever its build calls it.
-  auto named = [](std::string text) {
-    const std::string stand_in = "record_test", name = program_invocation_short_name;
-    for (size_t at = 0; (at = text.find(stand_in, at)) != std::string::npos; at += name.size())
-      text.replace(at, stand_in.size(), name);
-    return text;
-  };
-  // A busy picture, so that neither file fits under the cap.
-  auto draw = [](int seed) {
-    for (int y = 0; y < 200; y += 2)
-      for (int x = 0; x < 320; x += 4) {
-        fg_setcolor((x * 7 + y * 13 + seed) % 16);
-        fg_rect(x, x + 2, y, y + 1);
-      }
-  };
-  const std::filesystem::path was = std::filesystem::current_path();
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-  ::signal(SIGXFSZ, SIG_IGN);  // a write past the cap fails instead of ending the test
-  for (const Case &c : cases) {
-    const std::string dir = test::temp_dir();
-    std::filesystem::current_path(dir);
-    kit::testing::start_headless();
-    kit::Kit &k = kit::instance();
-    int seed = 0;
-    if (c.graphics) {
-      fg_setmode(13);
-      draw(seed++);
-    }
-    const std::string said = stderr_of([&] {
-      rlimit capped = limit;
-      capped.rlim_cur = c.cap;
-      ::setrlimit(RLIMIT_FSIZE, &capped);
-      for (const char *key = c.keys; *key; ++key) {
-        if (*key == 'R') k.toggle_recording();
-        if (*key == 'S') k.save_screenshot();
-        if (*key == '+') {
-          draw(seed++);
-          fg_waitfor(1);
-        }
-      }
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    std::vector<std::string> left;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-      left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    std::vector<std::string> expected_left;
-    for (const std::string &name : c.left) expected_left.push_back(named(name));
-    EXPECT_EQ(left, expected_left) << c.what;
-    size_t at = 0;
-    for (const std::string &said_line : c.said) {
-      const std::string line = named(said_line);
-      const size_t found = said.find(line, at);
-      EXPECT_NE(found, std::string::npos) << c.what << ": " << line << " in " << said;
-      if (found != std::string::npos) at = found + line.size();
-    }
-    for (const std::string &name : expected_left) {
-      if (name.ends_with(".gif")) {
-        EXPECT_EQ(decode(dir + "/" + name).error, "") << c.what;
-      } else {
-        EXPECT_EQ(test::read_file(dir + "/" + name).rfind("\x89PNG", 0), 0u) << name;
-      }
-    }
-    std::filesystem::current_path(was);
   }
 }
 

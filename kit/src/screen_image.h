@@ -1,19 +1,11 @@
-// Recordings and screenshots of what the screen shows, for every back-end:
-// the visual page in the mode's palette with the mouse pointer over it (as
+// The screen as recordings and screenshots show it, for every back-end: the
+// visual page in the mode's palette with the mouse pointer over it (as
 // frame.h draws it), laid out as a 4:3 screen (layout.h) or pixel for pixel.
-//
-// A recording is an animated GIF written through giflib while the program
-// runs. Each frame lasts until the next change, in the GIF's 1/100 s units,
-// counted from the recording's start, so the rounding of one frame never adds
-// up with the next one's.
-#ifndef KIT_RECORD_H
-#define KIT_RECORD_H
+#ifndef KIT_SCREEN_IMAGE_H
+#define KIT_SCREEN_IMAGE_H
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +13,8 @@
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/page_copy.h"
+#include "backend/pointer.h"
 #include "backend/present.h"
-#include "outputs.h"
 
 namespace kit::record {
 
@@ -89,8 +81,7 @@ class Screen {
   // colours likewise.
   std::array<uint32_t, 256> map_{};
   uint32_t black_ = 0, white_ = 0;
-  bool pointer_shown_ = false;
-  int pointer_x_ = 0, pointer_y_ = 0;
+  frame::PointerPlace pointer_;           // where the pointer was last composed
   std::vector<uint32_t> line_;      // a mode row in screen indexes, pointer drawn
   std::vector<uint8_t> wide_;       // a row of dest_ in screen indexes
   // When blending: the mode's rows as 0xRRGGBB with the pointer drawn, the
@@ -105,75 +96,6 @@ class Screen {
   std::unordered_map<uint32_t, uint8_t> table_;  // when blending: 0xRRGGBB -> index
   frame::Rows changed_{0, -1};
 };
-
-// An animated GIF of the screen, written as the program runs. It is
-// written under a temporary name beside its file (outputs::WholeFile) and
-// takes the file's name when finished whole, so an older file of that name
-// stays until then, and one that could not be written whole, or that shows
-// nothing, leaves no file behind.
-class GifRecorder {
- public:
-  // Opens the file for a recording in this shape; on failure says why (with
-  // the path) and returns null.
-  static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
-                                             Scaling scaling, std::string *error);
-  ~GifRecorder();
-  GifRecorder(const GifRecorder &) = delete;
-  GifRecorder &operator=(const GifRecorder &) = delete;
-
-  // The screen at time t (the kit's clock) may have changed. A picture
-  // without a graphics mode ends the frame on screen; nothing is recorded
-  // until a graphics mode is back.
-  void sample(const Picture &pic, Nanos t);
-  // Writes the last frame, lasting until t, and completes the file. A
-  // recording that never saw a graphics mode is not written at all: true,
-  // with showed_nothing() set and no file.
-  bool finish(Nanos t, std::string *error);
-  bool showed_nothing() const { return !started_; }
-
-  const std::string &path() const { return path_; }
-  // Why writing failed; empty while it works. After a failure nothing more is written.
-  const std::string &error() const { return error_; }
-  int frames_written() const { return frames_written_; }
-  // The length of what has been written, in hundredths of a second.
-  int64_t written_centiseconds() const { return written_cs_; }
-
- private:
-  GifRecorder(std::string path, Shape shape, Scaling scaling);
-  bool open(std::string *error);
-  void start();  // the header, from the first picture
-  // Writes the held frame, lasting until then (at least the shortest frame).
-  void write_held(int64_t until_cs);
-  // One GIF frame of the held picture; without content, one that changes nothing.
-  void write_frame(int delay_cs, bool content);
-  void fail(const std::string &what);
-
-  std::string path_;
-  outputs::WholeFile file_;
-  void *gif_ = nullptr;  // giflib's GifFileType
-  Screen screen_;          // the screen as it is now
-  bool started_ = false;   // the header is written
-  bool held_ = false;      // a frame waits for its length to be known
-  int64_t held_from_ = 0;  // when it began, in centiseconds
-  std::vector<uint8_t> held_pixels_;  // what it shows
-  std::vector<Rgb> held_colours_;
-  std::vector<uint8_t> shown_;       // what the written frames add up to
-  std::vector<Rgb> shown_colours_;   // the colour table of the last written frame
-  std::vector<Rgb> global_colours_;  // the file's global colour table
-  // The entries the file's global table has room for; while held colours
-  // only add to global_colours_ and fit, they join it, and finish() writes
-  // the table again, at global_at_, as it has grown.
-  int global_room_ = 0;
-  long global_at_ = -1;
-  int dirty_first_ = 0, dirty_last_ = -1;  // rows changed since the last write
-  int frames_written_ = 0;
-  int64_t written_cs_ = 0;
-  std::string error_;
-};
-
-// A screenshot: the screen in this shape as an indexed PNG.
-bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      Scaling scaling, std::string *error);
 
 }  // namespace kit::record
 

@@ -3,8 +3,8 @@
 // took it in (session.h says how those are chosen in a window), so that
 // KIT_VIDEO=headless KIT_INPUT=FILE replays the run. The file takes its name
 // only once whole (outputs::WholeFile), when the run ends, however it ends.
-#ifndef KIT_INPUT_RECORD_H
-#define KIT_INPUT_RECORD_H
+#ifndef KIT_INPUT_RECORDER_H
+#define KIT_INPUT_RECORDER_H
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // screenshots (Ctrl+Alt+S), written in the current folder under the
 // program's name. All of them take the shape KIT_RECORD_SIZE asks for, and the
 // scaling KIT_SCALE does.
-#ifndef KIT_RECORDINGS_H
-#define KIT_RECORDINGS_H
+#ifndef KIT_SCREEN_RECORDINGS_H
+#define KIT_SCREEN_RECORDINGS_H
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,8 @@
 
 #include "backend/backend.h"
 #include "core/types.h"
-#include "record.h"
+#include "gif_recorder.h"
+#include "screen_image.h"
 
 namespace kit {
 
