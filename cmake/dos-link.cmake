@@ -43,7 +43,7 @@ if(missing)
   list(JOIN missing ", " names)
   message(FATAL_ERROR "${program} calls what the DOS build does not have: ${names}. A DOS "
     "program has the kit's fg_ operations, the toolkit's routines and the DOS kit's small C "
-    "library (printf, fprintf, puts, stdout and stderr, exit, abs, the string and memory "
+    "library (printf, fprintf, puts, stdout and stderr, exit, atexit, abs, the string and memory "
     "routines, stat) and nothing else: no heap and no files.")
 endif()
 message(FATAL_ERROR "${program}: the DOS link failed (status ${status})")

@@ -47,6 +47,24 @@ function(pelkit_program target)
       message(FATAL_ERROR "pelkit_program(${target}): ${name}.COM is no DOS file name (1 to 8 "
                           "capitals, digits, _ or -); give one with DOS_NAME")
     endif()
+    # DOS takes these names, whatever the extension, for its devices: the
+    # console, the null device, the serial and the printer ports. Running
+    # CON.COM reads the keyboard instead of the program.
+    if(name MATCHES "^(CON|NUL|AUX|PRN|COM[1-9]|LPT[1-9])$")
+      message(FATAL_ERROR "pelkit_program(${target}): ${name} is the name of a DOS device, which "
+                          "DOS would open instead of ${name}.COM; give another with DOS_NAME")
+    endif()
+    # Two programs of one folder may not share a .COM file.
+    get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+      get_target_property(dir ${target} BINARY_DIR)
+    endif()
+    get_property(other GLOBAL PROPERTY "_pelkit_dos_name ${dir}/${name}")
+    if(other AND NOT other STREQUAL target)
+      message(FATAL_ERROR "pelkit_program(${target}): ${name}.COM is already the file of target "
+                          "${other} in the same folder; give one of them another with DOS_NAME")
+    endif()
+    set_property(GLOBAL PROPERTY "_pelkit_dos_name ${dir}/${name}" ${target})
     # The linked image is an ELF file laid out as the .COM file is loaded;
     # the .COM file is its bytes alone.
     set_target_properties(${target} PROPERTIES SUFFIX .elf)
