@@ -65,14 +65,10 @@ function(pelkit_program target)
                           "${other} in the same folder; give one of them another with DOS_NAME")
     endif()
     set_property(GLOBAL PROPERTY "_pelkit_dos_name ${dir}/${name}" ${target})
-    # The linked image is an ELF file laid out as the .COM file is loaded;
-    # the .COM file is its bytes alone.
-    set_target_properties(${target} PROPERTIES SUFFIX .elf)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${name}.COM
-      COMMENT "Writing ${name}.COM"
-      VERBATIM)
+    # The link rule writes an executable named NAME.COM as the .COM file
+    # (dos-link.cmake), beside its ELF image.
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .COM)
     set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
-                 $<TARGET_FILE_DIR:${target}>/${name}.COM)
+                 $<TARGET_FILE:${target}>.elf)
   endif()
 endfunction()

@@ -13,7 +13,9 @@ namespace kit_dos {
 
 namespace {
 
-uint16_t planar_offset(int page, int x, int y) { return kit_dos::planar_offset(mode(), page, x, y); }
+uint16_t planar_offset(int page, int x, int y) {
+  return kit_dos::planar_offset(mode(), page, x, y);
+}
 
 // The plotting policy of core/draw.h on the active page. In the 16-colour
 // mode it holds the graphics controller in set/reset with the ink for as
@@ -104,7 +106,8 @@ class Painter {
     uint16_t seg;
     bool ok() const { return seg != 0; }
     void clear(uint32_t first_byte, uint32_t end_byte) {
-      if (end_byte > first_byte) dos::fill8(seg, uint16_t(first_byte), 0, uint16_t(end_byte - first_byte));
+      if (end_byte > first_byte)
+        dos::fill8(seg, uint16_t(first_byte), 0, uint16_t(end_byte - first_byte));
     }
     bool test(uint32_t i) const { return (dos::peek8(seg, uint16_t(i >> 3)) >> (i & 7)) & 1; }
     void set(uint32_t i) {
