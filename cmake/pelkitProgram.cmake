@@ -4,9 +4,11 @@
 #   - for this machine, nothing more: TARGET runs in a window or headless;
 #   - with Emscripten, TARGET.html beside TARGET.js and TARGET.wasm, a page
 #     that shows the program on a canvas (titled TITLE, by default TARGET);
-#   - with the DOS toolchain (dos-toolchain.cmake), NAME.COM beside the
-#     linked image, NAME being TARGET in capitals unless DOS_NAME gives one:
-#     a DOS file name has at most 8 characters before its extension.
+#   - with the DOS toolchain (dos-toolchain.cmake), NAME.COM with the
+#     linked image beside it (NAME.COM.elf), NAME being TARGET in capitals
+#     unless DOS_NAME gives one: a DOS file name has at most 8 characters
+#     before its extension, is no device's, and is one program's alone in
+#     its folder.
 # The CMake package (find_package(pelkit)) brings it in; the project's own
 # web build uses it for its pages too.
 set(_pelkit_program_dir ${CMAKE_CURRENT_LIST_DIR})
