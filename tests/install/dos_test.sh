@@ -36,6 +36,15 @@ for com in HELLO.COM HELLOCPP.COM; do
   echo "$com: $(stat -c %s "$work/hello/$com") bytes"
 done
 
+# Every build type makes the same small code: the compiler's -O3 of a
+# Release build, say, must not follow the toolchain's -Os.
+cmake -S "$prefix/share/doc/pelkit/examples/hello" -B "$work/hello-release" "${dos_line[@]}" \
+  -DCMAKE_BUILD_TYPE=Release >"$work/hello-release.log" &&
+  cmake --build "$work/hello-release" >>"$work/hello-release.log" 2>&1 ||
+  { cat "$work/hello-release.log"; fail "the example does not build for DOS as a Release build"; }
+cmp -s "$work/hello/HELLOCPP.COM" "$work/hello-release/HELLOCPP.COM" ||
+  fail "a Release build makes another HELLOCPP.COM than the default build"
+
 echo "== what the DOS build lacks"
 cmake -S "$here/dos_fixture" -B "$work/fixture" "${dos_line[@]}" >"$work/fixture.log" ||
   { cat "$work/fixture.log"; fail "the fixture does not configure"; }
