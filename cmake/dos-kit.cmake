@@ -1,12 +1,12 @@
 # The DOS kit's install (component dev, in libpelkit-dev): what a user's
 # project needs to build its programs for DOS from the same CMakeLists
 # (dos-toolchain.cmake). In LIBDIR/pelkit/dos/: the kit and the toolkit
-# built for 16-bit real mode by kit/dos/build.sh (libpelkit.a,
+# built for 16-bit real mode by the tree's DOS build (libpelkit.a,
 # libpelkit-toolkit.a), the small C library (libc.a) with its headers
 # (include/), the start-up code crt0.o and the linker script com.ld. Beside
-# the CMake package: the toolchain file, its link step and the DOS kit's
-# imported targets. fg.h and toolkit.h are the ones this machine's kit
-# installs.
+# the CMake package: the toolchain file with its flags and its link step,
+# and the DOS kit's imported targets. fg.h and toolkit.h are the ones this
+# machine's kit installs.
 if(NOT TARGET dos_programs)
   return()
 endif()
@@ -32,6 +32,6 @@ install(FILES ${DOS_DIR}/kit/libpelkit.a ${DOS_DIR}/kit/libpelkit-toolkit.a ${DO
 install(DIRECTORY kit/dos/include/ DESTINATION ${PELKIT_DOS_INSTALL_DIR}/include COMPONENT dev)
 configure_file(cmake/pelkit-dos-targets.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit-dos-targets.cmake
                @ONLY)
-install(FILES cmake/dos-toolchain.cmake cmake/dos-link.cmake
+install(FILES cmake/dos-toolchain.cmake cmake/dos-flags.cmake cmake/dos-link.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/pelkit-dos-targets.cmake
         DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)

@@ -4,9 +4,11 @@
 #   - for this machine, nothing more: TARGET runs in a window or headless;
 #   - with Emscripten, TARGET.html beside TARGET.js and TARGET.wasm, a page
 #     that shows the program on a canvas (titled TITLE, by default TARGET);
-#   - with the DOS toolchain (dos-toolchain.cmake), NAME.COM beside the
-#     linked image, NAME being TARGET in capitals unless DOS_NAME gives one:
-#     a DOS file name has at most 8 characters before its extension.
+#   - with the DOS toolchain (dos-toolchain.cmake), NAME.COM with the
+#     linked image beside it (NAME.COM.elf), NAME being TARGET in capitals
+#     unless DOS_NAME gives one: a DOS file name has at most 8 characters
+#     before its extension, is no device's, and is one program's alone in
+#     its folder.
 # The CMake package (find_package(pelkit)) brings it in; the project's own
 # web build uses it for its pages too.
 set(_pelkit_program_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -47,14 +49,28 @@ function(pelkit_program target)
       message(FATAL_ERROR "pelkit_program(${target}): ${name}.COM is no DOS file name (1 to 8 "
                           "capitals, digits, _ or -); give one with DOS_NAME")
     endif()
-    # The linked image is an ELF file laid out as the .COM file is loaded;
-    # the .COM file is its bytes alone.
-    set_target_properties(${target} PROPERTIES SUFFIX .elf)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${name}.COM
-      COMMENT "Writing ${name}.COM"
-      VERBATIM)
+    # DOS takes these names, whatever the extension, for its devices: the
+    # console, the null device, the serial and the printer ports. Running
+    # CON.COM reads the keyboard instead of the program.
+    if(name MATCHES "^(CON|NUL|AUX|PRN|COM[1-9]|LPT[1-9])$")
+      message(FATAL_ERROR "pelkit_program(${target}): ${name} is the name of a DOS device, which "
+                          "DOS would open instead of ${name}.COM; give another with DOS_NAME")
+    endif()
+    # Two programs of one folder may not share a .COM file.
+    get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+      get_target_property(dir ${target} BINARY_DIR)
+    endif()
+    get_property(other GLOBAL PROPERTY "_pelkit_dos_name ${dir}/${name}")
+    if(other AND NOT other STREQUAL target)
+      message(FATAL_ERROR "pelkit_program(${target}): ${name}.COM is already the file of target "
+                          "${other} in the same folder; give one of them another with DOS_NAME")
+    endif()
+    set_property(GLOBAL PROPERTY "_pelkit_dos_name ${dir}/${name}" ${target})
+    # The link rule writes an executable named NAME.COM as the .COM file
+    # (dos-link.cmake), beside its ELF image.
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .COM)
     set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
-                 $<TARGET_FILE_DIR:${target}>/${name}.COM)
+                 $<TARGET_FILE:${target}>.elf)
   endif()
 endfunction()

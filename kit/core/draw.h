@@ -2,7 +2,7 @@
 // operation sets, where it is clipped, how the cursors move on. Each build
 // draws them through a policy of its own over its page memory: the emulated
 // adapter over arrays in memory (src/adapter.cpp), the DOS kit over video
-// memory and the graphics controller (dos/fg_dos.cpp).
+// memory and the graphics controller (dos/fg_draw.cpp).
 //
 // A plotting policy is a class with these members; the rules call the
 // drawing ones with coordinates on the page only, and ask nothing back:

@@ -17,13 +17,18 @@ SECTIONS
     KEEP(*(SORT(.init_array.*))) KEEP(*(.init_array))
     __init_array_end = .;
   }
+  .fini_array : {
+    __fini_array_start = .;
+    KEEP(*(SORT(.fini_array.*))) KEEP(*(.fini_array))
+    __fini_array_end = .;
+  }
   .data : { *(.data .data.*) }
   . = ALIGN(2);
   __bss_start = .;
   .bss : { *(.bss .bss.*) *(COMMON) }
   . = ALIGN(16);
   __bss_end = .;
-  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.dtors*) }
 }
 
 /* Code, data and BSS must leave room in the 64 KB segment for the stack. */

@@ -2,7 +2,8 @@
  * the program segment prefix and SP near the top of the segment. The
  * compiler's 16-bit code addresses memory through 32-bit registers, so the
  * stack pointer is widened first; then the BSS is cleared, the static
- * constructors run and main's result ends the program through DOS. */
+ * constructors run and main's result goes to exit, which runs the
+ * destructors and ends the program through DOS. */
 	.code16
 	.section .text.start, "ax"
 	.globl _start
@@ -24,6 +25,6 @@ _start:
 	addw	$4, %si
 	jmp	1b
 2:	calll	main
-	movb	$0x4c, %ah		/* DOS: end the program, AL its exit status */
-	int	$0x21
+	pushl	%eax			/* exit(main's result): the destructors, then DOS */
+	calll	exit
 	.section .note.GNU-stack,"",@progbits

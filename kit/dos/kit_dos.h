@@ -29,6 +29,29 @@ struct State {
 
 extern State state;
 
+// The mode the BIOS is in, taken as the kit's the first time any operation
+// asks (fg_video.cpp).
+void start();
+inline const kit::ModeInfo &mode() {
+  start();
+  return *state.mode;
+}
+inline int max_x() { return mode().width - 1; }
+inline int max_y() { return mode().height - 1; }
+inline uint8_t ink() { return kit::ink(mode(), state.colour); }
+inline void drew_on(int page) {
+  if (page == state.visual) state.changed = true;
+}
+
+// The display adapter, as the video BIOS reports it (fg_video.cpp).
+kit::AdapterKind adapter();
+
+// The palette the kit starts a graphics mode with, loaded (fg_palette.cpp).
+void load_palette(const kit::ModeInfo &m);
+
+// One pause between two polls of a wait (fg_time.cpp).
+void idle();
+
 // Video memory. In the 16-colour modes each plane holds a byte for 8
 // pixels, so a row takes width / 8 bytes (40 in mode 13, 80 in modes 16 and
 // 18), and the video BIOS puts page n at n times the mode's page step
@@ -41,7 +64,7 @@ inline uint16_t planar_offset(const kit::ModeInfo &m, int page, int x, int y) {
 }
 
 // Shows or hides the driver's pointer for a moment, whatever the program's
-// own record says (the pointer is drawn into video memory).
+// own record says (the pointer is drawn into video memory; fg_input.cpp).
 void pointer_driver(bool show);
 
 // Called as each wait of the kit begins. The test build writes chosen

@@ -100,7 +100,48 @@ char *strrchr(const char *text, int c) {
 
 int abs(int value) { return value < 0 ? -value : value; }
 
+// What runs as the program ends, last registered first: the destructors of
+// static objects (which the compiler registers through __cxa_atexit as each
+// object is made) and the functions given to atexit, then the .fini_array's
+// (com.ld keeps it). There is no heap, so the list has a fixed room; a
+// registration beyond it is refused with a line on standard error, which
+// says the destructor will not run.
+namespace {
+constexpr int kMaxAtExit = 32;
+struct AtExit {
+  void (*call)(void *);
+  void *argument;
+};
+AtExit at_exit[kMaxAtExit];
+int at_exit_count = 0;
+void call_plain(void *function) { reinterpret_cast<void (*)()>(function)(); }
+}  // namespace
+
+extern void (*__fini_array_start[])();
+extern void (*__fini_array_end[])();
+void *__dso_handle = nullptr;
+
+int __cxa_atexit(void (*call)(void *), void *argument, void *) {
+  if (at_exit_count == kMaxAtExit) {
+    fputs("dos: more than 32 functions to run at exit; this one will not run\n", stderr);
+    return -1;
+  }
+  at_exit[at_exit_count++] = {call, argument};
+  return 0;
+}
+
+int atexit(void (*function)()) {
+  return __cxa_atexit(call_plain, reinterpret_cast<void *>(function), nullptr);
+}
+
 __attribute__((noreturn)) void exit(int status) {
+  // One taken off before it runs: a destructor that calls exit goes on
+  // with the rest instead of running itself again.
+  while (at_exit_count > 0) {
+    const AtExit &a = at_exit[--at_exit_count];
+    a.call(a.argument);
+  }
+  for (void (**f)() = __fini_array_end; f != __fini_array_start;) (*--f)();
   dos::Regs r;
   r.ax = 0x4C00 | (status & 0xFF);  // DOS: end the program with this ERRORLEVEL
   dos::intr<0x21>(r);
@@ -286,10 +327,6 @@ int fflush(FILE *) { return 0; }
 
 // --- what the compiler calls ----------------------------------------------------
 
-// Static objects with destructors register them here; a program ends
-// through DOS, which frees its memory, so nothing is kept.
-void *__dso_handle = nullptr;
-int __cxa_atexit(void (*)(void *), void *, void *) { return 0; }
 void __cxa_pure_virtual() { exit(255); }
 
 // 64-bit division, which the 386 has no instruction for: shift and subtract.

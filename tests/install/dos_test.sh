@@ -36,11 +36,22 @@ for com in HELLO.COM HELLOCPP.COM; do
   echo "$com: $(stat -c %s "$work/hello/$com") bytes"
 done
 
+# Every build type makes the same small code: the compiler's -O3 of a
+# Release build, say, must not follow the toolchain's -Os.
+cmake -S "$prefix/share/doc/pelkit/examples/hello" -B "$work/hello-release" "${dos_line[@]}" \
+  -DCMAKE_BUILD_TYPE=Release >"$work/hello-release.log" &&
+  cmake --build "$work/hello-release" >>"$work/hello-release.log" 2>&1 ||
+  { cat "$work/hello-release.log"; fail "the example does not build for DOS as a Release build"; }
+cmp -s "$work/hello/HELLOCPP.COM" "$work/hello-release/HELLOCPP.COM" ||
+  fail "a Release build makes another HELLOCPP.COM than the default build"
+
 echo "== what the DOS build lacks"
 cmake -S "$here/dos_fixture" -B "$work/fixture" "${dos_line[@]}" >"$work/fixture.log" ||
   { cat "$work/fixture.log"; fail "the fixture does not configure"; }
-cmake --build "$work/fixture" --target streams >>"$work/fixture.log" 2>&1 ||
-  { cat "$work/fixture.log"; fail "streams.c does not build for DOS"; }
+for whole in streams dtors; do
+  cmake --build "$work/fixture" --target "$whole" >>"$work/fixture.log" 2>&1 ||
+    { cat "$work/fixture.log"; fail "$whole does not build for DOS"; }
+done
 # Each program, and what its failed build must say.
 failures=(
   "malloc|is unavailable: the DOS C library has no malloc: there is no heap"
@@ -69,6 +80,38 @@ for f in "${failures[@]}"; do
 done
 [ "$failed" = 0 ] || fail "a build did not fail as it should"
 
+echo "== names DOS cannot take"
+# Each case (dos_names/) and what its failed configure must say.
+names=(
+  "fits|"
+  "con|pelkit_program(con): CON is the name of a DOS device"
+  "given|pelkit_program(printer): NUL is the name of a DOS device"
+  "aux|pelkit_program(aux): AUX is the name"
+  "prn|pelkit_program(prn): PRN is the name"
+  "com1|pelkit_program(com1): COM1 is the name"
+  "lpt9|pelkit_program(lpt9): LPT9 is the name"
+  "same|pelkit_program(hello_wide): HELLO.COM is already the file of target hello_world"
+  "case|pelkit_program(HELLO): HELLO.COM is already the file of target hello"
+)
+for n in "${names[@]}"; do
+  case=${n%%|*} message=${n#*|}
+  status=0
+  cmake -S "$here/dos_names" -B "$work/names-$case" "${dos_line[@]}" -DCASE="$case" \
+    >"$work/names-$case.log" 2>&1 || status=$?
+  if [ -z "$message" ]; then
+    [ "$status" -eq 0 ] || { cat "$work/names-$case.log"; fail "names that fit DOS were refused"; }
+    echo "$case: configures"
+  elif [ "$status" -eq 0 ] ||
+    ! tr -s ' \n' ' ' <"$work/names-$case.log" | grep -qF -- "$message"; then
+    cat "$work/names-$case.log"
+    echo "$case: configured, or failed without saying: $message"
+    failed=1
+  else
+    echo "$case: refused, saying: $message"
+  fi
+done
+[ "$failed" = 0 ] || fail "a name DOS cannot take was not refused as it should"
+
 if ! command -v dosbox >/dev/null; then
   echo "dos_test: skipped: dosbox is not installed, so the programs did not run"
   exit 77
@@ -82,7 +125,8 @@ run_dosbox() {  # run_dosbox DIR MACHINE LINES...
   local dir=$1 machine=$2 batch="@ECHO OFF"$'\r\n'
   shift 2
   mkdir -p "$dir"
-  cp "$work/hello/HELLO.COM" "$work/hello/HELLOCPP.COM" "$work/fixture/STREAMS.COM" "$dos/test/KEYS.COM" "$dir/"
+  cp "$work/hello/HELLO.COM" "$work/hello/HELLOCPP.COM" "$work/fixture/STREAMS.COM" \
+    "$work/fixture/DTORS.COM" "$dos/test/KEYS.COM" "$dir/"
   for line in "$@"; do
     if [[ "$line" = run\ * ]]; then
       local p=${line#run }
@@ -102,7 +146,8 @@ run_dosbox() {  # run_dosbox DIR MACHINE LINES...
 }
 # The key comes a while after the program starts: fg_waitkey first drops
 # the keys already waiting.
-run_dosbox "$work/vga" svga_s3 "KEYS 30:011B" "run HELLO" "KEYS 30:011B" "run HELLOCPP" "run STREAMS"
+run_dosbox "$work/vga" svga_s3 "KEYS 30:011B" "run HELLO" "KEYS 30:011B" "run HELLOCPP" \
+  "run STREAMS" "run DTORS"
 run_dosbox "$work/cga" cga "run HELLO" "run HELLOCPP"
 
 no_mode=$'hello: this display cannot show mode 13.\r\n'
@@ -110,6 +155,7 @@ cases=(  # machine, program, status, output (DOS line ends)
   "vga|HELLO|0|"
   "vga|HELLOCPP|0|"
   "vga|STREAMS|3|out -42 text"$'\r\n'"-b|    7|00ff|z"$'\r\n'"/z"$'\r\n'
+  "vga|DTORS|2|main global local"$'\r\n'"atexit"$'\r\n'"~local"$'\r\n'"~global"$'\r\n'
   "cga|HELLO|1|$no_mode"
   "cga|HELLOCPP|1|$no_mode"
 )

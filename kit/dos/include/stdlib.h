@@ -18,6 +18,9 @@ extern "C" {
 
 __attribute__((noreturn)) void exit(int status);
 int abs(int value);
+/* Up to 32 functions and static destructors in all run at exit, or when
+ * main returns, last registered first. */
+int atexit(void (*function)(void));
 
 KIT_DOS_MISSING(void *malloc(size_t), "malloc", "there is no heap; use static storage");
 KIT_DOS_MISSING(void *calloc(size_t, size_t), "calloc", "there is no heap; use static storage");
@@ -31,7 +34,6 @@ KIT_DOS_MISSING(void srand(unsigned), "srand", "keep a generator of the program'
 KIT_DOS_MISSING(void qsort(void *, size_t, size_t, int (*)(const void *, const void *)), "qsort",
                 "sort by hand");
 KIT_DOS_MISSING(void abort(void), "abort", "use exit");
-KIT_DOS_MISSING(int atexit(void (*)(void)), "atexit", "call what must run before exit");
 
 #ifdef __cplusplus
 }
