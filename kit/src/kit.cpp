@@ -266,7 +266,7 @@ void Kit::apply_input(const Input &in) {
       input_record_.mouse(now(), in.x, in.y, mouse.buttons);
       return;
     case Input::Kind::buttons:
-      mouse.buttons = in.buttons;
+      mouse.set_buttons(in.buttons);
       input_record_.mouse(now(), mouse.x, mouse.y, mouse.buttons);
       return;
     case Input::Kind::hold:
@@ -278,7 +278,7 @@ void Kit::apply_input(const Input &in) {
     case Input::Kind::mouse:
       // A script's mouse event: where the pointer went and the buttons then.
       move_mouse(in.x, in.y);
-      mouse.buttons = in.buttons;
+      mouse.set_buttons(in.buttons);
       input_record_.mouse(now(), in.x, in.y, mouse.buttons);
       return;
   }
