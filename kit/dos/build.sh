@@ -75,7 +75,7 @@ form=$(cmake_sources examples/CMakeLists.txt FORM_SOURCES)
 paint=$(cmake_sources examples/CMakeLists.txt PAINT_SOURCES)
 # The DOS kit's own sources beside the rules every build shares, and each
 # program with the libraries CMake links it with.
-read -ra kit <<<"kit/dos/fg_dos.cpp kit/dos/runtime.cpp $(echo $core)"
+read -ra kit <<<"kit/dos/fg_dos.cpp kit/dos/mouse_clicks.cpp kit/dos/runtime.cpp $(echo $core)"
 declare -A programs=(
   [TICKER]=$(echo $ticker $ticker_scroll $toolkit)
   [HOTSPOTS]=$(echo $hotspots $hotspots_regions)
