@@ -584,7 +584,13 @@ def case_clicks(args):
         frame = headless_shot(args.paint, work, "1 shot {shot}\n2 key Esc\n")
         check(frame.width == 640, f"paint should take the 640 by 480 mode, not {frame.width}")
         recorded = os.path.join(work, "recorded.txt")
-        for name, env in (("plain", {}), ("recording", {"KIT_INPUT_RECORD": recorded})):
+        # Paint is built away from the window module, which it finds through its
+        # run-time path; in a sanitized build the sanitizer's runtime makes the
+        # loader's call and that path is not looked at, so the library path
+        # names the module's folder.
+        module = {"LD_LIBRARY_PATH": args.bin}
+        for name, env in (("plain", module),
+                          ("recording", dict(module, KIT_INPUT_RECORD=recorded))):
             proc = subprocess.Popen([args.paint], env=x.env(**env), stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
             try:
