@@ -547,7 +547,7 @@ const cases = {
         // The point, in the yellow picked for the fill, on the white canvas.
         const at = (150 * settled.w + 60) * 3;
         assert.deepEqual([before[at], before[at + 1], before[at + 2]], [255, 255, 255]);
-        assert.deepEqual([...settled.subarray(at, at + 3)], [255, 255, 85], 'the tap draws a point');
+        assert.deepEqual([...settled.subarray(at, at + 3)], [255, 255, 85], 'the tap point');
       }
       before = settled;
       const shown = what === 'key-F1' ? settled : withPointer(settled, x, y);
