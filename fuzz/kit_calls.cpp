@@ -3,8 +3,8 @@
 // and far off it, transfers, saves and restores, bitmaps of any size, text
 // of any length, cursor moves, points, lines, dashes, polygons of any vertex
 // count, ellipses of any radii, flood fills, clipping regions, images of any
-// size, waits, palette entries, key peeks and shift flags, keystrokes and
-// mouse motion) on a fresh
+// size, waits, palette entries, key peeks and shift flags, keystrokes,
+// mouse motion and buttons, and the buttons' press and release counts) on a fresh
 // headless kit. Memory faults and undefined behaviour are the sanitizers'
 // to find; the target itself checks what must hold after every call.
 //
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 54) {
+    switch (in.byte() % 55) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -326,6 +326,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (fg_getshift() & ~15) broken("fg_getshift answered bits above 3");
         break;
       case 53: k.shift_flags(in.value()); break;
+      case 54: {
+        // A button's presses or releases, of any button number: a count
+        // within 0 to 32767 and a place on the screen, or zeros.
+        int16_t n = -1, x = -1, y = -1;
+        const int button = in.value();
+        const bool down = in.byte() & 1;
+        if (in.byte() & 1) {
+          if (down) fg_mousedown(button, &n, &x, &y); else fg_mouseup(button, &n, &x, &y);
+          if (n < 0 || x < 0 || y < 0 || x > k.adapter.max_x() || y > k.adapter.max_y())
+            broken("fg_mousedown or fg_mouseup answered a count or place out of range");
+        } else {
+          if (down) fg_mousedown(button, nullptr, nullptr, nullptr);
+          else fg_mouseup(button, nullptr, nullptr, nullptr);
+        }
+        break;
+      }
     }
     check(k);
   }

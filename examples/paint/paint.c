@@ -286,6 +286,12 @@ static void right_click(void) {
   draw_status();
 }
 
+/* Drops the clicks the driver has counted so far. */
+static void forget_clicks(void) {
+  fg_mousedown(0, NULL, NULL, NULL);
+  fg_mousedown(1, NULL, NULL, NULL);
+}
+
 /* The keys, in a framed panel over the middle of the canvas; what it covers
  * is kept in a buffer and put back when a key closes it. */
 static void show_keys(void) {
@@ -315,6 +321,8 @@ static int16_t take_key(unsigned char key, unsigned char aux, int16_t x, int16_t
   if (key == 0 && aux == 59) { /* F1 */
     hide();
     show_keys();
+    /* A click made while the panel was up was on the panel, not the canvas. */
+    forget_clicks();
     show();
     return 0;
   }
@@ -347,20 +355,22 @@ static int16_t take_key(unsigned char key, unsigned char aux, int16_t x, int16_t
 }
 
 static void paint(void) {
-  int16_t was_down = 0;
   for (;;) {
-    /* The pointer and a keystroke, read together, so that Space and Enter
-     * click where the pointer is now. */
-    int16_t x, y, buttons;
+    /* The clicks since the last pass, as the mouse driver counted them, at
+     * the place of the last press: a click shorter than a pass (a tap, or a
+     * tool's click) is taken too, where the button state alone would miss
+     * it. Then the pointer and a keystroke, read together, so that Space
+     * and Enter click where the pointer is now. */
+    int16_t lefts, left_x, left_y, rights, x, y, buttons;
     unsigned char key, aux;
+    fg_mousedown(0, &lefts, &left_x, &left_y);
+    fg_mousedown(1, &rights, NULL, NULL);
     fg_mousepos(&x, &y, &buttons);
     fg_intkey(&key, &aux);
-    int16_t pressed = (int16_t)(buttons & ~was_down);
-    was_down = buttons;
 
-    if (pressed & 1) {
+    if (lefts > 0) {
       hide();
-      left_click(x, y, 1);
+      left_click(left_x, left_y, (int16_t)(buttons & 1));
       show();
     } else if ((buttons & 1) && dragging && (x != last_x || y != last_y)) {
       /* A drag of the points tool joins the pointer's places. */
@@ -372,7 +382,7 @@ static void paint(void) {
       show();
     }
     if (!(buttons & 1)) dragging = 0;
-    if (pressed & 2) {
+    if (rights > 0) {
       hide();
       right_click();
       show();

@@ -12,7 +12,9 @@
 //   TICK release KEY       and comes up again
 //
 // What is held shows in the BIOS's shift flags (fg_getshift) only; a key
-// event gives the codes it names whatever is held.
+// event gives the codes it names whatever is held. A tick's lines reach the
+// program in the order written, so a button pressed and let go at one tick
+// is a click the mouse driver counts (fg_mousedown, fg_mouseup).
 //
 // Blank lines and lines that start with # are skipped. TICK is decimal, with
 // or without a fraction, and below kMaxTick. Numbers are decimal (a leading 0

@@ -129,6 +129,10 @@ PELKIT_API int fg_mouseini(void);          // buttons (2 or 3), or -1 without a 
 PELKIT_API void fg_mousemov(int x, int y);
 PELKIT_API void fg_mousevis(int state);    // 1 shows the pointer, 0 hides it
 PELKIT_API void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons);
+// A button's presses (releases) since the last ask, which resets the count,
+// and where the pointer was at the last one; button 0 left, 1 right, 2 middle.
+PELKIT_API void fg_mousedown(int button, int16_t *count, int16_t *x, int16_t *y);
+PELKIT_API void fg_mouseup(int button, int16_t *count, int16_t *x, int16_t *y);
 PELKIT_API void fg_mousefin(void);
 
 #ifdef __cplusplus

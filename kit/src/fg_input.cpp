@@ -94,6 +94,8 @@ int fg_mouseini(void) {
   k.mouse.x = (k.adapter.max_x() + 1) / 2;
   k.mouse.y = (k.adapter.max_y() + 1) / 2;
   k.mouse.buttons = 0;
+  for (kit::ButtonLog *logs : {k.mouse.presses, k.mouse.releases})
+    std::fill(logs, logs + kit::MouseState::kButtons, kit::ButtonLog{});
   k.pointer_changed();
   k.backend().pointer_moved_by_program(k.mouse.x, k.mouse.y);
   return c.result(3);
@@ -137,6 +139,42 @@ void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons) {
   if (y) *y = py;
   if (buttons) *buttons = pb;
   c.results(px, py, pb);
+}
+
+namespace {
+
+// fg_mousedown and fg_mouseup: the driver's count for a button since the
+// last ask, which the ask resets, and where the pointer was at the last one.
+void button_log(const char *name, bool releases, int button,
+                int16_t *count, int16_t *x, int16_t *y) {
+  int16_t n = 0, px = 0, py = 0;
+  if (!kit::ended(name)) {
+    kit::Kit &k = kit::instance();
+    Call c(k, name);
+    c.args(button);
+    k.poll_for_input();
+    if (k.mouse.initialised && button >= 0 && button < kit::MouseState::kButtons) {
+      kit::ButtonLog &log = (releases ? k.mouse.releases : k.mouse.presses)[button];
+      n = static_cast<int16_t>(log.count);
+      px = static_cast<int16_t>(log.x);
+      py = static_cast<int16_t>(log.y);
+      log.count = 0;
+    }
+    c.results(n, px, py);
+  }
+  if (count) *count = n;
+  if (x) *x = px;
+  if (y) *y = py;
+}
+
+}  // namespace
+
+void fg_mousedown(int button, int16_t *count, int16_t *x, int16_t *y) {
+  button_log("fg_mousedown", false, button, count, x, y);
+}
+
+void fg_mouseup(int button, int16_t *count, int16_t *x, int16_t *y) {
+  button_log("fg_mouseup", true, button, count, x, y);
 }
 
 // Unhooks the event call-back that the kit gives the driver in the modes

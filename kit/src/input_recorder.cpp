@@ -44,11 +44,16 @@ void InputRecord::mouse(Nanos t, int x, int y, int buttons) {
   held_x_ = std::clamp(x, -32768, 32767);
   held_y_ = std::clamp(y, -32768, 32767);
   held_buttons_ = buttons & 7;
+  held_took_buttons_ = false;
 }
 
 void InputRecord::buttons(Nanos t, int x, int y, int buttons) {
-  if (held_ && held_t_ == t) held_buttons_ = buttons & 7;
-  else mouse(t, x, y, buttons);
+  if (held_ && held_t_ == t && !held_took_buttons_) {
+    held_buttons_ = buttons & 7;
+    held_took_buttons_ = true;
+  } else {
+    mouse(t, x, y, buttons);
+  }
 }
 
 void InputRecord::write_held() {

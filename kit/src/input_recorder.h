@@ -26,8 +26,9 @@ class InputRecord {
   void mouse(Nanos t, int x, int y, int buttons);
   // The buttons changed, the pointer at (x, y). Right after a mouse line of
   // the same tick that line takes them instead of a line of its own: a
-  // replay delivers both at once all the same, and a script's mouse event,
-  // which comes as a motion and then its buttons, stays one line.
+  // replay delivers both at once all the same, and a motion and its buttons
+  // stay one line. Only one change is taken so: a press and its release in
+  // one tick stay two lines, so that the replay's press counts see the click.
   void buttons(Nanos t, int x, int y, int buttons);
   // A modifier (its bit of the shift flags) went down or up.
   void modifier(Nanos t, int bit, bool held);
@@ -47,6 +48,7 @@ class InputRecord {
   bool held_ = false;
   Nanos held_t_ = 0;
   int held_x_ = 0, held_y_ = 0, held_buttons_ = 0;
+  bool held_took_buttons_ = false;  // a change of buttons already merged into it
   outputs::WholeFile file_;
   bool failed_ = false;
 };

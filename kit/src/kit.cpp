@@ -321,7 +321,7 @@ void Kit::apply_input(const Input &in) {
       mouse_line(in.x, in.y);
       return;
     case Input::Kind::buttons:
-      mouse.buttons = in.buttons;
+      mouse.set_buttons(in.buttons);
       // A change of buttons in the tick of the last mouse line is recorded
       // in that line, so a script's motion and its buttons stay one line.
       input_record_.buttons(now(), mouse.x, mouse.y, mouse.buttons);
@@ -337,7 +337,7 @@ void Kit::apply_input(const Input &in) {
     case Input::Kind::mouse:
       // A script's mouse event: where the pointer went and the buttons then.
       move_mouse(in.x, in.y);
-      mouse.buttons = in.buttons;
+      mouse.set_buttons(in.buttons);
       mouse_line(in.x, in.y);
       return;
   }

@@ -22,13 +22,40 @@
 
 namespace kit {
 
+// What the driver counts for one button's presses, or its releases: how
+// many since the program last asked, and where the pointer was at the last.
+struct ButtonLog {
+  // The count stays at the largest a 16-bit result holds rather than wrap.
+  static constexpr int kMaxCount = 32767;
+  int count = 0;
+  int x = 0, y = 0;
+  void add(int at_x, int at_y) {
+    if (count < kMaxCount) ++count;
+    x = at_x;
+    y = at_y;
+  }
+};
+
 // The mouse driver's state.
 struct MouseState {
+  static constexpr int kButtons = 3;  // left, right, middle: bits 0, 1, 2 of `buttons`
   bool present = false;      // a driver with a mouse is installed
   bool initialised = false;  // fg_mouseini has run since the last mode set
   bool shown = false;
   int x = 0, y = 0;
   int buttons = 0;
+  // Each button's presses and releases, counted as the buttons change, so
+  // that a click whose press and release come between two looks is seen.
+  ButtonLog presses[kButtons], releases[kButtons];
+  // The buttons are now `now`: what went down or up is counted at (x, y).
+  void set_buttons(int now) {
+    for (int b = 0; b < kButtons; ++b) {
+      const int bit = 1 << b;
+      if ((now & bit) && !(buttons & bit)) presses[b].add(x, y);
+      if (!(now & bit) && (buttons & bit)) releases[b].add(x, y);
+    }
+    buttons = now;
+  }
 };
 
 class Kit final : public Host {

@@ -11,7 +11,8 @@
 // cursor, clipped and not, in both; the 640-wide modes at their edges and
 // pages; palette entries and registers at their ends; and the keyboard's
 // peek and shift flags (the run gives it an "a" waiting and the right Shift
-// and Ctrl held), drawn as colours so that frames show them.
+// and Ctrl held) and the mouse driver's counts, drawn as colours so that
+// frames show them.
 // Each wait lasts at least a whole tick (the first tick of a wait may be
 // short), longer than a display's frame, so that the web page presents
 // every frame too.
@@ -149,6 +150,30 @@ static void dac_and_keys(void) {
   fg_intkey(&key, &aux);
   fg_setcolor(fg_peekkey(&key, &aux) * 50 + key + 60);
   fg_rect(200, 299, 130, 150);
+  fg_waitfor(2);
+}
+
+// The mouse driver's press and release counts with no button touched, as
+// colours: zeros before fg_mouseini, zeros after its reset, and zeros for a
+// button the driver does not have.
+static void clicks(void) {
+  struct Ask {
+    int down, button;
+  };
+  static const Ask asks[] = {{1, 0}, {1, 0}, {0, 1}, {1, 2}, {0, 3}, {1, -1}};
+  fg_setmode(19);
+  for (int i = 0; i < 6; i++) {
+    int16_t n = 9, x = 9, y = 9;
+    if (i == 1) fg_mouseini();
+    if (asks[i].down) fg_mousedown(asks[i].button, &n, &x, &y);
+    else fg_mouseup(asks[i].button, &n, &x, &y);
+    fg_setcolor(n + 1);
+    fg_rect(i * 50, i * 50 + 49, 0, 59);
+    fg_setcolor(x + 2);
+    fg_rect(i * 50, i * 50 + 49, 60, 119);
+    fg_setcolor(y + 3);
+    fg_rect(i * 50, i * 50 + 49, 120, 179);
+  }
   fg_waitfor(2);
 }
 
@@ -313,6 +338,7 @@ int main(void) {
   wide(16);
   wide(18);
   dac_and_keys();
+  clicks();
 
   fg_setmode(3);
   fg_reset();

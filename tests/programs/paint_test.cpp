@@ -139,6 +139,32 @@ TEST(PaintProgram, EachToolDrawsWhereItsClicksSay) {
                 "at the end");
 }
 
+// A script's lines for a tap: a press and its release at the same tick,
+// which the program never sees held.
+std::string tap(const std::string &t, int x, int y, int buttons = 1) {
+  const std::string at = t + " mouse " + std::to_string(x) + " " + std::to_string(y);
+  return at + " " + std::to_string(buttons) + "\n" + at + " 0\n";
+}
+
+// Taps, each within one tick, are clicks as well: points where they fall, a
+// polygon's corners and the right button's close; a tap on the help panel
+// is not one on the canvas below it.
+TEST(PaintProgram, ATapWithinOneTickIsAClick) {
+  // A pass takes what came since the last, up to a whole tick: one tap a pass.
+  const Painted p = run_paint(tap("3", 30, 30) + tap("4.5", 60, 40) + "6 key g\n" +
+                              tap("7", 100, 100) + tap("8.25", 150, 100) + tap("10", 100, 150) +
+                              tap("11", 250, 20, 2) + "12 key F1\n" + tap("13", 200, 60) +
+                              "14 key a\n15.5 shot @taps.png\n16 key Esc\n");
+  ASSERT_EQ(p.run.status, 0) << p.run.err;
+  expect_pixels(p.shot("taps"), {{30, 30, kBlack, "the first tap's point"},
+                                 {60, 40, kBlack, "the second tap's point"},
+                                 {45, 35, kWhite, "no drag between them"},
+                                 {125, 100, kBlack, "the polygon's first edge"},
+                                 {100, 125, kBlack, "its closing edge, by the right tap"},
+                                 {200, 60, kWhite, "the tap on the help panel"}},
+                "after the taps");
+}
+
 // A first click is taken back by the right button (or Enter) and by a
 // change of tool: its pixel gets back the colour it had.
 TEST(PaintProgram, AFirstClickIsTakenBack) {

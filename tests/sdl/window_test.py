@@ -4,8 +4,8 @@ private Xvfb server, looked at and driven from outside as a user would.
 
   window_test.py --bin DIR [--out DIR] CASE
 
-CASE is one of picture, keys, fullscreen, storm, size, close, signals, display_lost, idle and
-no_display.
+CASE is one of picture, keys, fullscreen, storm, size, close, signals, display_lost, idle,
+no_display and clicks (paint, which --paint names).
 
 Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
 xdotool is missing. Images of a failed comparison are left in --out.
@@ -568,6 +568,81 @@ def case_idle(args):
     check(not problems, "; ".join(problems))
 
 
+# Where paint's clicks go, in the 640 by 480 mode: on its canvas, apart.
+CLICKS = ((100, 100), (200, 150), (300, 200), (400, 250), (500, 300), (150, 350))
+
+
+def case_clicks(args):
+    """Paint draws a point for each xdotool click on its canvas, although
+    each click's press and release come well within one of its passes
+    (a tick apart) and it never sees a button held; also while the run
+    records its input, and the recorded script then holds each click and
+    replays it headless to the same points."""
+    xw.need_xdotool()
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb(1280, 1024) as x:
+        # The size of paint's screen, for the window's scale.
+        frame = headless_shot(args.paint, work, "1 shot {shot}\n2 key Esc\n")
+        check(frame.width == 640, f"paint should take the 640 by 480 mode, not {frame.width}")
+        recorded = os.path.join(work, "recorded.txt")
+        # Paint is built away from the window module, which it finds through its
+        # run-time path; in a sanitized build the sanitizer's runtime makes the
+        # loader's call and that path is not looked at, so the library path
+        # names the module's folder.
+        module = {"LD_LIBRARY_PATH": args.bin}
+        for name, env in (("plain", module),
+                          ("recording", dict(module, KIT_INPUT_RECORD=recorded))):
+            proc = subprocess.Popen([args.paint], env=x.env(**env), stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            try:
+                window = xw.find_window(x.display, "paint")
+                with xw.XDisplay(x.display) as d:
+                    w, h = d.size(window)
+                    at = {p: xw.window_point(frame, w, h, *p) for p in CLICKS}
+                    away = xw.window_point(frame, w, h, 600, 4)  # over the status strip
+                    # The canvas is up once its first point shows white.
+                    end = time.monotonic() + 10
+                    while d.pixel(window, *at[CLICKS[0]]) != b"\xff\xff\xff":
+                        check(time.monotonic() < end, f"{name}: paint's canvas never showed")
+                        time.sleep(0.05)
+                    for p in CLICKS:
+                        xw.xdotool(x.display, "mousemove", "--window", str(window), "--sync",
+                                   *map(str, at[p]), "click", "1")
+                        time.sleep(0.15)
+                    # The pointer away, so that it covers none of the points.
+                    xw.xdotool(x.display, "mousemove", "--window", str(window), "--sync",
+                               *map(str, away))
+                    end = time.monotonic() + 5
+                    while True:
+                        missed = [p for p in CLICKS if d.pixel(window, *at[p]) != b"\0\0\0"]
+                        if not missed or time.monotonic() > end:
+                            break
+                        time.sleep(0.05)
+                    check(not missed, f"{name}: paint drew no point for the clicks at {missed}")
+                xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+                xw.xdotool(x.display, "key", "Escape")
+                status, out, err = finish(proc)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+            check(status == 0, f"{name}: Esc should end paint with 0, it gave {status}: {err}")
+        # Each click is a press and a release within one tick in the script.
+        with open(recorded) as f:
+            lines = [l.split() for l in f if re.match(r"[0-9.]+ mouse ", l)]
+        ticks = [float(l[0]) for l in lines]
+        presses = [i for i in range(1, len(lines)) if lines[i][4] == "1" and lines[i - 1][4] == "0"]
+        check(len(presses) == len(CLICKS),
+              f"the recording should hold {len(CLICKS)} presses, not {len(presses)}")
+        for i in presses:
+            check(i + 1 < len(lines) and lines[i + 1][4] == "0" and ticks[i + 1] - ticks[i] < 1,
+                  f"a press at tick {ticks[i]} should be let go within the tick in the recording")
+        with open(recorded) as f:
+            script = re.sub(r"^([0-9.]+) key Esc$", r"\1 shot {shot}\n\1 key Esc", f.read(),
+                            flags=re.M)
+        replayed = headless_shot(args.paint, work, script)
+        missed = [p for p in CLICKS if replayed.at(*p) != (0, 0, 0)]
+        check(not missed, f"the recording replayed draws no point for the clicks at {missed}")
+
+
 def case_no_display(args):
     """With no display at all the program says so on stdout, exits 1, and the
     kit gives SDL's reason on stderr; SDL_VIDEODRIVER set but empty is the
@@ -595,12 +670,13 @@ def case_no_display(args):
 CASES = {"picture": case_picture, "keys": case_keys, "fullscreen": case_fullscreen,
          "storm": case_storm, "size": case_size, "close": case_close,
          "signals": case_signals, "display_lost": case_display_lost, "idle": case_idle,
-         "no_display": case_no_display}
+         "no_display": case_no_display, "clicks": case_clicks}
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the ticker")
+    p.add_argument("--paint", help="the paint example, for the clicks case")
     p.add_argument("--out", default=os.path.join(os.getcwd(), "e2e_window"),
                    help="where images of a failed comparison go")
     p.add_argument("--storm-rate", type=int,

@@ -513,20 +513,43 @@ const cases = {
     key('KeyG', 'g'); click('corner-1', 150, 120); click('corner-2', 200, 120);
     click('corner-3', 150, 160); key('Enter', 'Enter');
     key('KeyF', 'f'); click('yellow', 128 + 12 * 14 + 6, 190); click('fill', 160, 130);
+    // A tap: the press and its release come together, and the program, which
+    // never sees the button held, draws a point for it all the same.
+    key('KeyP', 'p');
+    events.push(['tap-move', (p) => pointOf(p, 60, 150).then((at) => p.mouse.move(at.x, at.y)),
+                 'mouse 60 150', 60, 150]);
+    events.push(['tap', async (p) => {
+      const sleeps = await p.evaluate(() => kitPage.sleeps);
+      await Promise.all([p.mouse.down(), p.mouse.up()]);
+      await p.waitForFunction((s) => kitPage.sleeps >= s + 2, sleeps);
+    }, ['mouse 60 150 1', 'mouse 60 150 0'], 60, 150]);
     key('F1', 'F1'); key('Escape', 'Esc');
     let script = '', tick = 2;
-    for (const e of events) script += `${(tick += 2)} ${e[2]}\n`;
+    for (const e of events) {
+      tick += 2;
+      for (const line of [e[2]].flat()) script += `${tick} ${line}\n`;
+    }
     script += `${tick + 2} key Esc\n`;
     const ref = headless('paint', script, {KIT_ADAPTER: 'ega'});
     assert.equal(ref.status, 0, ref.stderr);
 
     const page = await openPage(ctx, server, 'paint', '?adapter=ega');
     await page.waitForFunction(() => kitTest.hashes.length > 0);
-    for (const [i, [what, act, , ex, ey]] of events.entries()) {
+    let inputs = 0;  // the script's input events so far
+    let before;      // the picture settled after the last event
+    for (const [what, act, lines, ex, ey] of events) {
       await act(page);
+      inputs += [lines].flat().length;
       if (ex !== undefined) [x, y] = [ex, ey];
-      const after = framesAfterInput(ref, i + 1);
+      const after = framesAfterInput(ref, inputs);
       const settled = ref.pictures[after[after.length - 1]];
+      if (what === 'tap') {
+        // The point, in the yellow picked for the fill, on the white canvas.
+        const at = (150 * settled.w + 60) * 3;
+        assert.deepEqual([before[at], before[at + 1], before[at + 2]], [255, 255, 255]);
+        assert.deepEqual([...settled.subarray(at, at + 3)], [255, 255, 85], 'the tap point');
+      }
+      before = settled;
       const shown = what === 'key-F1' ? settled : withPointer(settled, x, y);
       await expectCanvas(page, [{rgb: shown}], `paint-${what}`);
     }
