@@ -50,13 +50,13 @@ def run(args, name):
     program, when, how, want_status, by_key = ENDINGS[name]
     xw.need_xdotool()
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
-        gif = os.path.join(work, "ticker-001.gif" if by_key else "run.gif")
+        gif = os.path.join(work, "pelkit-ticker-001.gif" if by_key else "run.gif")
         env = x.env() if by_key else x.env(KIT_RECORD=gif)
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, program)], env=env, cwd=work,
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=env, cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            window = xw.find_window(x.display, program)
+            window = xw.find_window(x.display, "pelkit-" + program)
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             if by_key:
                 xw.xdotool(x.display, "key", "ctrl+alt+r")
@@ -91,7 +91,7 @@ def run(args, name):
         if not (when - 1.5 <= g.seconds <= elapsed + 0.05):
             raise Failure(f"the recording lasts {g.seconds:.2f} s of a {elapsed:.2f} s run "
                           f"ended at {when} s")
-        if by_key and f"recording written to ticker-001.gif" not in err:
+        if by_key and f"recording written to pelkit-ticker-001.gif" not in err:
             raise Failure(f"the end of the run should say the recording was written: {err!r}")
         print(f"{name}: status {status}, {len(g.delays)} frames, {g.seconds:.2f} s "
               f"of a {elapsed:.2f} s run")
