@@ -58,17 +58,17 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfigVersion.cmake
         DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config: the folders are taken from where the .pc file lies, so the
-# module holds wherever the prefix is installed; they are quoted in the
-# module, so that a prefix with a space in it comes out of pkg-config as one
-# flag each (escaped for the shell and for make). The kit loads libpng,
-# giflib and SDL2 when a run asks for them instead of linking them, so a
-# program needs none of them to link. A static kit brings the C++ run-time
-# and the loader along in plain --libs, so that a C program links with `cc`
-# either way; a shared one names them for --static.
-file(RELATIVE_PATH PC_PREFIX_FROM_PCFILEDIR
-  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" PC_PREFIX_FROM_PCFILEDIR "${PC_PREFIX_FROM_PCFILEDIR}")
+# pkg-config: one module, written when it is installed, naming the prefix
+# the install puts it in (that of --prefix, without DESTDIR), as a system's
+# modules do; a tree unpacked elsewhere (a package's, say) is read through
+# PKG_CONFIG_SYSROOT_DIR. The folders are quoted in the flags, as
+# pkg-config reads them: a prefix with a space in it comes out as one flag
+# each, escaped for a shell command line or a make rule, and
+# --variable=libdir as the plain folder. The kit loads libpng, giflib and
+# SDL2 when a run asks for them instead of linking them, so a program needs
+# none of them to link. A static kit brings the C++ run-time and the
+# loader along in plain --libs, so that a C program links with `cc` either
+# way; a shared one names them for --static.
 set(PC_DL_LIBS)
 foreach(lib ${CMAKE_DL_LIBS})
   string(APPEND PC_DL_LIBS " -l${lib}")
@@ -82,7 +82,12 @@ else()
   set(PC_LIBS)
   set(PC_LIBS_PRIVATE "-lstdc++ -lm${PC_DL_LIBS}")
 endif()
-configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc @ONLY)
+# Everything but the prefix now; the prefix at install time.
+set(PC_PREFIX "@PC_PREFIX@")
+configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc.in @ONLY)
+install(CODE "set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc\" @ONLY)"
+  COMPONENT dev)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)
 
