@@ -210,7 +210,8 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
             X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
             X.XFlush(d.d)
 
-        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-hotspots")], env=x.env(**(env or {})),
+        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-hotspots")],
+                                env=x.env(**(env or {})),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             xw.find_window(x.display, "pelkit-hotspots")

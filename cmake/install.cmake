@@ -85,10 +85,10 @@ endif()
 # Everything but the prefix now; the prefix at install time.
 set(PC_PREFIX "@PC_PREFIX@")
 configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc.in @ONLY)
+set(pc_file ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc)
 install(CODE "set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc\" @ONLY)"
-  COMPONENT dev)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  configure_file(\"${pc_file}.in\" \"${pc_file}\" @ONLY)" COMPONENT dev)
+install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)
 
 # The README and the reference lie as they do in the tree, with the

@@ -61,7 +61,8 @@ have_lintian=0
 if command -v lintian >/dev/null; then
   have_lintian=1
   status=0
-  lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$work/build"/*.changes \
+  lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' \
+    "$work/build"/*.changes \
     >"$work/lintian.txt" 2>&1 ||
     status=$?
   grep -v '^running with root privileges' "$work/lintian.txt" || true
@@ -101,20 +102,24 @@ for deb in "${debs[@]}"; do
       # What the kit loads at run time is recommended, not required: a
       # headless run needs none of it.
       for d in libsdl2 libpng libgif; do
-        ! grep -q "$d" <<<"$depends" || fail "libpelkit0 depends on $d, which it only loads: $depends"
+        ! grep -q "$d" <<<"$depends" ||
+          fail "libpelkit0 depends on $d, which it only loads: $depends"
         grep -q "$d" <<<"$recommends" || fail "libpelkit0 does not recommend $d: $recommends"
       done
       ;;
     libpelkit-dev)
-      has usr/include/pelkit/fg.h usr/include/pelkit/toolkit.h "$lib/libpelkit.a" "$lib/libpelkit-toolkit.a" \
-        "$lib/libpelkit.so" "$lib/libpelkit-toolkit.so" "$lib/cmake/pelkit/pelkitConfig.cmake" \
-        "$lib/cmake/pelkit/pelkitProgram.cmake" "$lib/pkgconfig/pelkit.pc" usr/share/man/man3/pelkit.3.gz \
+      has usr/include/pelkit/fg.h usr/include/pelkit/toolkit.h "$lib/libpelkit.a" \
+        "$lib/libpelkit-toolkit.a" "$lib/libpelkit.so" "$lib/libpelkit-toolkit.so" \
+        "$lib/cmake/pelkit/pelkitConfig.cmake" "$lib/cmake/pelkit/pelkitProgram.cmake" \
+        "$lib/pkgconfig/pelkit.pc" usr/share/man/man3/pelkit.3.gz \
         usr/share/doc/libpelkit-dev/examples/hello/hello.c
       lacks '\.so\.[0-9]|^usr/bin/|/pelkit/(dos|web)/|dos-toolchain'
-      [ "$depends" = "libpelkit0 (= $version)" ] || fail "libpelkit-dev depends on more than libpelkit0: $depends"
+      [ "$depends" = "libpelkit0 (= $version)" ] ||
+        fail "libpelkit-dev depends on more than libpelkit0: $depends"
       ;;
     pelkit-cross-kits)
-      [ "$(dpkg-deb --field "$deb" Architecture)" = all ] || fail "pelkit-cross-kits is not Architecture: all"
+      [ "$(dpkg-deb --field "$deb" Architecture)" = all ] ||
+        fail "pelkit-cross-kits is not Architecture: all"
       has usr/lib/pelkit/dos/lib/cmake/pelkit/dos-toolchain.cmake \
         usr/lib/pelkit/dos/lib/pelkit/dos/libpelkit.a usr/lib/pelkit/dos/lib/pelkit/dos/libc.a \
         usr/lib/pelkit/dos/lib/pelkit/dos/crt0.o usr/lib/pelkit/dos/lib/pelkit/dos/include/stdio.h \
@@ -123,7 +128,8 @@ for deb in "${debs[@]}"; do
       lacks "^usr/lib/$multiarch/|^usr/(bin|include)/|/pkgconfig/|pelkit-targets[^/]*-none"
       ;;
     pelkit-doc)
-      [ "$(dpkg-deb --field "$deb" Architecture)" = all ] || fail "pelkit-doc is not Architecture: all"
+      [ "$(dpkg-deb --field "$deb" Architecture)" = all ] ||
+        fail "pelkit-doc is not Architecture: all"
       # Compressed as debhelper compresses documents, the pictures as they are.
       has usr/share/doc/pelkit-doc/README.md.gz usr/share/doc/pelkit-doc/docs/kit.md.gz \
         usr/share/doc/pelkit-doc/docs/ticker.gif usr/share/doc/pelkit-doc/docs/palette-16.png
@@ -169,7 +175,8 @@ done
 ours='^(libpelkit0|libpelkit-dev|pelkit|pelkit-cross-kits|pelkit-doc)(:[a-z0-9]+)?$'
 paths=$(for deb in "${debs[@]}"; do dpkg-deb --contents "$deb"; done |
   awk '$1 !~ /^d/ { print $6 }' | sed 's|^\.||' | grep -v '^/usr/share/doc/' | sort -u)
-if command -v apt-file >/dev/null && apt-file search --regexp '^/usr/bin/dpkg$' 2>/dev/null | grep -q .; then
+if command -v apt-file >/dev/null &&
+  apt-file search --regexp '^/usr/bin/dpkg$' 2>/dev/null | grep -q .; then
   how="apt-file (every package apt knows)"
   owners() { apt-file search --fixed-string --package-only "$1" 2>/dev/null | sort -u; }
 else
@@ -203,15 +210,18 @@ readelf -d "$root/$lib/pelkit/pelkit-window.so" | grep -q 'NEEDED.*libSDL2' ||
   fail "the window module does not link SDL2"
 for how in "" --static; do
   flags=$(PKG_CONFIG_PATH=$root/$lib/pkgconfig pkg-config --cflags --libs $how pelkit)
-  ! grep -qE -- '-l(png|gif|SDL)|png|gif' <<<"$flags" || fail "pkg-config --libs $how pelkit asks for $flags"
+  ! grep -qE -- '-l(png|gif|SDL)|png|gif' <<<"$flags" ||
+    fail "pkg-config --libs $how pelkit asks for $flags"
 done
-! grep -rqE 'find_dependency|PNG|GIF' "$root/$lib/cmake/pelkit/" || fail "the CMake package asks for a library"
+! grep -rqE 'find_dependency|PNG|GIF' "$root/$lib/cmake/pelkit/" ||
+  fail "the CMake package asks for a library"
 
 # The symbols the libraries export are debian/libpelkit0.symbols', no more
 # and no fewer (-c4).
 (cd "$work" && dpkg-gensymbols -c4 -plibpelkit0 -v"$version" -I"$src/debian/libpelkit0.symbols" \
   -e"$root/$lib/libpelkit.so.0" -e"$root/$lib/libpelkit-toolkit.so.0" -O"$work/symbols" \
-  >"$work/symbols.log" 2>&1) || { cat "$work/symbols.log"; fail "the symbols differ from debian/libpelkit0.symbols"; }
+  >"$work/symbols.log" 2>&1) ||
+  { cat "$work/symbols.log"; fail "the symbols differ from debian/libpelkit0.symbols"; }
 # The unpacked programs and the example find the unpacked libraries as a
 # user would find a library outside the system's folders.
 export LD_LIBRARY_PATH=$root/$lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
@@ -220,7 +230,8 @@ python3 "$here/symbols_test.py" "$root/usr/include/pelkit/fg.h" "$root/$lib/libp
   "$root/usr/include/pelkit/toolkit.h" "$root/$lib/libpelkit-toolkit.so.0"
 header_version=$(printf '#include "fg.h"\nPELKIT_VERSION_MAJOR.PELKIT_VERSION_MINOR.PELKIT_VERSION_PATCH\n' |
   cc -E -P -I "$root/usr/include/pelkit" - | tail -1 | tr -d ' ')
-pc_version=$(PKG_CONFIG_PATH=$root/$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root pkg-config --modversion pelkit)
+pc_version=$(PKG_CONFIG_PATH=$root/$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root \
+  pkg-config --modversion pelkit)
 echo "versions: packages $version, fg.h $header_version, pkg-config $pc_version"
 [ "${version%-*}" = "$header_version" ] && [ "$header_version" = "$pc_version" ] || fail "the versions differ"
 "$here/../docs/manpages_test.sh" "$root/usr/share/man" "$work/man" man1/pelkit-ticker.1 \
@@ -274,13 +285,17 @@ grep -q "^pelkit_DIR:PATH=$dos_prefix/" "$work/example-dos/CMakeCache.txt" ||
 if command -v dosbox >/dev/null && [ -f "$tree_dos/test/KEYS.COM" ]; then
   d=$work/dosbox
   mkdir -p "$d" && cp "$work/example-dos/HELLO.COM" "$tree_dos/test/KEYS.COM" "$d/"
-  printf '@ECHO OFF\r\nKEYS 30:011B\r\nHELLO\r\nIF ERRORLEVEL 1 ECHO fail>ST\r\nIF NOT ERRORLEVEL 1 ECHO ok>ST\r\n' \
+  printf '@ECHO OFF\r\nKEYS 30:011B\r\nHELLO\r\n%s\r\n%s\r\n' 'IF ERRORLEVEL 1 ECHO fail>ST' \
+    'IF NOT ERRORLEVEL 1 ECHO ok>ST' \
     >"$d/ALL.BAT"
-  printf '[dosbox]\nmachine=svga_s3\nmemsize=4\n[cpu]\ncore=normal\ncycles=fixed 10000\n[mixer]\nnosound=true\n' \
+  printf '[dosbox]\nmachine=svga_s3\nmemsize=4\n[cpu]\ncore=normal\ncycles=fixed 10000\n%s\n%s\n' \
+    '[mixer]' 'nosound=true' \
     >"$d/dosbox.conf"
-  (cd "$d" && HOME=$d SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 dosbox -conf dosbox.conf \
-    -c "MOUNT C $d" -c C: -c 'CALL ALL.BAT' -c exit >dosbox.log 2>&1) || fail "DOSBox did not end; see $d"
-  [ "$(tr -d '\r\n ' <"$d/ST" 2>/dev/null)" = ok ] || fail "HELLO.COM from the package failed in DOSBox"
+  (cd "$d" && HOME=$d SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 \
+    dosbox -conf dosbox.conf -c "MOUNT C $d" -c C: -c 'CALL ALL.BAT' -c exit >dosbox.log 2>&1) ||
+    fail "DOSBox did not end; see $d"
+  [ "$(tr -d '\r\n ' <"$d/ST" 2>/dev/null)" = ok ] ||
+    fail "HELLO.COM from the package failed in DOSBox"
   echo "the example from the unpacked DOS kit ran in DOSBox with status 0"
 else
   echo "deb_test: the DOS example was built, not run: no dosbox or no KEYS.COM of the tree's"
@@ -298,16 +313,18 @@ web_prefix=$root/usr/lib/pelkit/web
 grep -q "^pelkit_DIR:PATH=$web_prefix/" "$work/example-web/CMakeCache.txt" ||
   fail "the web example was not built against the unpacked web kit"
 if [ -d "$src/tests/web/node_modules/playwright-core" ]; then
-  NODE_PATH=${NODE_PATH:-/usr/share/nodejs} node "$src/tests/web/pages_test.js" --site "$work/example-web" \
-    --src "$src" --example "$root/usr/share/doc/libpelkit-dev/examples/hello" --out "$work/pages" example ||
+  NODE_PATH=${NODE_PATH:-/usr/share/nodejs} node "$src/tests/web/pages_test.js" \
+    --site "$work/example-web" --src "$src" --example "$root/usr/share/doc/libpelkit-dev/examples/hello" \
+    --out "$work/pages" example ||
     fail "the example's page from the package failed in chromium"
 else
-  echo "deb_test: the web example was built, not shown: the browser tests' npm packages are not installed"
+  echo "deb_test: the web example was built, not shown: no npm packages of the browser tests"
 fi
 
 # In a window too: the unpacked ticker, and the example built against the package.
 status=0
-python3 "$here/../support/window_check.py" "$root/usr/bin/pelkit-ticker" "$work/example/cmake/hello" "$work/example/hello-cpp-pc" ||
+python3 "$here/../support/window_check.py" "$root/usr/bin/pelkit-ticker" "$work/example/cmake/hello" \
+  "$work/example/hello-cpp-pc" ||
   status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "a window run failed"
 

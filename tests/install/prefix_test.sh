@@ -60,7 +60,8 @@ for how in "" --static; do
   eval "words=($flags)"
   [ "${words[0]}" = "-I$prefix/include/pelkit" ] && [ "${words[1]}" = "-L$prefix/lib" ] ||
     fail "pkg-config $how gives flags a shell splits: $flags"
-  ! grep -qE -- '-l(png|gif|SDL)' <<<"$flags" || fail "pkg-config $how asks for a loaded library: $flags"
+  ! grep -qE -- '-l(png|gif|SDL)' <<<"$flags" ||
+    fail "pkg-config $how asks for a loaded library: $flags"
 done
 echo "versions: fg.h $header_version, CMake $cmake_version, pkg-config $pc_version"
 [[ "$header_version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "fg.h gives no version: $header_version"
@@ -69,7 +70,8 @@ echo "versions: fg.h $header_version, CMake $cmake_version, pkg-config $pc_versi
 
 # An installed program runs from the prefix.
 printf '80 key Enter\n' >"$work/in.txt"
-env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$prefix/bin/pelkit-ticker" ||
+env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" \
+  "$prefix/bin/pelkit-ticker" ||
   fail "the installed pelkit-ticker ended with status $?"
 
 "$here/../support/example_check.sh" "$prefix/share/doc/pelkit/examples/hello" "$work/example" "$prefix"
@@ -79,6 +81,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY KIT_VIDEO=headless KIT_INPUT="$work/in.txt" "$
 # the window module the install put there.
 [ "$window" = 1 ] || exit 0
 status=0
-LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 "$here/../support/window_check.py" "$prefix/bin/pelkit-ticker" "$work/example/cmake/hello" \
+LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" python3 \
+  "$here/../support/window_check.py" "$prefix/bin/pelkit-ticker" "$work/example/cmake/hello" \
   "$work/example/hello-pc" "$work/example/hello-cpp-pc" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "an installed program did not run in a window"

@@ -226,7 +226,8 @@ def case_keys(args):
         files = sorted(os.listdir(run_dir))
         check(files == ["pelkit-ticker-001.gif", "pelkit-ticker-001.png", "pelkit-ticker-002.png"],
               f"the keys should have written two screenshots and a recording, not {files}")
-        for said in ("screenshot written to pelkit-ticker-001.png", "recording to pelkit-ticker-001.gif",
+        for said in ("screenshot written to pelkit-ticker-001.png",
+                     "recording to pelkit-ticker-001.gif",
                      "screenshot written to pelkit-ticker-002.png",
                      "recording written to pelkit-ticker-001.gif"):
             check(f"pelkit-ticker: {said}" in err, f"stderr should say '{said}': {err!r}")
@@ -491,7 +492,8 @@ def display_lost_case(args, work, program, when, how):
     proc = None
     try:
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=x.env(KIT_TRACE=trace),
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)],
+                                env=x.env(KIT_TRACE=trace),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         window = xw.find_window(x.display, "pelkit-" + program)
         time.sleep(max(0.0, started + when - time.monotonic()))

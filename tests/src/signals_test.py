@@ -225,7 +225,8 @@ def window_run(args, work, i, program, ending, moment):
     proc = None
     try:
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=x.env(KIT_TRACE=trace),
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)],
+                                env=x.env(KIT_TRACE=trace),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                 start_new_session=True)
         if ending.startswith("SIG") or ending == "server-early":

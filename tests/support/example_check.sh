@@ -37,7 +37,8 @@ hello-pc:
 hello-pc-static:
 	cc $(CFLAGS) "$(EXAMPLE)/hello.c" $(shell pkg-config --cflags --libs --static pelkit) -o $@
 hello-cpp-pc:
-	c++ -std=c++17 -Wall -Wextra -Werror "$(EXAMPLE)/hello.cpp" $(shell pkg-config --cflags --libs pelkit) -o $@
+	c++ -std=c++17 -Wall -Wextra -Werror "$(EXAMPLE)/hello.cpp" \
+	  $(shell pkg-config --cflags --libs pelkit) -o $@
 EOF
 make -s -C "$work" EXAMPLE="$example"
 
