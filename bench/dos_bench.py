@@ -73,10 +73,10 @@ def run_dosbox(dos_dir):
 def run_native(bin_dir):
     with xw.Xvfb(1280, 1024) as x:
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(bin_dir, "ticker")], env=x.env(),
+        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-ticker")], env=x.env(),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            window = xw.find_window(x.display, "ticker")
+            window = xw.find_window(x.display, "pelkit-ticker")
 
             def press():
                 xw.xdotool(x.display, "windowfocus", "--sync", str(window))

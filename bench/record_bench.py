@@ -35,7 +35,7 @@ def one_run(args, record):
         gif = os.path.join(work, "run.gif")
         env = x.env(KIT_RECORD=gif) if record else x.env()
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             # The text moves from tick 11 to 75.

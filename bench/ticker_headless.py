@@ -31,7 +31,7 @@ def measure(bin_dir, runs):
             f.write("80 key Enter\n")
         env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=script)
         bin_dir = os.path.abspath(bin_dir)
-        ticker = os.path.join(bin_dir, "ticker")
+        ticker = os.path.join(bin_dir, "pelkit-ticker")
         gif = os.path.join(tmp, "run.gif")
         floor, runs_, recorded = [], [], []
         for _ in range(runs):

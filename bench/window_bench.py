@@ -116,7 +116,7 @@ def ticker_clock(x, d, proc, started, lit=None):
         time.sleep(0.0005)
     if first_picture is None:
         raise RuntimeError("the ticker's picture never appeared")
-    window = xw.find_window(x.display, "ticker")
+    window = xw.find_window(x.display, "pelkit-ticker")
     xw.xdotool(x.display, "windowfocus", "--sync", str(window))
     # The kit's clock on the wall clock: the backdrop is drawn on the tick
     # after fg_measure's, tick 2, and shows at once. (The trace would say it
@@ -147,7 +147,7 @@ def one_run(args):
         env = x.env(KIT_TRACE=trace)
         if args.renderer:
             env["SDL_FRAMEBUFFER_ACCELERATION"] = "1"
-        proc = subprocess.Popen([os.path.join(args.bin, "ticker")], env=env,
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-ticker")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             first_picture, first_page, at_tick = ticker_clock(x, d, proc, started, lit)
@@ -210,10 +210,11 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
             X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
             X.XFlush(d.d)
 
-        proc = subprocess.Popen([os.path.join(bin_dir, "hotspots")], env=x.env(**(env or {})),
+        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-hotspots")],
+                                env=x.env(**(env or {})),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            xw.find_window(x.display, "hotspots")
+            xw.find_window(x.display, "pelkit-hotspots")
             # The window opens centred: the pointer goes to its middle and
             # stays there while hotspots settles.
             cx, cy = 640, 512

@@ -5,13 +5,20 @@
 # pictures they show, and the examples. The window back-end's module is
 # installed by kit/. The test hooks and the kit's inside are not installed.
 #
-# Each file belongs to one of three components, which are the Debian
-# packages' split (packaging/debian/build.sh):
+# Each file belongs to one of three components (debian/*.install splits the
+# packages finer):
 #   runtime   the shared libraries and the window module (libpelkit0; what
 #             names no component, as kit/'s module, lands here)
 #   dev       what building a program against the kit takes (libpelkit-dev)
-#   programs  ticker, hotspots and form with their manual pages (pelkit)
+#   programs  pelkit-ticker, pelkit-hotspots and pelkit-form with their
+#             manual pages (pelkit)
+# The programs are demonstrations, not games: they go to bin/ with pages in
+# section 1, and carry the project's name, so that none of them takes a
+# name that another program of the system has (ticker and form have).
 include(GNUInstallDirs)
+foreach(program ticker hotspots form)
+  set_target_properties(${program} PROPERTIES OUTPUT_NAME pelkit-${program})
+endforeach()
 include(CMakePackageConfigHelpers)
 
 set(PELKIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pelkit)
@@ -32,8 +39,8 @@ else()
 endif()
 
 install(TARGETS ticker hotspots form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-install(FILES docs/man/ticker.6 docs/man/hotspots.6 docs/man/form.6
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)
+install(FILES docs/man/pelkit-ticker.1 docs/man/pelkit-hotspots.1 docs/man/pelkit-form.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 install(TARGETS kit toolkit EXPORT pelkit-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
@@ -51,32 +58,37 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/pelkitConfigVersion.cmake
         DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config: the folders are taken from where the .pc file lies, so the
-# module holds wherever the prefix is installed. A static kit brings its
-# dependencies and the C++ run-time along in plain --libs, so that a C
-# program links with `cc` either way; a shared one names them for --static.
-file(RELATIVE_PATH PC_PREFIX_FROM_PCFILEDIR
-  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" PC_PREFIX_FROM_PCFILEDIR "${PC_PREFIX_FROM_PCFILEDIR}")
+# pkg-config: one module, written when it is installed, naming the prefix
+# the install puts it in (that of --prefix, without DESTDIR), as a system's
+# modules do; a tree unpacked elsewhere (a package's, say) is read through
+# PKG_CONFIG_SYSROOT_DIR. The folders are quoted in the flags, as
+# pkg-config reads them: a prefix with a space in it comes out as one flag
+# each, escaped for a shell command line or a make rule, and
+# --variable=libdir as the plain folder. The kit loads libpng, giflib and
+# SDL2 when a run asks for them instead of linking them, so a program needs
+# none of them to link. A static kit brings the C++ run-time and the
+# loader along in plain --libs, so that a C program links with `cc` either
+# way; a shared one names them for --static.
 set(PC_DL_LIBS)
 foreach(lib ${CMAKE_DL_LIBS})
   string(APPEND PC_DL_LIBS " -l${lib}")
 endforeach()
 if(PELKIT_STATIC)
-  set(PC_REQUIRES libpng)
-  set(PC_REQUIRES_PRIVATE)
   # The run-time path names the window module's folder, where the kit in the
   # program looks last (see pelkitConfig.cmake.in).
-  set(PC_LIBS "-lgif -lstdc++ -lm${PC_DL_LIBS} -Wl,-rpath,\${libdir}/pelkit")
+  set(PC_LIBS "-lstdc++ -lm${PC_DL_LIBS} -Wl,-rpath,\"\${libdir}/pelkit\"")
   set(PC_LIBS_PRIVATE)
 else()
-  set(PC_REQUIRES)
-  set(PC_REQUIRES_PRIVATE libpng)
   set(PC_LIBS)
-  set(PC_LIBS_PRIVATE "-lgif -lstdc++ -lm${PC_DL_LIBS}")
+  set(PC_LIBS_PRIVATE "-lstdc++ -lm${PC_DL_LIBS}")
 endif()
-configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+# Everything but the prefix now; the prefix at install time.
+set(PC_PREFIX "@PC_PREFIX@")
+configure_file(cmake/pelkit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc.in @ONLY)
+set(pc_file ${CMAKE_CURRENT_BINARY_DIR}/pelkit.pc)
+install(CODE "set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${pc_file}.in\" \"${pc_file}\" @ONLY)" COMPONENT dev)
+install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)
 
 # The README and the reference lie as they do in the tree, with the

@@ -37,7 +37,8 @@ def main():
         env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
         env.update(KIT_VIDEO="headless", KIT_RECORD=rendered,
                    KIT_INPUT=os.path.join(args.source, "docs", "demo", f"{name}.txt"), **settings)
-        r = subprocess.run([os.path.join(getattr(args, folder), name)], env=env, capture_output=True,
+        exe = ("pelkit-" if folder == "bin" else "") + name  # the programs carry the prefix
+        r = subprocess.run([os.path.join(getattr(args, folder), exe)], env=env, capture_output=True,
                            text=True, timeout=60)
         if r.returncode != 0:
             print(f"FAIL: {name} ended with status {r.returncode}: {r.stderr}")

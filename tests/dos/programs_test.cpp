@@ -181,7 +181,7 @@ Headless run_headless(const std::string &program, const std::string &script,
   test::write_file(dir + "/input", script);
   const std::string path = program == "paint"      ? kPaint
                            : program == "kitcheck" ? kTests + "/kitcheck"
-                                                   : kPrograms + "/" + program;
+                                                   : kPrograms + "/pelkit-" + program;
   std::vector<std::string> all = {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
                                   "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"};
   all.insert(all.end(), settings.begin(), settings.end());

@@ -13,9 +13,9 @@ cmake -S "$src" -B "$work/build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DKI
   -DCMAKE_BUILD_TYPE=Release >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 cmake --build "$work/build" >>"$work/build.log" || { cat "$work/build.log"; exit 1; }
 "$here/prefix_test.sh" "$work/build" "$work/install"
-ls "$work/install/prefix/lib/libpelkit.so" "$work/install/prefix/lib/libpelkit-toolkit.so" >/dev/null
+prefix="$work/install/pre fix"
+ls "$prefix/lib/libpelkit.so" "$prefix/lib/libpelkit-toolkit.so" >/dev/null
 # The shared libraries export what their headers declare, and no more.
-prefix=$work/install/prefix
 python3 "$here/symbols_test.py" "$prefix/include/pelkit/fg.h" "$prefix/lib/libpelkit.so" \
   "$prefix/include/pelkit/toolkit.h" "$prefix/lib/libpelkit-toolkit.so"
 # This build is the test's own, so uninstalling its install touches no other.

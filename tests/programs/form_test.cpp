@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kForm = PROGRAM_DIR "/form";
+const std::string kForm = PROGRAM_DIR "/pelkit-form";
 
 constexpr int kFieldX = 80;
 constexpr uint8_t kInk = 1, kPaper = 15;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kTicker = PROGRAM_DIR "/ticker";
+const std::string kTicker = PROGRAM_DIR "/pelkit-ticker";
 
 struct TraceLine {
   double tick;

@@ -87,7 +87,7 @@ EOF
 
 KIT_TRACE="$work/trace" "$program" >"$work/out" 2>"$work/err" &
 pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^hotspots$' | head -1)
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^pelkit-hotspots$' | head -1)
 [ -n "$wid" ] || fail "no hotspots window appeared: $(cat "$work/err")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
 

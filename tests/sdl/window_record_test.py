@@ -52,14 +52,14 @@ def run(args, name):
     program, when, how, want_status, by_key = ENDINGS[name]
     xw.need_xdotool()
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
-        gif = os.path.join(work, "ticker-001.gif" if by_key else "run.gif")
+        gif = os.path.join(work, "pelkit-ticker-001.gif" if by_key else "run.gif")
         env = x.env(KIT_RECORD=gif) if by_key in (False, "both") else x.env()
-        keyed = "ticker-002.gif" if by_key == "both" else "ticker-001.gif"
+        keyed = "pelkit-ticker-002.gif" if by_key == "both" else "pelkit-ticker-001.gif"
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, program)], env=env, cwd=work,
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=env, cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            window = xw.find_window(x.display, program)
+            window = xw.find_window(x.display, "pelkit-" + program)
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             if by_key:
                 xw.xdotool(x.display, "key", "ctrl+alt+r")

@@ -119,7 +119,7 @@ def replay(args, work, program, script, gif, trace=None):
     env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_RECORD=gif, KIT_RECORD_SIZE="1:1")
     if trace:
         env.update(KIT_TRACE=trace)
-    r = subprocess.run([os.path.join(args.bin, program)], env=env, cwd=work,
+    r = subprocess.run([os.path.join(args.bin, "pelkit-" + program)], env=env, cwd=work,
                        capture_output=True, text=True, timeout=60)
     return r
 
@@ -132,9 +132,9 @@ def live(args, work, program, steps=(), ending=None, **extra):
         env = x.env(KIT_INPUT_RECORD=os.path.join(work, "input.txt"),
                     KIT_RECORD=os.path.join(work, "live.gif"), KIT_RECORD_SIZE="1:1",
                     KIT_TRACE=os.path.join(work, "live-trace.txt"), **extra)
-        proc = subprocess.Popen([os.path.join(args.bin, program)], env=env, cwd=work,
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=env, cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        window = xw.find_window(x.display, program)
+        window = xw.find_window(x.display, "pelkit-" + program)
         xw.xdotool(x.display, "windowfocus", "--sync", str(window))
         started = time.monotonic()
         drive(x.display, window, steps, started)
@@ -240,9 +240,9 @@ def playback(args, name):
         try:
             env = x.env(KIT_INPUT=script, KIT_RECORD=os.path.join(work, "live.gif"),
                         KIT_RECORD_SIZE="1:1", KIT_INPUT_RECORD=recorded)
-            proc = subprocess.Popen([os.path.join(args.bin, "hotspots")], env=env, cwd=work,
+            proc = subprocess.Popen([os.path.join(args.bin, "pelkit-hotspots")], env=env, cwd=work,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            window = xw.find_window(x.display, "hotspots")
+            window = xw.find_window(x.display, "pelkit-hotspots")
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             time.sleep(2.0)
             xw.xdotool(x.display, "key", "x")  # takes control; hotspots never sees it

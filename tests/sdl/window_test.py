@@ -46,7 +46,7 @@ def no_core_files():
 
 
 def start_ticker(args, x, cwd=None, **env):
-    return subprocess.Popen([os.path.join(args.bin, "ticker")], env=x.env(**env), cwd=cwd,
+    return subprocess.Popen([os.path.join(args.bin, "pelkit-ticker")], env=x.env(**env), cwd=cwd,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                             preexec_fn=no_core_files)
 
@@ -94,7 +94,7 @@ def headless_shot(program, workdir, events):
 
 def headless_final_frame(args, workdir):
     """The visual page after the text has passed, from the headless back-end."""
-    return headless_shot(os.path.join(args.bin, "ticker"), workdir,
+    return headless_shot(os.path.join(args.bin, "pelkit-ticker"), workdir,
                          "100 shot {shot}\n101 key Space\n")
 
 
@@ -157,7 +157,7 @@ def case_picture(args):
             started = time.monotonic()
             proc = start_ticker(args, x, KIT_TRACE=trace, **env)
             try:
-                window = xw.find_window(x.display, "ticker")
+                window = xw.find_window(x.display, "pelkit-ticker")
                 # The scroll is over about 75 ticks (4.1 s) after the kit starts.
                 time.sleep(max(0.0, started + 6.5 - time.monotonic()))
                 with xw.XDisplay(x.display) as d:
@@ -204,7 +204,7 @@ def case_keys(args):
         started = time.monotonic()
         proc = start_ticker(args, x, cwd=run_dir, KIT_TRACE=trace)
         try:
-            window = xw.find_window(x.display, "ticker")
+            window = xw.find_window(x.display, "pelkit-ticker")
             xw.xdotool(x.display, "windowfocus", "--sync", str(window))
             time.sleep(max(0.0, started + 6.5 - time.monotonic()))
             for keys in (["alt+Return"], ["shift"], ["ctrl"], ["alt"], ["Caps_Lock"],
@@ -224,17 +224,18 @@ def case_keys(args):
         check(switches == ["fullscreen", "windowed"],
               f"Alt+Enter twice should switch to fullscreen and back, the trace shows {switches}")
         files = sorted(os.listdir(run_dir))
-        check(files == ["ticker-001.gif", "ticker-001.png", "ticker-002.png"],
+        check(files == ["pelkit-ticker-001.gif", "pelkit-ticker-001.png", "pelkit-ticker-002.png"],
               f"the keys should have written two screenshots and a recording, not {files}")
-        for said in ("screenshot written to ticker-001.png", "recording to ticker-001.gif",
-                     "screenshot written to ticker-002.png",
-                     "recording written to ticker-001.gif"):
-            check(f"ticker: {said}" in err, f"stderr should say '{said}': {err!r}")
+        for said in ("screenshot written to pelkit-ticker-001.png",
+                     "recording to pelkit-ticker-001.gif",
+                     "screenshot written to pelkit-ticker-002.png",
+                     "recording written to pelkit-ticker-001.gif"):
+            check(f"pelkit-ticker: {said}" in err, f"stderr should say '{said}': {err!r}")
         # The screenshot is the 4:3 picture at 640x480, as a window of that size shows it.
-        problem = compare(xw.read_png(os.path.join(run_dir, "ticker-001.png")),
+        problem = compare(xw.read_png(os.path.join(run_dir, "pelkit-ticker-001.png")),
                           xw.as_window_shows(frame, 640, 480), args.out, "screenshot")
         check(problem is None, problem)
-        recording = gif_file.read(os.path.join(run_dir, "ticker-001.gif"))
+        recording = gif_file.read(os.path.join(run_dir, "pelkit-ticker-001.gif"))
         check(recording.complete and recording.delays and 0.3 <= recording.seconds <= 3,
               f"the recording should be whole and last about 0.6 s: {recording.problem}, "
               f"{len(recording.delays)} frames, {recording.seconds} s")
@@ -249,7 +250,7 @@ def case_fullscreen(args):
     pointer's own)."""
     xw.need_xdotool()
     problems = []
-    program = os.path.join(args.bin, "hotspots")
+    program = os.path.join(args.bin, "pelkit-hotspots")
     with tempfile.TemporaryDirectory() as work:
         frame = headless_shot(program, work, YELLOW_EVENTS)
         for managed in (False, True):
@@ -269,7 +270,7 @@ def fullscreen_twice(args, x, program, frame, managed):
     proc = subprocess.Popen([program], env=x.env(), stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)
     try:
-        window = xw.find_window(x.display, "hotspots")
+        window = xw.find_window(x.display, "pelkit-hotspots")
         xw.xdotool(x.display, "windowfocus", "--sync", str(window))
         with xw.XDisplay(x.display) as d:
             before = d.size(window)
@@ -316,14 +317,14 @@ def case_storm(args):
     once it is over the strip names the region under the pointer: the last
     position wins, with no motion left behind."""
     xw.need_xdotool()
-    program = os.path.join(args.bin, "hotspots")
+    program = os.path.join(args.bin, "pelkit-hotspots")
     with tempfile.TemporaryDirectory() as work, xw.Xvfb() as x:
         frame = headless_shot(program, work, YELLOW_EVENTS)
         trace = os.path.join(work, "trace.txt")
         proc = subprocess.Popen([program], env=x.env(KIT_TRACE=trace), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         try:
-            window = xw.find_window(x.display, "hotspots")
+            window = xw.find_window(x.display, "pelkit-hotspots")
             time.sleep(0.5)
             with xw.XDisplay(x.display) as d:
                 w, h = d.size(window)
@@ -372,7 +373,7 @@ def case_size(args):
         with xw.Xvfb(*screen) as x:
             proc = start_ticker(args, x)
             try:
-                window = xw.find_window(x.display, "ticker")
+                window = xw.find_window(x.display, "pelkit-ticker")
                 with xw.XDisplay(x.display) as d:
                     got = d.size(window)
                     d.ask_to_close(window)
@@ -395,7 +396,7 @@ def case_close(args):
             started = time.monotonic()
             proc = start_ticker(args, x)
             try:
-                window = xw.find_window(x.display, "ticker")
+                window = xw.find_window(x.display, "pelkit-ticker")
                 time.sleep(max(0.0, started + when - time.monotonic()))
                 with xw.XDisplay(x.display) as d:
                     d.ask_to_close(window)
@@ -405,7 +406,7 @@ def case_close(args):
                     proc.kill()
             check(status == 0, f"closing at {when} s gave status {status}: {err}")
             check(out == "", f"closing printed {out!r}")
-            check(not xw.windows_named(x.display, "ticker"), "a ticker window is left")
+            check(not xw.windows_named(x.display, "pelkit-ticker"), "a ticker window is left")
 
 
 TRACE_LINE = re.compile(r"[0-9]+\.[0-9]{3} (fg_\w+\(.*|# .+)$")
@@ -453,7 +454,7 @@ def signal_case(args, work, sig, when, want):
         started = time.monotonic()
         proc = start_ticker(args, x, KIT_TRACE=trace)
         try:
-            xw.find_window(x.display, "ticker")
+            xw.find_window(x.display, "pelkit-ticker")
             time.sleep(max(0.0, started + when - time.monotonic()))
             proc.send_signal(sig)
             status, _, err = finish(proc, timeout=5)
@@ -463,7 +464,7 @@ def signal_case(args, work, sig, when, want):
         got = xw.shell_status(status)
         if got != want:
             problems.append(f"{sig.name} at {when} s gave {got}, expected {want}: {err}")
-        if xw.windows_named(x.display, "ticker"):
+        if xw.windows_named(x.display, "pelkit-ticker"):
             problems.append(f"{sig.name} at {when} s left a window")
         ending = trace_ending(trace)
         if ending != f"# ended by {sig.name}":
@@ -491,9 +492,10 @@ def display_lost_case(args, work, program, when, how):
     proc = None
     try:
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(KIT_TRACE=trace),
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)],
+                                env=x.env(KIT_TRACE=trace),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        window = xw.find_window(x.display, program)
+        window = xw.find_window(x.display, "pelkit-" + program)
         time.sleep(max(0.0, started + when - time.monotonic()))
         if how == "server":
             x.proc.kill()
@@ -543,10 +545,10 @@ def case_idle(args):
     for program, when, own in cases:
         with xw.Xvfb() as x:
             started = time.monotonic()
-            proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(),
+            proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=x.env(),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             try:
-                xw.find_window(x.display, program)
+                xw.find_window(x.display, "pelkit-" + program)
                 time.sleep(max(0.0, started + when - time.monotonic()))
                 t0 = time.monotonic()
                 before, cpu_before = wakeups(proc.pid), xw.cpu_seconds(proc.pid)
@@ -653,7 +655,7 @@ def case_no_display(args):
     problems = []
     for name, extra in (("unset", {}), ("SDL_VIDEODRIVER empty", {"SDL_VIDEODRIVER": ""})):
         try:
-            r = subprocess.run([os.path.join(args.bin, "ticker")], env=dict(base, **extra),
+            r = subprocess.run([os.path.join(args.bin, "pelkit-ticker")], env=dict(base, **extra),
                                capture_output=True, text=True, timeout=10)
         except subprocess.TimeoutExpired:
             problems.append(f"{name}: the ticker ran on with nothing to show it")

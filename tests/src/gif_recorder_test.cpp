@@ -178,7 +178,7 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
   const std::string dir = test::temp_dir();
   const std::string gif_path = dir + "/run.gif", trace = dir + "/trace";
   const test::Run r = test::run_program(
-      std::string(PROGRAM_DIR "/") + c.program,
+      std::string(PROGRAM_DIR "/pelkit-") + c.program,
       {"KIT_VIDEO=headless", std::string("KIT_INPUT=" SOURCE_DIR "/docs/demo/") + c.script,
        "KIT_RECORD=" + gif_path, "KIT_FRAMES=" + dir, "KIT_TRACE=" + trace,
        std::string("KIT_SCALE=") + kit::scale::name(c.scaling)});
@@ -243,7 +243,7 @@ TEST(RecordedTicker, LastsAsLongAsTheRun) {
   const std::string dir = test::temp_dir();
   test::write_file(dir + "/input", "79 key Space\n");
   const test::Run r = test::run_program(
-      PROGRAM_DIR "/ticker",
+      PROGRAM_DIR "/pelkit-ticker",
       {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input", "KIT_RECORD=" + dir + "/t.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Gif gif = decode(dir + "/t.gif");
@@ -274,7 +274,7 @@ TEST(RecordedRun, EndingsAndRefusals) {
   for (const Case &c : cases) {
     std::vector<std::string> settings = c.settings;
     settings.push_back("KIT_VIDEO=headless");
-    const test::Run r = test::run_program(PROGRAM_DIR "/ticker", settings);
+    const test::Run r = test::run_program(PROGRAM_DIR "/pelkit-ticker", settings);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     if (c.gif) {
       const Gif gif = decode(dir + "/a.gif");

@@ -43,7 +43,7 @@ def main():
     programs, tests_bin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = 0
     for name, own, script, lines in CASES:
-        program = os.path.join(tests_bin if own else programs, name)
+        program = os.path.join(tests_bin, name) if own else os.path.join(programs, "pelkit-" + name)
         if not os.path.exists(program):  # the kit check comes with the DOS build's tests
             print(f"skipped {name}: not built")
             continue

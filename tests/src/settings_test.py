@@ -75,7 +75,7 @@ class Kit(unittest.TestCase):
             if memory:
                 resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
 
-        return subprocess.run([os.path.join(BIN, program)], env=env, stdin=subprocess.DEVNULL,
+        return subprocess.run([os.path.join(BIN, "pelkit-" + program)], env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=60,
                               preexec_fn=cap if limit or memory else None)
 
@@ -148,7 +148,7 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/folder", "Is a directory"]),
         ]
         # The sanitizers' shadow memory needs more address space than any cap.
-        with open(os.path.join(BIN, "ticker"), "rb") as f:
+        with open(os.path.join(BIN, "pelkit-ticker"), "rb") as f:
             sanitized = b"__asan_init" in f.read()
         if not sanitized:
             cases.append(("a script larger than the memory left", b"0 key a\n" * (MB - 1),
@@ -415,7 +415,7 @@ class Kit(unittest.TestCase):
             with open(self.input, "wb") as f:
                 f.write(script)
             env = dict(os.environ, KIT_VIDEO="headless", KIT_INPUT=self.input)
-            p = subprocess.Popen([os.path.join(BIN, "ticker")], env=env, stdin=subprocess.DEVNULL,
+            p = subprocess.Popen([os.path.join(BIN, "pelkit-ticker")], env=env, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             _, status, usage = os.wait4(p.pid, 0)
             p.returncode = os.waitstatus_to_exitcode(status)

@@ -109,7 +109,7 @@ def headless_run(args, work, i, program, ending, moment):
         f.write(HEADLESS[program])
     env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
     env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_TRACE=trace)
-    proc = subprocess.Popen([os.path.join(args.bin, program)], env=env,
+    proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             start_new_session=True)
     time.sleep(moment)
@@ -128,7 +128,7 @@ def closed_pipe_run(args, work):
         f.write(HEADLESS["hotspots"])
     env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
     env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_TRACE="/dev/stdout")
-    proc = subprocess.Popen([os.path.join(args.bin, "hotspots")], env=env,
+    proc = subprocess.Popen([os.path.join(args.bin, "pelkit-hotspots")], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     proc.stdout.readline()
     proc.stdout.close()  # the reader goes away
@@ -170,7 +170,7 @@ def flood_run(args, work, kind):
     env.update(KIT_VIDEO="headless", KIT_INPUT=script, KIT_TRACE=trace)
     if recorded:
         env["KIT_RECORD"] = gif
-    program = os.path.abspath(os.path.join(args.bin, "hotspots"))
+    program = os.path.abspath(os.path.join(args.bin, "pelkit-hotspots"))
     proc = subprocess.Popen([program], env=env, cwd=folder,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             start_new_session=True)
@@ -225,14 +225,15 @@ def window_run(args, work, i, program, ending, moment):
     proc = None
     try:
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(args.bin, program)], env=x.env(KIT_TRACE=trace),
+        proc = subprocess.Popen([os.path.join(args.bin, "pelkit-" + program)],
+                                env=x.env(KIT_TRACE=trace),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                 start_new_session=True)
         if ending.startswith("SIG") or ending == "server-early":
             # From the process's start: before the window and the kit too.
             time.sleep(moment)
         else:
-            window = xw.find_window(x.display, program)
+            window = xw.find_window(x.display, "pelkit-" + program)
             time.sleep(max(0.0, started + moment - time.monotonic()))
         if proc.poll() is not None:
             return f"ended by itself with {proc.returncode}", 0.0
@@ -247,7 +248,7 @@ def window_run(args, work, i, program, ending, moment):
             proc.send_signal(getattr(signal, ending))
         problem, took = conclude(proc, trace, ending, time.monotonic())
         if not problem and ending in ("close", "SIGINT", "SIGTERM", "SIGHUP") and \
-                xw.windows_named(x.display, program):
+                xw.windows_named(x.display, "pelkit-" + program):
             problem = "a window is left"
         return problem, took
     finally:

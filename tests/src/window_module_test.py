@@ -54,7 +54,7 @@ class WindowModule(unittest.TestCase):
         script = os.path.join(self.work, "in.txt")
         with open(script, "w") as f:
             f.write("80 key Enter\n")
-        r, files = loaded_files(os.path.join(BIN, "ticker"),
+        r, files = loaded_files(os.path.join(BIN, "pelkit-ticker"),
                                 without_display(KIT_VIDEO="headless", KIT_INPUT=script),
                                 self.work)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -65,7 +65,7 @@ class WindowModule(unittest.TestCase):
     def test_a_window_run_loads_the_module_and_sdl(self):
         # No display, so the window cannot open; the module has been loaded
         # and SDL gives its reason.
-        r, files = loaded_files(os.path.join(BIN, "ticker"), without_display(), self.work)
+        r, files = loaded_files(os.path.join(BIN, "pelkit-ticker"), without_display(), self.work)
         self.assertEqual((r.returncode, r.stdout), (1, NO_MODE))
         self.assertTrue(any(f.endswith("/" + MODULE) for f in files), files)
         self.assertTrue(any("libSDL2" in f for f in files), files)
@@ -74,7 +74,7 @@ class WindowModule(unittest.TestCase):
     def test_a_module_that_cannot_be_used_leaves_no_graphics_mode_and_says_why(self):
         # The kit looks last where it was installed to; a module there
         # would be found whatever this folder holds.
-        installed = [s for s in open(os.path.join(BIN, "ticker"), "rb").read().split(b"\0")
+        installed = [s for s in open(os.path.join(BIN, "pelkit-ticker"), "rb").read().split(b"\0")
                      if s.startswith(b"/") and s.endswith(b"/pelkit")]
         if installed and any(os.path.exists(os.path.join(p.decode(errors="replace"), MODULE))
                              for p in installed):
@@ -92,7 +92,7 @@ class WindowModule(unittest.TestCase):
                     self.skipTest("no libz to stand in for a foreign library")
                 folder = tempfile.mkdtemp(dir=self.work)
                 program = os.path.join(folder, "ticker")
-                shutil.copy(os.path.join(BIN, "ticker"), program)
+                shutil.copy(os.path.join(BIN, "pelkit-ticker"), program)
                 if isinstance(content, bytes):
                     with open(os.path.join(folder, MODULE), "wb") as f:
                         f.write(content)
@@ -131,7 +131,7 @@ class FileLibraries(unittest.TestCase):
                     with open(script, "w") as f:
                         f.write(script_text)
                     r, files = loaded_files(
-                        os.path.join(BIN, "ticker"),
+                        os.path.join(BIN, "pelkit-ticker"),
                         without_display(KIT_VIDEO="headless", KIT_INPUT=script, **settings), log)
                     self.assertEqual(r.returncode, 0, r.stderr)
                     self.assertTrue(any("libc.so" in f for f in files), f"no loader log: {files}")

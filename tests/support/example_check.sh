@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the hello example against an installed pelkit in both ways a user
 # would (CMake's package, and pkg-config with a plain cc or c++ line, shared
-# and --static flags), runs every binary headless with a script, and compares
+# and --static flags, through make), runs every binary headless with a script, and compares
 # each one's shot with the example's expected picture.
 #
 # Usage: example_check.sh EXAMPLE-DIR WORK-DIR [PREFIX]
@@ -27,13 +27,20 @@ cmake -S "$example" -B "$work/cmake" "${cmake_args[@]}" >"$work/cmake.log" || { 
 cmake --build "$work/cmake"
 
 echo "== pkg-config: $(pkg-config --cflags --libs pelkit)"
-cflags=(-std=c99 -pedantic-errors -Wall -Wextra -Werror)
-# shellcheck disable=SC2046  # the flags are words
-cc "${cflags[@]}" "$example/hello.c" $(pkg-config --cflags --libs pelkit) -o "$work/hello-pc"
-# shellcheck disable=SC2046
-cc "${cflags[@]}" "$example/hello.c" $(pkg-config --cflags --libs --static pelkit) -o "$work/hello-pc-static"
-# shellcheck disable=SC2046
-c++ -std=c++17 -Wall -Wextra -Werror "$example/hello.cpp" $(pkg-config --cflags --libs pelkit) -o "$work/hello-cpp-pc"
+# Built by make, whose rules a shell reads, as a user's makefile would: with
+# a space in the prefix, each folder must come out of pkg-config as one flag.
+cat >"$work/Makefile" <<'EOF'
+CFLAGS = -std=c99 -pedantic-errors -Wall -Wextra -Werror
+all: hello-pc hello-pc-static hello-cpp-pc
+hello-pc:
+	cc $(CFLAGS) "$(EXAMPLE)/hello.c" $(shell pkg-config --cflags --libs pelkit) -o $@
+hello-pc-static:
+	cc $(CFLAGS) "$(EXAMPLE)/hello.c" $(shell pkg-config --cflags --libs --static pelkit) -o $@
+hello-cpp-pc:
+	c++ -std=c++17 -Wall -Wextra -Werror "$(EXAMPLE)/hello.cpp" \
+	  $(shell pkg-config --cflags --libs pelkit) -o $@
+EOF
+make -s -C "$work" EXAMPLE="$example"
 
 printf '5 shot shot.png\n6 key Esc\n' >"$work/in.txt"
 failed=0

@@ -48,9 +48,11 @@ function headless(program, script, env = {}, dir = args.bin) {
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
-  // The examples' programs are built apart from the three programs.
+  // The examples' programs are built apart from the three programs, which
+  // carry the project's name.
   const folder = dir !== args.bin ? dir : ({paint: args.examples}[program] || args.bin);
-  const run = spawnSync(path.join(folder, program), [], {
+  const exe = folder === args.bin ? `pelkit-${program}` : program;
+  const run = spawnSync(path.join(folder, exe), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
