@@ -53,6 +53,7 @@ void InputRecord::buttons(Nanos t, int x, int y, int buttons) {
     held_took_buttons_ = true;
   } else {
     mouse(t, x, y, buttons);
+    held_took_buttons_ = true;  // a line of buttons takes no second change
   }
 }
 

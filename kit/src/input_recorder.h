@@ -48,7 +48,7 @@ class InputRecord {
   bool held_ = false;
   Nanos held_t_ = 0;
   int held_x_ = 0, held_y_ = 0, held_buttons_ = 0;
-  bool held_took_buttons_ = false;  // a change of buttons already merged into it
+  bool held_took_buttons_ = false;  // the held line has a change of buttons already
   outputs::WholeFile file_;
   bool failed_ = false;
 };

@@ -631,7 +631,10 @@ def case_clicks(args):
         with open(recorded) as f:
             lines = [l.split() for l in f if re.match(r"[0-9.]+ mouse ", l)]
         ticks = [float(l[0]) for l in lines]
-        presses = [i for i in range(1, len(lines)) if lines[i][4] == "1" and lines[i - 1][4] == "0"]
+        # The buttons are up before the first line; a press may share the
+        # line of the motion it came with.
+        presses = [i for i in range(len(lines))
+                   if lines[i][4] == "1" and (i == 0 or lines[i - 1][4] == "0")]
         check(len(presses) == len(CLICKS),
               f"the recording should hold {len(CLICKS)} presses, not {len(presses)}")
         for i in presses:
