@@ -10,25 +10,55 @@ namespace kit {
 
 namespace draw {
 
+// The steps first..last of a line along its major axis (the longer one),
+// from m0 a step in direction sm, the minor coordinate from n0 by sn each
+// time the error term passes 2 * major: the incremental line as the
+// hardware of the day drew it, adds and compares only, in the unsigned
+// type U. e is 2 * (step * minor mod major) + major, less 2 * major when
+// that carried, so the minor offset of a step is step * minor / major
+// rounded half up. The walk ends early once the minor coordinate has left
+// the area for good.
+template <class U, class Each>
+void line_walk(int m, int n, int sm, int sn, long long first, long long last, U e, U minor2,
+               U major2, bool along_x, const Clip &area, Each each) {
+  const int nlo = along_x ? area.miny : area.minx, nhi = along_x ? area.maxy : area.maxx;
+  for (long long i = first;; ++i) {
+    if (n >= nlo && n <= nhi) {
+      if (along_x) each(m, n, i);
+      else each(n, m, i);
+    } else if (sn > 0 ? n > nhi : n < nlo) {
+      return;
+    }
+    if (i == last) return;
+    m += sm;
+    e += minor2;
+    if (e >= major2) {
+      e -= major2;
+      n += sn;
+    }
+  }
+}
+
 // The pixels of the line from (x0, y0) to (x1, y1), each handed to
 // `each(x, y, step)` with its step from the start: one pixel a step along
 // the longer axis, the other coordinate the nearest to the exact line
 // (halves rounded away from the start). Only the steps whose pixel lies
-// within `area` are taken, so the line's length costs nothing.
+// within `area` are taken, so the line's length costs nothing. A line
+// whose longer axis is under 2^15 pixels, every line of a page, reckons in
+// 32 bits alone: one division where it enters the area, then adds.
 template <class Each>
-void line_pixels(long long x0, long long y0, long long x1, long long y1, const Clip &area,
-                 Each each) {
+void line_pixels(int x0, int y0, int x1, int y1, const Clip &area, Each each) {
   if (area.minx > area.maxx || area.miny > area.maxy) return;
-  const long long dx = x1 - x0, dy = y1 - y0;
+  const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
   const uint64_t ax = magnitude(dx), ay = magnitude(dy);
   const bool along_x = ax >= ay;
   // The major axis: its start, its direction, and the area's range on it.
   const long long m0 = along_x ? x0 : y0;
-  const long long sm = (along_x ? dx : dy) < 0 ? -1 : 1;
+  const int sm = (along_x ? dx : dy) < 0 ? -1 : 1;
   const long long lo = along_x ? area.minx : area.miny, hi = along_x ? area.maxx : area.maxy;
   const uint64_t major = along_x ? ax : ay, minor = along_x ? ay : ax;
-  const long long sn = (along_x ? dy : dx) < 0 ? -1 : 1;
-  const long long n0 = along_x ? y0 : x0;
+  const int sn = (along_x ? dy : dx) < 0 ? -1 : 1;
+  const int n0 = along_x ? y0 : x0;
   // Steps whose major coordinate lies in lo..hi.
   long long first, last;
   if (sm > 0) {
@@ -40,12 +70,27 @@ void line_pixels(long long x0, long long y0, long long x1, long long y1, const C
   }
   first = larger(first, 0LL);
   last = smaller(last, static_cast<long long>(major));
-  for (long long i = first; i <= last; ++i) {
-    const long long off =
-        major == 0 ? 0 : static_cast<long long>(ratio(static_cast<uint64_t>(i), minor, major));
-    const long long m = m0 + sm * i, n = n0 + sn * off;
-    const long long x = along_x ? m : n, y = along_x ? n : m;
-    if (x >= area.minx && x <= area.maxx && y >= area.miny && y <= area.maxy) each(x, y, i);
+  if (first > last) return;
+  const int m = static_cast<int>(m0 + sm * first);
+  if (major == 0) {
+    line_walk<uint32_t>(m, n0, sm, sn, 0, 0, 0u, 0u, 1u, along_x, area, each);
+  } else if (major < (1u << 15)) {
+    // Every product below 2^31.
+    const uint32_t maj = static_cast<uint32_t>(major), t = 2 * static_cast<uint32_t>(first) *
+                                                            static_cast<uint32_t>(minor) + maj;
+    const int n = n0 + sn * static_cast<int>(t / (2 * maj));
+    line_walk<uint32_t>(m, n, sm, sn, first, last, t % (2 * maj), 2 * static_cast<uint32_t>(minor),
+                        2 * maj, along_x, area, each);
+  } else {
+    // first * minor is below 2^64; 2 * remainder + major below 3 * 2^32.
+    const uint64_t prod = static_cast<uint64_t>(first) * minor;
+    uint64_t off = prod / major, e = 2 * (prod % major) + major;
+    if (e >= 2 * major) {
+      e -= 2 * major;
+      ++off;
+    }
+    const int n = static_cast<int>(n0 + sn * static_cast<long long>(off));
+    line_walk<uint64_t>(m, n, sm, sn, first, last, e, 2 * minor, 2 * major, along_x, area, each);
   }
 }
 
