@@ -9,6 +9,16 @@
 
 namespace kit {
 
+namespace draw {
+
+// The byte of pixel (x, y) of an image `width` bytes a row whose first row
+// and column are (x0, y0).
+inline size_t image_at(long long x, long long y, long long x0, long long y0, long long width) {
+  return static_cast<size_t>(y - y0) * static_cast<size_t>(width) + static_cast<size_t>(x - x0);
+}
+
+}  // namespace draw
+
 // The bytes of an image of width by height pixels, or 0 when it has none or
 // more than the address space holds.
 inline size_t image_size(long long width, long long height) {
@@ -24,12 +34,12 @@ template <class Policy>
 void get_image(Policy &p, unsigned char *image, int minx, int maxx, int miny, int maxy) {
   const ModeInfo &m = p.mode();
   const long long w = static_cast<long long>(maxx) - minx + 1;
-  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0) return;
+  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0)
+    return;
   const Clip v = draw::visible(m, {minx, maxx, miny, maxy});
   for (long long y = v.miny; y <= v.maxy; ++y)
     for (long long x = v.minx; x <= v.maxx; ++x)
-      image[static_cast<size_t>(y - miny) * static_cast<size_t>(w) + static_cast<size_t>(x - minx)] =
-          p.get(static_cast<int>(x), static_cast<int>(y));
+      image[draw::image_at(x, y, minx, miny, w)] = p.get(static_cast<int>(x), static_cast<int>(y));
 }
 
 // fg_putimage: an image as fg_getimage lays it out, into the rectangle;
@@ -40,15 +50,17 @@ void put_image(Policy &p, const unsigned char *image, int minx, int maxx, int mi
                int transparent, const Clip &clip) {
   const ModeInfo &m = p.mode();
   const long long w = static_cast<long long>(maxx) - minx + 1;
-  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0) return;
+  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0)
+    return;
   draw::Pen<Policy> pen(p, clip);
   const Clip a = pen.area();
-  const long long x0 = draw::larger<long long>(minx, a.minx), x1 = draw::smaller<long long>(maxx, a.maxx);
-  const long long y0 = draw::larger<long long>(miny, a.miny), y1 = draw::smaller<long long>(maxy, a.maxy);
+  const long long x0 = draw::larger<long long>(minx, a.minx);
+  const long long x1 = draw::smaller<long long>(maxx, a.maxx);
+  const long long y0 = draw::larger<long long>(miny, a.miny);
+  const long long y1 = draw::smaller<long long>(maxy, a.maxy);
   for (long long y = y0; y <= y1; ++y)
     for (long long x = x0; x <= x1; ++x) {
-      const unsigned char c =
-          image[static_cast<size_t>(y - miny) * static_cast<size_t>(w) + static_cast<size_t>(x - minx)];
+      const unsigned char c = image[draw::image_at(x, y, minx, miny, w)];
       if (c != transparent) pen.plot(x, y, ink(m, c));
     }
   pen.finish();
@@ -70,7 +82,7 @@ void draw_image(Policy &p, const unsigned char *image, int width, int height, in
   const long long r1 = draw::smaller<long long>(height - 1, static_cast<long long>(y) - a.miny);
   for (long long r = r0; r <= r1; ++r)
     for (long long c = c0; c <= c1; ++c) {
-      const unsigned char b = image[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)];
+      const unsigned char b = image[draw::image_at(c, r, 0, 0, width)];
       if (b) pen.plot(x + c, y - r, ink(m, b));
     }
   pen.finish();
