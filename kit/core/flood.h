@@ -16,6 +16,9 @@ namespace kit {
 // member fill_marks() then answers an object with the members of Marks.
 inline constexpr long long kMaxFillPixels = 640LL * 480;
 inline constexpr int kFillStack = 256;
+// The stack of the kit's own adapter, where memory is no object: a maze of
+// a whole page fills without a pass over the page.
+inline constexpr int kLargeFillStack = 8192;
 
 namespace draw {
 
@@ -28,6 +31,15 @@ struct Marks {
   }
   bool test(uint32_t i) const { return (bits[i >> 3] >> (i & 7)) & 1; }
   void set(uint32_t i) { bits[i >> 3] = static_cast<uint8_t>(bits[i >> 3] | 1 << (i & 7)); }
+  // Marks first..last, whole bytes at a time between the ends.
+  void set_run(uint32_t first, uint32_t last) {
+    while (first <= last && (first & 7)) set(first++);
+    while (first + 7 <= last) {
+      bits[first >> 3] = 0xFF;
+      first += 8;
+    }
+    while (first <= last) set(first++);
+  }
 };
 
 struct FillScratch {
@@ -49,13 +61,19 @@ auto fill_marks(Policy &p) {
 // pixels not of `border`'s colour take it. Both stay within the clipping
 // region; a seed outside it fills nothing.
 //
-// Runs of a row are filled whole and the rows above and below them go on a
-// stack of `Stack` entries. When it is full, what would go on it is dropped
-// and the fill makes one more pass when the stack runs empty: a look over
-// the region for a pixel still to fill beside one filled, from which it
-// goes on. The marks tell the pixels this fill set from pixels that were of
-// the ink before, so a pass starts only from the filled region and the fill
-// ends with exactly the region filled, however small the stack.
+// A span fill: runs of a row are filled whole, and a stack of `Stack`
+// entries keeps the rows still to look along, each with the run beside it
+// it came from and the way it goes on. A row is looked along only where it
+// lies beside that run, and the row the run came from only where the new
+// run reaches past it, so that each pixel is looked at about once. When
+// the stack is full, what would go on it is dropped and the fill makes one
+// more pass when the stack runs empty: a look over the region for a pixel
+// still to fill beside one filled, from which it goes on. The marks tell
+// the pixels this fill set from pixels that were of the ink before, so a
+// pass starts only from the filled region and the fill ends with exactly
+// the region filled, however small the stack. Where the fill paints over
+// its colour with another (fg_flood in another ink), a pixel filled is
+// closed by its colour alone, and the marks are only written.
 template <int Stack = kFillStack, class Policy>
 void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip) {
   const ModeInfo &m = p.mode();
@@ -64,6 +82,10 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
   const Clip v = pen.area();
   if (!pen.inside(sx, sy)) return;
   const uint8_t target = bounded ? ink(m, border) : p.get(sx, sy);
+  // Whether a pixel filled may still look open by its colour: always in
+  // fg_paint, and in fg_flood when the ink is the colour filled over, which
+  // the first run's pixel tells once drawn.
+  bool test_marks = bounded, told = bounded;
   const int width = m.width;
   auto marks = draw::fill_marks(p);
   if (!marks.ok()) return;
@@ -71,49 +93,74 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
   marks.clear(static_cast<uint32_t>(v.miny) * width >> 3,
               (static_cast<uint32_t>(v.maxy + 1) * width + 7) >> 3);
   auto marked = [&](int x, int y) { return marks.test(static_cast<uint32_t>(y) * width + x); };
-  auto mark = [&](int x, int y) { marks.set(static_cast<uint32_t>(y) * width + x); };
+  auto mark = [&](int l, int r, int y) {
+    const uint32_t row = static_cast<uint32_t>(y) * width;
+    if constexpr (requires { marks.set_run(row, row); }) {
+      marks.set_run(row + l, row + r);
+    } else {
+      for (int i = l; i <= r; ++i) marks.set(row + i);
+    }
+  };
   auto open = [&](int x, int y) {
-    if (marked(x, y)) return false;
+    if (test_marks && marked(x, y)) return false;
     const uint8_t c = p.get(x, y);
     return bounded ? c != target : c == target;
   };
+  // Row y to look along from l to r, beside a run of row y - dy (dy 0: a
+  // seed, with rows on both sides to look along).
   struct Entry {
-    int16_t y, minx, maxx;
+    int16_t y, l, r, dy;
   };
   // Static, as the marks are: the DOS build's stack is small.
   static Entry stack[Stack];
   int depth = 0;
   bool dropped = false;
-  auto push = [&](int y, int minx, int maxx) {
+  auto push = [&](int y, int l, int r, int dy) {
     if (y < v.miny || y > v.maxy) return;
     if (depth == Stack) {
       dropped = true;
       return;
     }
-    stack[depth++] = {static_cast<int16_t>(y), static_cast<int16_t>(minx),
-                      static_cast<int16_t>(maxx)};
+    stack[depth++] = {static_cast<int16_t>(y), static_cast<int16_t>(l), static_cast<int16_t>(r),
+                      static_cast<int16_t>(dy)};
   };
-  // The runs to fill along row y from minx to maxx, each stretched as far
-  // as it goes.
   auto run = [&](const Entry &e) {
-    for (int x = e.minx; x <= e.maxx; ++x) {
-      if (!open(x, e.y)) continue;
-      int l = x, r = x;
-      while (l > v.minx && open(l - 1, e.y)) --l;
-      while (r < v.maxx && open(r + 1, e.y)) ++r;
-      for (int i = l; i <= r; ++i) mark(i, e.y);
-      pen.span(l, r, e.y);
-      push(e.y - 1, l, r);
-      push(e.y + 1, l, r);
-      x = r;
+    const int y = e.y;
+    for (int x = e.l; x <= e.r; ++x) {
+      if (!open(x, y)) continue;
+      // Only a run from the entry's first pixel can reach left of it: any
+      // other has a closed pixel on its left.
+      int a = x, b = x;
+      if (x == e.l) {
+        while (a > v.minx && open(a - 1, y)) --a;
+      }
+      while (b < v.maxx && open(b + 1, y)) ++b;
+      mark(a, b, y);
+      pen.span(a, b, y);
+      if (!told) {
+        told = true;
+        test_marks = p.get(a, y) == target;
+      }
+      if (e.dy == 0) {
+        push(y - 1, a, b, -1);
+        push(y + 1, a, b, 1);
+      } else {
+        push(y + e.dy, a, b, e.dy);
+        if (a < e.l) push(y - e.dy, a, e.l - 1, -e.dy);
+        if (b > e.r) push(y - e.dy, e.r + 1, b, -e.dy);
+      }
+      x = b + 1;
     }
   };
-  push(sy, sx, sx);
-  for (;;) {
+  auto drain = [&] {
     while (depth > 0) {
       const Entry e = stack[--depth];
       run(e);
     }
+  };
+  push(sy, sx, sx, 0);
+  for (;;) {
+    drain();
     if (!dropped) break;
     dropped = false;
     // One more pass: every pixel still to fill beside a filled one.
@@ -124,14 +171,9 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
         if ((x > v.minx && marked(x - 1, y)) || (x < v.maxx && marked(x + 1, y)) ||
             (y > v.miny && marked(x, y - 1)) || (y < v.maxy && marked(x, y + 1))) {
           if (!open(x, y)) continue;
-          push(y, x, x);
-          if (depth == Stack) {
-            // Full: fill from what it holds, then look again.
-            while (depth > 0) {
-              const Entry e = stack[--depth];
-              run(e);
-            }
-          }
+          push(y, x, x, 0);
+          // Full: fill from what it holds, then look again.
+          if (depth == Stack) drain();
         }
       }
   }

@@ -233,7 +233,7 @@ void Adapter::circle(int x, int y, int r, bool filled) {
 
 void Adapter::flood(int x, int y, bool bounded, int border) {
   Painter p(*this);
-  kit::flood(p, x, y, bounded, border, clip_);
+  kit::flood<kLargeFillStack>(p, x, y, bounded, border, clip_);
 }
 
 void Adapter::get_image(unsigned char *image, int minx, int maxx, int miny, int maxy) {

@@ -295,6 +295,13 @@ Rows maze(int width, int height) {
   return rows;
 }
 
+// The maze with its passages in the ink's colour.
+Rows inked(Rows rows) {
+  for (std::string &r : rows)
+    for (char &c : r) c = c == '.' ? '#' : c;
+  return rows;
+}
+
 TEST(CoreShapes, FloodFills) {
   const Rows rooms = {"..5.....", "..5.1...", "555.5...", "..5.55..", "..5....."};
   struct Case {
@@ -315,6 +322,7 @@ TEST(CoreShapes, FloodFills) {
       {"a whole blank page", Rows(5, "........"), 4, 2, false, 0, kAll},
       {"a maze", maze(31, 23), 0, 0, false, 0, kAll},
       {"a maze to its walls", maze(31, 23), 30, 22, true, 5, kAll},
+      {"the ink's own colour, over itself", inked(maze(31, 23)), 0, 0, false, 0, kAll},
   };
   for (const Case &c : cases) {
     const Rows expected = reference_fill(c.page, c.x, c.y, c.bounded, Page::char_of(c.border),
