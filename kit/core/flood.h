@@ -16,9 +16,10 @@ namespace kit {
 // member fill_marks() then answers an object with the members of Marks.
 inline constexpr long long kMaxFillPixels = 640LL * 480;
 inline constexpr int kFillStack = 256;
-// The stack of the kit's own adapter, where memory is no object: a maze of
-// a whole page fills without a pass over the page.
-inline constexpr int kLargeFillStack = 8192;
+// The stack of the kit's own adapter, where half a megabyte is no object: a
+// maze of a whole 640x480 page fills without a pass over the page, which an
+// 8192-entry stack did not hold.
+inline constexpr int kLargeFillStack = 65536;
 
 namespace draw {
 
@@ -106,6 +107,30 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
     const uint8_t c = p.get(x, y);
     return bounded ? c != target : c == target;
   };
+  // The last open pixel from open pixel x of row y going by step (1 or -1)
+  // no further than column end. Where the colour alone tells, the loop
+  // reads the colour alone: from the row's bytes where the policy's memory
+  // keeps a byte a pixel and says so by a member row_bytes(y).
+  auto reach = [&](int x, int y, int step, int end) {
+    if (test_marks) {
+      while (x != end && open(x + step, y)) x += step;
+    } else if constexpr (requires { p.row_bytes(y); }) {
+      const uint8_t *row = p.row_bytes(y), t = target;
+      if (bounded) {
+        while (x != end && row[x + step] != t) x += step;
+      } else {
+        while (x != end && row[x + step] == t) x += step;
+      }
+    } else {
+      const uint8_t t = target;
+      if (bounded) {
+        while (x != end && p.get(x + step, y) != t) x += step;
+      } else {
+        while (x != end && p.get(x + step, y) == t) x += step;
+      }
+    }
+    return x;
+  };
   // Row y to look along from l to r, beside a run of row y - dy (dy 0: a
   // seed, with rows on both sides to look along).
   struct Entry {
@@ -131,10 +156,8 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
       // Only a run from the entry's first pixel can reach left of it: any
       // other has a closed pixel on its left.
       int a = x, b = x;
-      if (x == e.l) {
-        while (a > v.minx && open(a - 1, y)) --a;
-      }
-      while (b < v.maxx && open(b + 1, y)) ++b;
+      if (x == e.l) a = reach(x, y, -1, v.minx);
+      b = reach(x, y, 1, v.maxx);
       mark(a, b, y);
       pen.span(a, b, y);
       if (!told) {

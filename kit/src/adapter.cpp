@@ -42,6 +42,7 @@ class Adapter::Painter {
   void point(int x, int y) { page_[y * a_.mode_->width + x] = ink_; }
   void plot(int x, int y, uint8_t index) { page_[y * a_.mode_->width + x] = index; }
   uint8_t get(int x, int y) const { return page_[y * a_.mode_->width + x]; }
+  const uint8_t *row_bytes(int y) const { return page_ + y * a_.mode_->width; }
   draw::PolyScratch poly_scratch(int n) {
     PolyStore &s = g_poly_store;
     if (n > s.capacity && n <= kMaxLentEdges) {
