@@ -82,8 +82,14 @@ inline void floor_divide(long long a, long long b, long long &q, long long &r) {
     q = a32 / b32;
     r = a32 % b32;
   } else {
-    q = a / b;
-    r = a % b;
+    // Unsigned, as the DOS build's run-time divides 64 bits.
+    const uint64_t ua = magnitude(a), ub = static_cast<uint64_t>(b);
+    q = static_cast<long long>(ua / ub);
+    r = static_cast<long long>(ua % ub);
+    if (a < 0) {
+      q = -q;
+      r = -r;
+    }
   }
   if (r < 0) {
     --q;

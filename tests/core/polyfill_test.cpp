@@ -4,6 +4,7 @@
 // edge, less than that (the rule that keeps none), or the kit's own.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -82,7 +83,8 @@ std::vector<bool> inside_or_outline(const std::vector<int> &xy, int width, int h
         if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
         if (y < y0 || y >= y1) continue;
         // The crossing x0 + (y - y0) (x1 - x0) / (y1 - y0) against x.
-        const long long c = (y - y0) * (x1 - x0) - (x - x0) * (y1 - y0);
+        const __int128 c = static_cast<__int128>(y - y0) * (x1 - x0) -
+                           static_cast<__int128>(x - x0) * (y1 - y0);
         if (c == 0) on = true;
         if (c < 0) odd = !odd;
       }
@@ -152,6 +154,22 @@ TEST(CorePolyfill, RandomPolygonsFillTheirInsideAndOutline) {
     std::vector<int> xy;
     for (int i = count(rng); i > 0; --i) xy.push_back(x(rng)), xy.push_back(y(rng));
     expect_rule(xy, 40, 24, "random polygon " + std::to_string(round));
+    if (HasFailure()) break;
+  }
+}
+
+// Polygons whose vertices lie anywhere in the int range, with one vertex
+// on the page or near it, so that edges cross the page at every slope.
+TEST(CorePolyfill, PolygonsOfTheWholeNumberRange) {
+  std::mt19937 rng(28);
+  std::uniform_int_distribution<int> count(3, 6), any(INT_MIN, INT_MAX), near(-10, 50);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<int> xy = {near(rng), near(rng)};
+    for (int i = count(rng); i > 1; --i) {
+      xy.push_back(round % 3 == 0 ? near(rng) : any(rng));
+      xy.push_back(round % 3 == 1 ? near(rng) : any(rng));
+    }
+    expect_rule(xy, 40, 24, "far polygon " + std::to_string(round));
     if (HasFailure()) break;
   }
 }
