@@ -102,8 +102,17 @@ inline void crossing(long long x0, long long y0, long long x1, long long y1, lon
                      long long &x, uint64_t &r) {
   const uint64_t d = static_cast<uint64_t>(y1 - y0), t = static_cast<uint64_t>(y - y0);
   const uint64_t w = magnitude(x1 - x0);
-  // t and w are below 2^32, so their product fits.
-  const uint64_t num = t * w, q = num / d, rem = num % d;
+  // t and w are below 2^32, so their product fits; below 2^16 each, as on
+  // any page, 32 bits hold it and the division is the processor's own.
+  uint64_t q, rem;
+  if (t < 0x10000 && w < 0x10000) {
+    const uint32_t num = static_cast<uint32_t>(t * w), d32 = static_cast<uint32_t>(d);
+    q = num / d32;
+    rem = num % d32;
+  } else {
+    q = t * w / d;
+    rem = t * w % d;
+  }
   if (x1 >= x0) {
     x = x0 + static_cast<long long>(q);
     r = rem;

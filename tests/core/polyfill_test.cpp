@@ -161,6 +161,9 @@ TEST(CorePolyfill, RandomPolygonsFillTheirInsideAndOutline) {
 // Polygons whose vertices lie anywhere in the int range, with one vertex
 // on the page or near it, so that edges cross the page at every slope.
 TEST(CorePolyfill, PolygonsOfTheWholeNumberRange) {
+  // Edges of slope about -1 and 1 across the page from the range's ends.
+  expect_rule({INT_MAX, INT_MIN, INT_MIN + 40, INT_MAX, INT_MIN, INT_MIN}, 40, 24, "slope -1");
+  expect_rule({INT_MIN, INT_MIN, INT_MAX - 40, INT_MAX, INT_MAX, INT_MIN}, 40, 24, "slope 1");
   std::mt19937 rng(28);
   std::uniform_int_distribution<int> count(3, 6), any(INT_MIN, INT_MAX), near(-10, 50);
   for (int round = 0; round < 300; ++round) {
