@@ -1,7 +1,8 @@
-// The incremental line of core/lines.h against the rule it replaces, the
-// nearest pixel to the exact line reckoned afresh at every step by a 64-bit
-// division: the same pixels, in the same order with the same steps, for
-// lines of every slope and length, clipped by every kind of area.
+// The lines of core/lines.h at their edges and dashed; and the incremental
+// line against the rule it replaces, the nearest pixel to the exact line
+// reckoned afresh at every step by a 64-bit division: the same pixels, in
+// the same order with the same steps, for lines of every slope and length,
+// clipped by every kind of area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +11,66 @@
 #include <tuple>
 #include <vector>
 
+#include "char_page.h"
 #include "core/lines.h"
 
 namespace {
+
+using char_page::joined;
+using char_page::kAll;
+using char_page::Page;
+using char_page::Rows;
+
+// Lines and their pixels on an 8 by 5 page: ends included, one pixel a
+// step along the longer axis, and the far ends of the number range.
+TEST(CoreLines, LinesAtTheirEdges) {
+  struct Case {
+    const char *what;
+    int x0, y0, x1, y1;
+    Rows expected;
+  } cases[] = {
+      {"one pixel", 3, 2, 3, 2, {"........", "........", "...#....", "........", "........"}},
+      {"across", 1, 1, 6, 1, {"........", ".######.", "........", "........", "........"}},
+      {"down", 7, 0, 7, 4, {".......#", ".......#", ".......#", ".......#", ".......#"}},
+      {"diagonal", 0, 0, 4, 4, {"#.......", ".#......", "..#.....", "...#....", "....#..."}},
+      {"shallow: halves away from the start", 0, 0, 7, 1,
+       {"####....", "....####", "........", "........", "........"}},
+      {"shallow, backwards: the same pixels", 7, 1, 0, 0,
+       {"####....", "....####", "........", "........", "........"}},
+      {"steep", 1, 0, 2, 4, {".#......", ".#......", "..#.....", "..#.....", "..#....."}},
+      {"wholly above", 0, -1, 7, -3, Rows(5, "........")},
+      {"wholly right", 8, 0, 20, 4, Rows(5, "........")},
+      {"from INT_MIN to INT_MAX along row 2", INT_MIN, 2, INT_MAX, 2,
+       {"........", "........", "########", "........", "........"}},
+      {"INT_MIN corner to INT_MAX corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+       {"#.......", ".#......", "..#.....", "...#....", "....#..."}},
+  };
+  for (const Case &c : cases) {
+    Page p(8, 5);
+    kit::line(p, c.x0, c.y0, c.x1, c.y1, kAll);
+    EXPECT_EQ(p.text(), joined(c.expected)) << c.what;
+    EXPECT_EQ(p.drew_count(), p.text() != joined(Rows(5, "........"))) << c.what;
+  }
+}
+
+TEST(CoreLines, DashPatterns) {
+  struct Case {
+    int x0, x1, pattern;
+    const char *expected;
+  } cases[] = {
+      {0, 19, 0xF0F0, "####....####....####"},
+      {0, 19, 0x8001, "#..............##..."},
+      {19, 0, 0xF000, "####............####"},  // from the right: bit 15 at x 19, again at 3
+      {-3, 19, 0xF0F0, "#....####....####..."},  // the steps off the page keep their bits
+      {0, 19, 0x1FFFF, "####################"},   // bits above 15 do not count
+      {0, 19, 0, "...................."},
+  };
+  for (const Case &c : cases) {
+    Page p(20, 1);
+    kit::line(p, c.x0, 0, c.x1, 0, kAll, c.pattern);
+    EXPECT_EQ(p.rows()[0], c.expected) << c.x0 << ".." << c.x1 << " by " << c.pattern;
+  }
+}
 
 using Steps = std::vector<std::tuple<long long, long long, long long>>;
 

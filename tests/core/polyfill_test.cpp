@@ -11,11 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "char_page.h"
 #include "core/lines.h"
 #include "core/modes.h"
 #include "core/polyfill.h"
 
 namespace {
+
+using char_page::joined;
+using char_page::kAll;
+using char_page::Page;
+using char_page::Rows;
 
 // A page of a byte a pixel, 1 where drawn; a pixel off the page fails the
 // test. Storage lends the fill room for `lend` edges (none when negative:
@@ -190,6 +196,44 @@ TEST(CorePolyfill, ManyVertices) {
   }
   expect_rule(star, 140, 128, "star of 400 points");
   expect_rule(round, 140, 128, "convex polygon of 400 vertices");
+}
+
+TEST(CorePolyfill, PolygonsAtTheirEdges) {
+  const int one[] = {2, 1};
+  const int two[] = {0, 0, 3, 3};
+  const int square[] = {1, 1, 6, 1, 6, 3, 1, 3};
+  const int bowtie[] = {0, 0, 7, 4, 7, 0, 0, 4};
+  const int far[] = {INT_MIN, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MAX};
+  const int off[] = {10, 0, 20, 0, 15, 4};
+  struct Case {
+    const char *what;
+    const int *xy;
+    int n;
+    bool filled;
+    Rows expected;
+  } cases[] = {
+      {"no vertices", square, 0, true, Rows(5, "........")},
+      {"a negative count", square, -4, false, Rows(5, "........")},
+      {"no array", nullptr, 4, true, Rows(5, "........")},
+      {"one vertex: a point", one, 1, false,
+       {"........", "..#.....", "........", "........", "........"}},
+      {"one vertex, filled", one, 1, true,
+       {"........", "..#.....", "........", "........", "........"}},
+      {"two: a line", two, 2, true, {"#.......", ".#......", "..#.....", "...#....", "........"}},
+      {"square", square, 4, false, {"........", ".######.", ".#....#.", ".######.", "........"}},
+      {"filled square", square, 4, true,
+       {"........", ".######.", ".######.", ".######.", "........"}},
+      {"bow tie, filled", bowtie, 4, true,
+       {"#......#", "###..###", "########", "###..###", "#......#"}},
+      {"round the whole page at the number range's ends", far, 4, true, Rows(5, "########")},
+      {"right of the page", off, 3, true, Rows(5, "........")},
+  };
+  for (const Case &c : cases) {
+    Page p(8, 5);
+    if (c.filled) kit::polyfill(p, c.xy, c.n, kAll);
+    else kit::polygon(p, c.xy, c.n, kAll);
+    EXPECT_EQ(p.text(), joined(c.expected)) << c.what;
+  }
 }
 
 TEST(CorePolyfill, EveryModeFitsTheEdgeTable) {
