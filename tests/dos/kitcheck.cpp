@@ -155,6 +155,8 @@ static void dac_and_keys(void) {
 static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
 static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
 static const int one_vertex[] = {300, 10};
+// Edges that cross rows at half pixels, leftwards and rightwards.
+static const int half_crossings[] = {115, 160, 125, 160, 130, 170, 110, 170};
 
 // Points, lines, dashes, polygons, ellipses and circles, on the page and off it.
 static void shapes(int base) {
@@ -190,6 +192,8 @@ static void shapes(int base) {
   fg_polyfill(far_triangle, 3);
   fg_polygon(one_vertex, 1);
   fg_polygon(star, 0);
+  fg_setcolor(base + 7);
+  fg_polyfill(half_crossings, 4);
   fg_setcolor(base + 6);
   fg_circle(260, 60, 30);
   fg_circlef(260, 60, 12);
