@@ -1,10 +1,11 @@
 // The kit's fills beside their floors (fills_floor.c), measured in one run
 // in alternating turns: fg_polyfill of stars and convex polygons of 100 to
-// 100,000 points, fg_flood of a cleared page and of a maze, in a planar
-// mode (18) and the byte-a-pixel one (19). The kit runs headless through
-// its own operations; the floor fills a page of a byte a pixel. Each row
-// gives the medians of the rounds and the median of the rounds' ratios,
-// and how many pixels of the two pages differ.
+// 100,000 points in mode 18, fg_flood of a cleared page and of a maze in
+// every graphics mode, the planar ones (13, 16, 18) and the byte-a-pixel
+// one (19). The kit runs headless through its own operations; the floor
+// fills a page of a byte a pixel by the same rules. Each row gives the
+// medians of the rounds and the median of the rounds' ratios, and how many
+// pixels of the two pages differ.
 //
 //   bench_fills [--rounds N] [--quick] [--only TEXT]
 // --quick leaves out the polygons of over 1,000 points; --only keeps the
@@ -120,10 +121,14 @@ int main(int argc, char **argv) {
     snprintf(what, 64, "fg_polyfill, convex, %d vertices, mode 18", n);
     cases.push_back({what, m18, star(m18, n, 1.0), false, 3, {}, {}, {}});
   }
-  cases.push_back({"fg_flood, cleared page from a corner, mode 18", m18, {}, false, 3, {}, {}, {}});
-  cases.push_back({"fg_flood, maze, mode 18", m18, {}, true, 5, {}, {}, {}});
-  cases.push_back({"fg_flood, cleared page from a corner, mode 19", m19, {}, false, 3, {}, {}, {}});
-  cases.push_back({"fg_flood, maze, mode 19", m19, {}, true, 5, {}, {}, {}});
+  for (const Mode &m : {Mode{13, 320, 200}, Mode{16, 640, 350}, m18, m19}) {
+    char *what = static_cast<char *>(malloc(64));
+    snprintf(what, 64, "fg_flood, cleared page from a corner, mode %d", m.number);
+    cases.push_back({what, m, {}, false, 3, {}, {}, {}});
+    what = static_cast<char *>(malloc(64));
+    snprintf(what, 64, "fg_flood, maze, mode %d", m.number);
+    cases.push_back({what, m, {}, true, 5, {}, {}, {}});
+  }
 
   if (only)
     cases.erase(std::remove_if(cases.begin(), cases.end(),

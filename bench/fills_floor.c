@@ -6,30 +6,39 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* An edge of the table: its rows ymin..ymax - 1, its crossing of the row
-   in 16.16 fixed point and the crossing's step from one row to the next. */
+/* An edge of the table: its rows ymin..ymax - 1 and its crossing of the
+   row, x + r / d with d its height, which moves by q + s / d a row. key is
+   twice the crossing's whole part, plus one when a fraction is left: the
+   crossings' order, and the pixels filled, both follow from it. */
 typedef struct {
-  int ymin, ymax;
-  long long x, dx;
+  int ymin, ymax, key, x, q, r, s, d;
 } Edge;
 
 /* By first row, then by crossing there. */
 static int by_top(const void *a, const void *b) {
   const Edge *p = (const Edge *)a, *q = (const Edge *)b;
   if (p->ymin != q->ymin) return (p->ymin > q->ymin) - (p->ymin < q->ymin);
-  return (p->x > q->x) - (p->x < q->x);
+  return (p->key > q->key) - (p->key < q->key);
 }
 
+/* The line from (x0, y0) to (x1, y1), one pixel a step along the longer
+   axis, the other coordinate the nearest to the exact line, halves rounded
+   away from the start. */
 static void line(unsigned char *page, int w, int h, int x0, int y0, int x1, int y1,
                  unsigned char c) {
-  int dx = abs(x1 - x0), dy = -abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
+  const int dx = abs(x1 - x0), dy = abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  const int along_x = dx >= dy, major = along_x ? dx : dy, minor = along_x ? dy : dx;
+  int i, err = major;
+  for (i = 0; i <= major; ++i) {
     if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) page[y0 * w + x0] = c;
-    if (x0 == x1 && y0 == y1) return;
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x0 += sx;
-    if (e2 <= dx) err += dx, y0 += sy;
+    err += 2 * minor;
+    if (along_x) x0 += sx;
+    else y0 += sy;
+    if (err >= 2 * major) {
+      err -= 2 * major;
+      if (along_x) y0 += sy;
+      else x0 += sx;
+    }
   }
 }
 
@@ -41,15 +50,21 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
   for (i = 0; i < n; ++i) {
     int x0 = xy[2 * i], y0 = xy[2 * i + 1];
     int x1 = xy[2 * ((i + 1) % n)], y1 = xy[2 * ((i + 1) % n) + 1];
+    Edge *e = &edges[count];
     if (y0 == y1) continue;
     if (y0 > y1) {
       int t = x0; x0 = x1; x1 = t;
       t = y0; y0 = y1; y1 = t;
     }
-    edges[count].ymin = y0;
-    edges[count].ymax = y1;
-    edges[count].dx = ((long long)(x1 - x0) << 16) / (y1 - y0);
-    edges[count].x = ((long long)x0 << 16) + 0x8000;
+    e->ymin = y0;
+    e->ymax = y1;
+    e->d = y1 - y0;
+    e->q = (x1 - x0) / e->d;
+    e->s = (x1 - x0) % e->d;
+    if (e->s < 0) e->s += e->d, --e->q;
+    e->x = x0;
+    e->r = 0;
+    e->key = 2 * x0;
     ++count;
   }
   qsort(edges, (size_t)count, sizeof(Edge), by_top);
@@ -62,7 +77,7 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
     for (k = 1; k < nactive; ++k) {
       Edge t = active[k];
       int j = k;
-      for (; j > 0 && active[j - 1].x > t.x; --j) active[j] = active[j - 1];
+      for (; j > 0 && active[j - 1].key > t.key; --j) active[j] = active[j - 1];
       active[j] = t;
     }
     /* The row's new edges, in order of crossing already, merged in. */
@@ -70,7 +85,8 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
       int a = 0, out = 0;
       Edge *t;
       while (a < nactive || (next < count && edges[next].ymin == y)) {
-        if (a < nactive && (next >= count || edges[next].ymin != y || active[a].x <= edges[next].x))
+        if (a < nactive &&
+            (next >= count || edges[next].ymin != y || active[a].key <= edges[next].key))
           merged[out++] = active[a++];
         else
           merged[out++] = edges[next++];
@@ -78,15 +94,22 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
       nactive = out;
       t = active, active = merged, merged = t;
     }
+    /* The pixels whose centres lie from one crossing to the next. */
     if (y >= 0) {
       for (k = 0; k + 1 < nactive; k += 2) {
-        int a = (int)((active[k].x + 0xFFFF) >> 16), b = (int)(active[k + 1].x >> 16);
+        int a = (active[k].key + 1) >> 1, b = active[k + 1].key >> 1;
         if (a < 0) a = 0;
         if (b >= w) b = w - 1;
         if (a <= b) memset(page + y * w + a, c, (size_t)(b - a + 1));
       }
     }
-    for (k = 0; k < nactive; ++k) active[k].x += active[k].dx;
+    for (k = 0; k < nactive; ++k) {
+      Edge *e = &active[k];
+      e->x += e->q;
+      e->r += e->s;
+      if (e->r >= e->d) e->r -= e->d, ++e->x;
+      e->key = 2 * e->x + (e->r != 0);
+    }
   }
   for (i = 0; i < n; ++i)
     line(page, w, h, xy[2 * i], xy[2 * i + 1], xy[2 * ((i + 1) % n)], xy[2 * ((i + 1) % n) + 1], c);
