@@ -45,7 +45,9 @@ void line_walk(int m, int n, int sm, int sn, long long first, long long last, U 
 // (halves rounded away from the start). Only the steps whose pixel lies
 // within `area` are taken, so the line's length costs nothing. A line
 // whose longer axis is under 2^15 pixels, every line of a page, reckons in
-// 32 bits alone: one division where it enters the area, then adds.
+// 32 bits alone: one division where it enters the area, then adds; a longer
+// one divides 64 bits by 32 once and adds in 64 bits, and divides nothing
+// wider anywhere.
 template <class Each>
 void line_pixels(int x0, int y0, int x1, int y1, const Clip &area, Each each) {
   if (area.minx > area.maxx || area.miny > area.maxy) return;
@@ -82,9 +84,13 @@ void line_pixels(int x0, int y0, int x1, int y1, const Clip &area, Each each) {
     line_walk<uint32_t>(m, n, sm, sn, first, last, t % (2 * maj), 2 * static_cast<uint32_t>(minor),
                         2 * maj, along_x, area, each);
   } else {
-    // first * minor is below 2^64; 2 * remainder + major below 3 * 2^32.
-    const uint64_t prod = static_cast<uint64_t>(first) * minor;
-    uint64_t off = prod / major, e = 2 * (prod % major) + major;
+    // first is at most major, so first * minor / major is at most minor:
+    // one multiply and one divide of 32-bit numbers; then adds in 64 bits,
+    // 2 * remainder + major being below 3 * 2^32.
+    uint32_t rem;
+    uint64_t off = mul_div(static_cast<uint32_t>(first), static_cast<uint32_t>(minor),
+                           static_cast<uint32_t>(major), rem);
+    uint64_t e = 2 * static_cast<uint64_t>(rem) + major;
     if (e >= 2 * major) {
       e -= 2 * major;
       ++off;

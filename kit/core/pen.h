@@ -78,6 +78,23 @@ inline uint64_t ratio(uint64_t a, uint64_t b, uint64_t c) {
 
 inline uint64_t magnitude(long long v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : v; }
 
+// a * b / c and its remainder, for c above 0 and a quotient that fits 32
+// bits (a or b at most c). On a 386, as the DOS build runs, that is the
+// processor's own multiply into 64 bits and its divide of 64 bits by 32,
+// where the compiler would call a division of 64 bits in software.
+inline uint32_t mul_div(uint32_t a, uint32_t b, uint32_t c, uint32_t &rem) {
+#if defined(__i386__) && !defined(__x86_64__)
+  uint32_t q = a, r;
+  asm("mull %2\n\tdivl %3" : "+a"(q), "=&d"(r) : "rm"(b), "rm"(c) : "cc");
+  rem = r;
+  return q;
+#else
+  const uint64_t n = static_cast<uint64_t>(a) * b;
+  rem = static_cast<uint32_t>(n % c);
+  return static_cast<uint32_t>(n / c);
+#endif
+}
+
 }  // namespace draw
 
 // fg_point: one pixel in the ink.

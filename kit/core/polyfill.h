@@ -75,21 +75,15 @@ inline bool edge_ends(const int *xy, int n, int i, long long &x0, long long &y0,
 }
 
 // a / b and its remainder for b above 0, the quotient rounded down, so the
-// remainder lies from 0 to b - 1; in 32 bits when both fit.
+// remainder lies from 0 to b - 1. Both are differences of two ints, so
+// their magnitudes fit 32 bits unsigned and the division is of 32 bits.
 inline void floor_divide(long long a, long long b, long long &q, long long &r) {
-  if (a >= -0x7FFFFFFFLL && a <= 0x7FFFFFFFLL && b <= 0x7FFFFFFFLL) {
-    const int32_t a32 = static_cast<int32_t>(a), b32 = static_cast<int32_t>(b);
-    q = a32 / b32;
-    r = a32 % b32;
-  } else {
-    // Unsigned, as the DOS build's run-time divides 64 bits.
-    const uint64_t ua = magnitude(a), ub = static_cast<uint64_t>(b);
-    q = static_cast<long long>(ua / ub);
-    r = static_cast<long long>(ua % ub);
-    if (a < 0) {
-      q = -q;
-      r = -r;
-    }
+  const uint32_t ua = static_cast<uint32_t>(magnitude(a)), ub = static_cast<uint32_t>(b);
+  q = ua / ub;
+  r = ua % ub;
+  if (a < 0) {
+    q = -q;
+    r = -r;
   }
   if (r < 0) {
     --q;
@@ -102,16 +96,16 @@ inline void crossing(long long x0, long long y0, long long x1, long long y1, lon
                      long long &x, uint64_t &r) {
   const uint64_t d = static_cast<uint64_t>(y1 - y0), t = static_cast<uint64_t>(y - y0);
   const uint64_t w = magnitude(x1 - x0);
-  // t and w are below 2^32, so their product fits; below 2^16 each, as on
-  // any page, 32 bits hold it and the division is the processor's own.
-  uint64_t q, rem;
+  // t, w and d are below 2^32 and t is at most d, so t * w / d is at most
+  // w; below 2^16 each, as on any page, 32 bits hold the product.
+  uint32_t q, rem;
   if (t < 0x10000 && w < 0x10000) {
     const uint32_t num = static_cast<uint32_t>(t * w), d32 = static_cast<uint32_t>(d);
     q = num / d32;
     rem = num % d32;
   } else {
-    q = t * w / d;
-    rem = t * w % d;
+    q = mul_div(static_cast<uint32_t>(t), static_cast<uint32_t>(w), static_cast<uint32_t>(d),
+                rem);
   }
   if (x1 >= x0) {
     x = x0 + static_cast<long long>(q);

@@ -157,6 +157,9 @@ static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
 static const int one_vertex[] = {300, 10};
 // Edges that cross rows at half pixels, leftwards and rightwards.
 static const int half_crossings[] = {115, 160, 125, 160, 130, 170, 110, 170};
+// A sliver across the page whose long edges span 200,000 pixels, beyond
+// the 16 bits whose products the fill reckons in 32.
+static const int far_wedge[] = {-100000, 20, 100000, 80, -100000, 30};
 
 // Points, lines, dashes, polygons, ellipses and circles, on the page and off it.
 static void shapes(int base) {
@@ -181,6 +184,7 @@ static void shapes(int base) {
   fg_line(-32768, 195, 32767, 180);  // across the whole page
   fg_line(319, -5, 250, 300);
   fg_line(5, 5, 5, 5);
+  fg_line(-99840, -69900, 100160, 70100);  // from far off: a step's offset beyond 32 bits
   fg_move(0, 190);
   fg_dash(319, 199, 0xF0F0);
   fg_move(-40, 185);                // the steps off the page keep their bits
@@ -194,6 +198,8 @@ static void shapes(int base) {
   fg_polygon(star, 0);
   fg_setcolor(base + 7);
   fg_polyfill(half_crossings, 4);
+  fg_setcolor(base + 8);
+  fg_polyfill(far_wedge, 3);
   fg_setcolor(base + 6);
   fg_circle(260, 60, 30);
   fg_circlef(260, 60, 12);
