@@ -13,10 +13,14 @@ namespace kit {
 // of; a page taller fills by the slower rule that keeps none
 // (core_polyfill_test checks that every mode fits).
 inline constexpr int kPolyRows = 480;
-// The edges the kit's own working storage holds for a policy that has none
-// to lend: 8.5 KB, which even the DOS program's one segment affords. A
-// polygon with more edges on the page fills by the slower rule.
-inline constexpr int kPolyEdges = 128;
+// The kit's own working storage, for a policy that has none to lend: 9 KB,
+// which even the DOS program's one segment affords. It lists up to
+// kPolyListed edges by their first rows and keeps kPolyActive of them on a
+// row's list; a polygon of more edges, or with more on one row, fills the
+// rows past that by the rule that gathers each row's crossings afresh, into
+// the same storage.
+inline constexpr int kPolyListed = 1024;
+inline constexpr int kPolyActive = 80;
 
 namespace draw {
 
@@ -31,18 +35,18 @@ struct PolyEdge {
   uint32_t r, s, d, unused;
 };
 
-// Working storage for `capacity` edges: two lists of edges on the row
-// (the one being filled, and the next row's being merged), and for each
-// edge the next one whose first row is its own.
+// Working storage: two lists of `capacity` edges on the row (the one being
+// filled, and the next row's being merged), and for each of `listed` edges
+// the next one whose first row is its own.
 struct PolyScratch {
   PolyEdge *active, *merged;
   int32_t *next;
-  int capacity;
+  int capacity, listed;
 };
 
 struct PolyStorage {
-  PolyEdge active[kPolyEdges], merged[kPolyEdges];
-  int32_t next[kPolyEdges];
+  PolyEdge active[kPolyActive], merged[kPolyActive];
+  int32_t next[kPolyListed];
 };
 inline PolyStorage g_poly_storage;
 // The first edge of each row's list.
@@ -53,7 +57,9 @@ inline int32_t g_poly_heads[kPolyRows];
 template <class Policy>
 PolyScratch poly_scratch(Policy &p, int n) {
   if constexpr (requires { p.poly_scratch(n); }) return p.poly_scratch(n);
-  else return {g_poly_storage.active, g_poly_storage.merged, g_poly_storage.next, kPolyEdges};
+  else
+    return {g_poly_storage.active, g_poly_storage.merged, g_poly_storage.next, kPolyActive,
+            kPolyListed};
 }
 
 // Edge i of the polygon from its upper end (x0, y0) to its lower (x1, y1),
@@ -169,6 +175,63 @@ inline void sort_edges(PolyEdge *e, int n) {
   }
 }
 
+// Sorts n keys in place, by heap sort: a row's crossings gathered in the
+// order of the polygon's edges are in no order at all.
+inline void sort_keys(int32_t *k, int n) {
+  auto sift = [&](int root, int end) {
+    const int32_t v = k[root];
+    for (;;) {
+      int child = 2 * root + 1;
+      if (child >= end) break;
+      if (child + 1 < end && k[child + 1] > k[child]) ++child;
+      if (v >= k[child]) break;
+      k[root] = k[child];
+      root = child;
+    }
+    k[root] = v;
+  };
+  for (int i = n / 2 - 1; i >= 0; --i) sift(i, n);
+  for (int end = n - 1; end > 0; --end) {
+    const int32_t t = k[0];
+    k[0] = k[end];
+    k[end] = t;
+    sift(0, end);
+  }
+}
+
+template <class Policy>
+void select_fill(Pen<Policy> &pen, const int *xy, int n, long long top, long long bottom);
+
+// The fill with room for `room` keys and no edge kept from row to row: each
+// row's crossings gathered, sorted and filled between; a row of more
+// crossings than that fills by the rule that keeps nothing.
+template <class Policy>
+void row_fill(Pen<Policy> &pen, const int *xy, int n, long long top, long long bottom,
+              int32_t *keys, int room) {
+  const Clip &v = pen.area();
+  for (long long y = top; y <= bottom; ++y) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      // The rows an edge crosses, told apart in int before anything wider.
+      const int j = i + 1 < n ? i + 1 : 0;
+      const int ya = xy[2 * i + 1], yb = xy[2 * j + 1];
+      if (ya < yb ? (y < ya || y >= yb) : (y < yb || y >= ya)) continue;
+      if (k == room) break;
+      long long x0, y0, x1, y1, x;
+      uint64_t r;
+      edge_ends(xy, n, i, x0, y0, x1, y1);
+      crossing(x0, y0, x1, y1, y, x, r);
+      keys[k++] = crossing_key(x, r != 0, v);
+    }
+    if (k == room) {
+      select_fill(pen, xy, n, y, y);
+      continue;
+    }
+    sort_keys(keys, k);
+    for (int a = 0; a + 1 < k; a += 2) fill_between(pen, keys[a], keys[a + 1], y);
+  }
+}
+
 // The fill through storage that holds every edge on the page's rows
 // top..bottom: the edges listed by their first row there, and row by row
 // the list of those crossing it kept in order of their crossings, each
@@ -189,6 +252,15 @@ void scan_fill(Pen<Policy> &pen, const int *xy, int n, long long top, long long 
   PolyEdge *active = s.active, *merged = s.merged;
   int count = 0;
   for (long long y = top; y <= bottom; ++y) {
+    // More edges on the row than the lists hold: the rest row by row, the
+    // first list's storage holding the keys.
+    int starting = 0;
+    for (int i = heads[y - top]; i >= 0; i = s.next[i]) ++starting;
+    if (count + starting > s.capacity) {
+      row_fill(pen, xy, n, y, bottom, reinterpret_cast<int32_t *>(s.active),
+               static_cast<int>(s.capacity * (sizeof(PolyEdge) / sizeof(int32_t))));
+      return;
+    }
     // The edges still crossing, moved on to this row, keep their order but
     // where two crossed between the rows.
     int kept = 0;
@@ -301,8 +373,12 @@ void polyfill(Policy &p, const int *xy, int n, const Clip &clip) {
     bottom = draw::smaller<long long>(bottom, v.maxy);
     if (top <= bottom) {
       const draw::PolyScratch s = draw::poly_scratch(p, n);
-      if (n <= s.capacity && bottom - top < kPolyRows) draw::scan_fill(pen, xy, n, top, bottom, s);
-      else draw::select_fill(pen, xy, n, top, bottom);
+      if (n <= s.listed && bottom - top < kPolyRows) {
+        draw::scan_fill(pen, xy, n, top, bottom, s);
+      } else {
+        draw::row_fill(pen, xy, n, top, bottom, reinterpret_cast<int32_t *>(s.active),
+                       static_cast<int>(s.capacity * (sizeof(draw::PolyEdge) / sizeof(int32_t))));
+      }
     }
     for (int i = 0; i < n; ++i) {
       const int j = i + 1 < n ? i + 1 : 0;

@@ -52,7 +52,7 @@ class Adapter::Painter {
       if (next) s.next = static_cast<int32_t *>(next);
       if (edges && next) s.capacity = n;
     }
-    return {s.edges, s.edges + s.capacity, s.next, s.capacity};
+    return {s.edges, s.edges + s.capacity, s.next, s.capacity, s.capacity};
   }
   void wrote(int miny, int maxy) { a_.wrote(a_.active_, miny, maxy); }
   void drew() { a_.drew_on(a_.active_); }

@@ -1,7 +1,7 @@
 // fg_polyfill's rule: every pixel filled lies within the polygon or on its
 // outline, and every pixel within it is filled, at half-pixel crossings and
-// in random polygons alike, whether the edge table has storage for every
-// edge, less than that (the rule that keeps none), or the kit's own.
+// in random polygons alike, whatever storage the fill has: room for the
+// edge table, for part of it, for none, or the kit's own.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -60,16 +60,17 @@ class Grid {
 
 class Lending : public Grid {
  public:
-  Lending(int width, int height, int lend)
-      : Grid(width, height), edges_(2 * static_cast<size_t>(lend)), next_(lend), lend_(lend) {}
+  Lending(int width, int height, int capacity, int listed)
+      : Grid(width, height), edges_(2 * static_cast<size_t>(capacity) + 1), next_(listed + 1),
+        capacity_(capacity), listed_(listed) {}
   kit::draw::PolyScratch poly_scratch(int) {
-    return {edges_.data(), edges_.data() + lend_, next_.data(), lend_};
+    return {edges_.data(), edges_.data() + capacity_, next_.data(), capacity_, listed_};
   }
 
  private:
   std::vector<kit::draw::PolyEdge> edges_;
   std::vector<int32_t> next_;
-  int lend_;
+  int capacity_, listed_;
 };
 
 // Whether pixel (x, y) lies within the polygon or on its outline, the plain
@@ -110,17 +111,31 @@ std::string mismatch(const Page &page, const std::vector<bool> &want, int width,
   return s;
 }
 
-// Fills the polygon every way and holds each to the plain rule.
+// Fills the polygon every way and holds each to the plain rule: with the
+// edge table's storage for every edge; for every edge listed but too few
+// on a row's list, so that the fill turns to gathering each row's
+// crossings part way down, into too little room for some rows; with too
+// few listed, so that it gathers from the first row; with none, so that
+// every row keeps nothing; and with the kit's own.
 void expect_rule(const std::vector<int> &xy, int width, int height, const std::string &what) {
   const std::vector<bool> want = inside_or_outline(xy, width, height);
   const int n = static_cast<int>(xy.size() / 2);
-  Lending all(width, height, n), few(width, height, n - 1);
+  struct Way {
+    const char *what;
+    int capacity, listed;
+  } ways[] = {
+      {"storage for every edge", n, n},
+      {"a row's list too short", 1, n},
+      {"too few listed", n, n - 1},
+      {"no storage", 0, 0},
+  };
+  for (const Way &w : ways) {
+    Lending page(width, height, w.capacity, w.listed);
+    kit::polyfill(page, xy.data(), n, kit::kNoClip);
+    EXPECT_EQ(mismatch(page, want, width, height), "") << what << ", " << w.what;
+  }
   Grid own(width, height);
-  kit::polyfill(all, xy.data(), n, kit::kNoClip);
-  kit::polyfill(few, xy.data(), n, kit::kNoClip);
   kit::polyfill(own, xy.data(), n, kit::kNoClip);
-  EXPECT_EQ(mismatch(all, want, width, height), "") << what << ", storage for every edge";
-  EXPECT_EQ(mismatch(few, want, width, height), "") << what << ", storage for too few";
   EXPECT_EQ(mismatch(own, want, width, height), "") << what << ", the kit's own storage";
 }
 
