@@ -54,6 +54,24 @@ auto fill_marks(Policy &p) {
   else return Marks{g_fill_scratch.marks};
 }
 
+// Row y to look along from l to r, beside a run of row y - dy (dy 0: a
+// seed, with rows on both sides to look along).
+struct FillEntry {
+  int16_t y, l, r, dy;
+};
+
+// The stack of rows still to look along, in memory of the program's own.
+struct FillStack {
+  FillEntry *entries;
+  int capacity;
+  void put(int i, const FillEntry &e) { entries[i] = e; }
+  FillEntry get(int i) const { return entries[i]; }
+};
+
+template <class Policy, class Stack>
+void flood_with(Policy &p, Stack &stack, int sx, int sy, bool bounded, int border,
+                const Clip &clip);
+
 }  // namespace draw
 
 // fg_flood (`bounded` false): the pixels of the seed's colour joined to the
@@ -75,8 +93,28 @@ auto fill_marks(Policy &p) {
 // the region filled, however small the stack. Where the fill paints over
 // its colour with another (fg_flood in another ink), a pixel filled is
 // closed by its colour alone, and the marks are only written.
+//
+// The stack holds `Stack` entries of the rule's own, static as the marks
+// are (the DOS build's stack is small). A policy may keep it itself, in
+// memory the rule cannot name, as the marks: a member fill_stack() then
+// answers an object with FillStack's members.
 template <int Stack = kFillStack, class Policy>
 void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip) {
+  if constexpr (requires { p.fill_stack(); }) {
+    auto kept = p.fill_stack();
+    draw::flood_with(p, kept, sx, sy, bounded, border, clip);
+  } else {
+    static draw::FillEntry own[Stack];
+    draw::FillStack stack{own, Stack};
+    draw::flood_with(p, stack, sx, sy, bounded, border, clip);
+  }
+}
+
+namespace draw {
+
+template <class Policy, class Stack>
+void flood_with(Policy &p, Stack &stack, int sx, int sy, bool bounded, int border,
+                const Clip &clip) {
   const ModeInfo &m = p.mode();
   if (!m.graphics || static_cast<long long>(m.width) * m.height > kMaxFillPixels) return;
   draw::Pen<Policy> pen(p, clip);
@@ -131,23 +169,18 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
     }
     return x;
   };
-  // Row y to look along from l to r, beside a run of row y - dy (dy 0: a
-  // seed, with rows on both sides to look along).
-  struct Entry {
-    int16_t y, l, r, dy;
-  };
-  // Static, as the marks are: the DOS build's stack is small.
-  static Entry stack[Stack];
+  using Entry = FillEntry;
+  const int capacity = stack.capacity;
   int depth = 0;
   bool dropped = false;
   auto push = [&](int y, int l, int r, int dy) {
     if (y < v.miny || y > v.maxy) return;
-    if (depth == Stack) {
+    if (depth == capacity) {
       dropped = true;
       return;
     }
-    stack[depth++] = {static_cast<int16_t>(y), static_cast<int16_t>(l), static_cast<int16_t>(r),
-                      static_cast<int16_t>(dy)};
+    stack.put(depth++, {static_cast<int16_t>(y), static_cast<int16_t>(l),
+                        static_cast<int16_t>(r), static_cast<int16_t>(dy)});
   };
   auto run = [&](const Entry &e) {
     const int y = e.y;
@@ -177,7 +210,7 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
   };
   auto drain = [&] {
     while (depth > 0) {
-      const Entry e = stack[--depth];
+      const Entry e = stack.get(--depth);
       run(e);
     }
   };
@@ -196,12 +229,14 @@ void flood(Policy &p, int sx, int sy, bool bounded, int border, const Clip &clip
           if (!open(x, y)) continue;
           push(y, x, x, 0);
           // Full: fill from what it holds, then look again.
-          if (depth == Stack) drain();
+          if (depth == capacity) drain();
         }
       }
   }
   pen.finish();
 }
+
+}  // namespace draw
 
 }  // namespace kit
 

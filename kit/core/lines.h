@@ -40,7 +40,7 @@ void line_walk(int m, int n, int sm, int sn, long long first, long long last, U 
 }
 
 // The pixels of the line from (x0, y0) to (x1, y1), each handed to
-// `each(x, y, step)` with its step from the start: one pixel a step along
+// `each(x, y, step)` (x and y ints) with its step from the start: one pixel a step along
 // the longer axis, the other coordinate the nearest to the exact line
 // (halves rounded away from the start). Only the steps whose pixel lies
 // within `area` are taken, so the line's length costs nothing. A line
@@ -111,9 +111,10 @@ void line(Policy &p, int x0, int y0, int x1, int y1, const Clip &clip, int patte
   draw::Pen<Policy> pen(p, clip);
   const unsigned bits = static_cast<unsigned>(pattern) & 0xFFFFu;
   if (bits == 0) return;
-  draw::line_pixels(x0, y0, x1, y1, pen.area(), [&](long long x, long long y, long long step) {
-    if (bits & (0x8000u >> (step & 15))) pen.point(x, y);
-  });
+  draw::line_pixels(x0, y0, x1, y1, pen.area(),
+                    [&](int x, int y, long long step) __attribute__((always_inline)) {
+                      if (bits & (0x8000u >> (step & 15))) pen.point_within(x, y);
+                    });
   pen.finish();
 }
 
@@ -127,7 +128,7 @@ void polygon(Policy &p, const int *xy, int n, const Clip &clip) {
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
     draw::line_pixels(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], pen.area(),
-                      [&](long long x, long long y, long long) { pen.point(x, y); });
+                      [&](int x, int y, long long) { pen.point_within(x, y); });
   }
   pen.finish();
 }

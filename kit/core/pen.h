@@ -36,12 +36,18 @@ class Pen {
   void point(long long x, long long y) {
     if (!inside(x, y)) return;
     p_.point(static_cast<int>(x), static_cast<int>(y));
+    rows(static_cast<int>(y));
+  }
+  // A pixel the caller knows lies within the area: the lines' every pixel,
+  // so kept inline even where the build weighs size first.
+  [[gnu::always_inline]] void point_within(int x, int y) {
+    p_.point(x, y);
     rows(y);
   }
   void plot(long long x, long long y, uint8_t index) {
     if (!inside(x, y)) return;
     p_.plot(static_cast<int>(x), static_cast<int>(y), index);
-    rows(y);
+    rows(static_cast<int>(y));
   }
   void span(long long minx, long long maxx, long long y) {
     if (y < v_.miny || y > v_.maxy) return;
@@ -49,23 +55,24 @@ class Pen {
     maxx = smaller<long long>(maxx, v_.maxx);
     if (minx > maxx) return;
     p_.span(static_cast<int>(minx), static_cast<int>(maxx), static_cast<int>(y));
-    rows(y);
+    rows(static_cast<int>(y));
   }
   void finish() {
     if (miny_ > maxy_) return;
-    p_.wrote(static_cast<int>(miny_), static_cast<int>(maxy_));
+    p_.wrote(miny_, maxy_);
     p_.drew();
   }
 
  private:
-  void rows(long long y) {
-    miny_ = smaller(miny_, y);
-    maxy_ = larger(maxy_, y);
+  // Rows on the page, so in int.
+  [[gnu::always_inline]] void rows(int y) {
+    if (y < miny_) miny_ = y;
+    if (y > maxy_) maxy_ = y;
   }
 
   Policy &p_;
   Clip v_;
-  long long miny_ = 1LL << 40, maxy_ = -(1LL << 40);
+  int miny_ = 1 << 30, maxy_ = -(1 << 30);
 };
 
 // a * b / c rounded half up, for a and b below 2^32 and c above 0: the

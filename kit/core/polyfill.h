@@ -383,7 +383,7 @@ void polyfill(Policy &p, const int *xy, int n, const Clip &clip) {
     for (int i = 0; i < n; ++i) {
       const int j = i + 1 < n ? i + 1 : 0;
       draw::line_pixels(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], v,
-                        [&](long long x, long long y, long long) { pen.point(x, y); });
+                        [&](int x, int y, long long) { pen.point_within(x, y); });
     }
   }
   pen.finish();
