@@ -4,7 +4,9 @@
 # emitting 16-bit real-mode code, into OUT (default build/dos), and says their
 # sizes. OUT/test gets the test build of the programs, which also writes
 # chosen frames to files, the tests' helpers KEYS.COM, NOMOUSE.COM and
-# NOMPLEX.COM, and KITCHECK.COM, the kit's edge cases as a program. OUT/kit
+# NOMPLEX.COM, and KITCHECK.COM, the kit's edge cases as a program. OUT/bench
+# gets the fills benchmark's FILLS.COM, through the kit, and FLOOR.COM, the
+# same fills with no kit (bench/dos_fills.py runs them). OUT/kit
 # gets the DOS kit as a program of a user's links it (cmake/dos-kit.cmake
 # installs it): the start-up code crt0.o, the small C library libc.a, the kit
 # libpelkit.a and the toolkit libpelkit-toolkit.a.
@@ -13,7 +15,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/dos}
-mkdir -p "$out/obj" "$out/test/obj" "$out/kit"
+mkdir -p "$out/obj" "$out/test/obj" "$out/bench/obj" "$out/kit"
 cxx=${CXX_DOS:-g++}
 cc=${CC_DOS:-gcc}
 
@@ -138,3 +140,12 @@ objs=("${common[@]}" "$(compile "$dir" "$root/tests/dos/kitcheck.cpp")")
 link "$out/test/KITCHECK.COM" "${objs[@]}" >/dev/null
 link "$out/test/NOMOUSE.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomouse.cpp")" >/dev/null
 link "$out/test/NOMPLEX.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/nomultiplex.cpp")" >/dev/null
+
+# The fills benchmark's two programs, over the programs' build of the kit
+# and over the C library alone.
+dir=$out/obj
+objs=("$dir/crt0.o")
+for s in "${kit[@]}"; do objs+=("$dir/$(echo "$s" | tr / _).o"); done
+link "$out/bench/FILLS.COM" "${objs[@]}" "$(compile "$out/bench/obj" "$root/bench/dos/fills_kit.c")" >/dev/null
+link "$out/bench/FLOOR.COM" "$dir/crt0.o" "$dir/kit_dos_runtime.cpp.o" \
+  "$(compile "$out/bench/obj" "$root/bench/dos/fills_floor.c")" >/dev/null
