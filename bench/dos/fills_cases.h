@@ -150,7 +150,8 @@ static const struct Case cases[] = {
 /* Runs every case: prepare(c) sets the page up, once() does the case's job
    once (flood fills alternate colours 1 and 0, so each finds the page as
    the last left it), and the line printed says how long one took. */
-static void run_cases(void (*prepare)(const struct Case *), void (*once)(const struct Case *, int)) {
+static void run_cases(void (*prepare)(const struct Case *),
+                      void (*once)(const struct Case *, int)) {
   int c;
   timer_start();
   for (c = 0; c < CASES; ++c) {
@@ -162,7 +163,8 @@ static void run_cases(void (*prepare)(const struct Case *), void (*once)(const s
       spent += timer_now() - t0;
       ++n;
     }
-    printf("%s %lu %lu\r\n", cases[c].name, (unsigned long)((uint64_t)spent * 1000000 / 1193182 / n),
+    printf("%s %lu %lu\r\n", cases[c].name,
+           (unsigned long)((uint64_t)spent * 1000000 / 1193182 / n),
            (unsigned long)page_checksum());
   }
   timer_end();

@@ -177,7 +177,9 @@ static void flood(int x, int y, uint8_t c) {
 #undef PUSH
 }
 
-static void wall(int x0, int x1, int y) { fill((uint16_t)(y * PAGE_W + x0), 5, (uint16_t)(x1 - x0 + 1)); }
+static void wall(int x0, int x1, int y) {
+  fill((uint16_t)(y * PAGE_W + x0), 5, (uint16_t)(x1 - x0 + 1));
+}
 
 static void prepare(const struct Case *c) {
   fill(0, 0, PAGE_W * PAGE_H);

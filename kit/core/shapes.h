@@ -7,9 +7,9 @@
 //   void plot(int x, int y, uint8_t index); one pixel takes that index, not
 //                                           the ink
 // A policy may have members more for what its memory does better than the
-// rules' own: fill_marks() (flood.h) and poly_scratch(n) (polyfill.h) lend
-// working storage, and row_bytes(y) (flood.h) hands a page of a byte a
-// pixel's row to read directly.
+// rules' own: fill_marks() and fill_stack() (flood.h) and poly_scratch(n)
+// (polyfill.h) lend working storage, and row_bytes(y) (flood.h) hands a
+// page of a byte a pixel's row to read directly.
 //
 // Every rule of these files is clipped to a clipping region and to the
 // page, takes no int argument's overflow, and loops only over what lies on

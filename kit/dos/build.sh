@@ -146,6 +146,7 @@ link "$out/test/NOMPLEX.COM" "${runtime[@]}" "$(compile "$dir" "$root/tests/dos/
 dir=$out/obj
 objs=("$dir/crt0.o")
 for s in "${kit[@]}"; do objs+=("$dir/$(echo "$s" | tr / _).o"); done
-link "$out/bench/FILLS.COM" "${objs[@]}" "$(compile "$out/bench/obj" "$root/bench/dos/fills_kit.c")" >/dev/null
+link "$out/bench/FILLS.COM" "${objs[@]}" \
+  "$(compile "$out/bench/obj" "$root/bench/dos/fills_kit.c")" >/dev/null
 link "$out/bench/FLOOR.COM" "$dir/crt0.o" "$dir/kit_dos_runtime.cpp.o" \
   "$(compile "$out/bench/obj" "$root/bench/dos/fills_floor.c")" >/dev/null

@@ -217,8 +217,8 @@ static void fills_and_images(int base) {
   static const unsigned char sprite[4 * 3] = {1, 0, 2, 3, 0, 4, 0, 5, 6, 7, 8, 0};
   int i;
   fg_setcolor(base + 7);
-  // A comb of 150 teeth, each open at the top: a fill into it has more
-  // rows waiting than the fill's stack holds, and takes more passes.
+  // A comb of 150 teeth, each open at the top: a fill into it has many
+  // rows waiting at once.
   for (i = 0; i < 150; i++) fg_line(20 + 2 * i, 60, 20 + 2 * i, 199);
   fg_setcolor(base + 1);
   fg_circlef(60, 25, 15);
