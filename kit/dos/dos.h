@@ -79,6 +79,13 @@ inline void poke8(uint16_t seg, uint16_t off, uint8_t v) {
                : "memory");
 }
 
+inline void poke32(uint16_t seg, uint16_t off, uint32_t v) {
+  asm volatile("movw %w0, %%fs\n\tmovl %2, %%fs:(%1)"
+               :
+               : "r"(seg), "r"(uint32_t(off)), "r"(v)
+               : "memory");
+}
+
 // A read that loads the adapter's latches, then a write at the same place:
 // in the 16-colour mode the write takes the colour from the set/reset
 // register and the bits to change from the bit mask, so what the byte

@@ -36,7 +36,11 @@ class Painter {
 
   const kit::ModeInfo &mode() const { return kit_dos::mode(); }
 
-  void point(int x, int y) { plot(x, y, ink_); }
+  // The lines' every pixel: inline, and in mode 19 a byte written.
+  [[gnu::always_inline]] void point(int x, int y) {
+    if (!planar_) dos::poke8(kVideo, uint16_t(y * 320 + x), ink_);
+    else plot(x, y, ink_);
+  }
 
   // A pixel in a colour of its own (an image's): in the 16-colour mode the
   // set/reset register takes that colour until a pixel of another comes.
@@ -121,6 +125,34 @@ class Painter {
     const uint16_t seg = uint16_t(cs + 0x1000);
     const uint16_t top = dos::peek16(cs, 2);
     return {top >= seg + uint16_t(kit::kMaxFillPixels / 8 / 16) ? seg : uint16_t(0)};
+  }
+
+  // The flood fill's stack: 8192 rows to look along in the 64 KB after the
+  // marks' where DOS gave the program that much, so that a maze of a
+  // 320x200 page fills without a pass over the page; otherwise the 256 of
+  // near_stack in the program's own segment.
+  struct FarStack {
+    uint16_t seg, base;
+    int capacity;
+    void put(int i, const kit::draw::FillEntry &e) {
+      const uint16_t at = uint16_t(base + i * 8);
+      dos::poke32(seg, at, uint32_t(uint16_t(e.y)) | uint32_t(uint16_t(e.l)) << 16);
+      dos::poke32(seg, uint16_t(at + 4), uint32_t(uint16_t(e.r)) | uint32_t(uint16_t(e.dy)) << 16);
+    }
+    kit::draw::FillEntry get(int i) const {
+      const uint16_t at = uint16_t(base + i * 8);
+      const uint32_t a = dos::peek32(seg, at), b = dos::peek32(seg, uint16_t(at + 4));
+      return {int16_t(a), int16_t(a >> 16), int16_t(b), int16_t(b >> 16)};
+    }
+  };
+  FarStack fill_stack() const {
+    static kit::draw::FillEntry near_stack[kit::kFillStack];
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    const uint16_t seg = uint16_t(cs + 0x2000);
+    const uint16_t top = dos::peek16(cs, 2);
+    if (top >= seg + 0x1000u) return {seg, 0, 8192};
+    return {cs, uint16_t(reinterpret_cast<uintptr_t>(near_stack)), kit::kFillStack};
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "adapter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/tables.h"
@@ -8,6 +9,18 @@
 namespace kit {
 
 namespace {
+
+// Storage lent to the polygon fill, grown to the largest polygon filled so
+// far and kept, so that a program that fills large polygons allocates once.
+struct PolyStore {
+  draw::PolyEdge *edges = nullptr;
+  int32_t *next = nullptr;
+  int capacity = 0;
+};
+PolyStore g_poly_store;
+
+// A polygon of more edges than this fills by the rule that needs no storage.
+constexpr int kMaxLentEdges = 1 << 22;
 
 constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 
@@ -29,6 +42,18 @@ class Adapter::Painter {
   void point(int x, int y) { page_[y * a_.mode_->width + x] = ink_; }
   void plot(int x, int y, uint8_t index) { page_[y * a_.mode_->width + x] = index; }
   uint8_t get(int x, int y) const { return page_[y * a_.mode_->width + x]; }
+  const uint8_t *row_bytes(int y) const { return page_ + y * a_.mode_->width; }
+  draw::PolyScratch poly_scratch(int n) {
+    PolyStore &s = g_poly_store;
+    if (n > s.capacity && n <= kMaxLentEdges) {
+      void *edges = std::realloc(s.edges, sizeof(draw::PolyEdge) * 2 * static_cast<size_t>(n));
+      if (edges) s.edges = static_cast<draw::PolyEdge *>(edges);
+      void *next = edges ? std::realloc(s.next, sizeof(int32_t) * static_cast<size_t>(n)) : nullptr;
+      if (next) s.next = static_cast<int32_t *>(next);
+      if (edges && next) s.capacity = n;
+    }
+    return {s.edges, s.edges + s.capacity, s.next, s.capacity, s.capacity};
+  }
   void wrote(int miny, int maxy) { a_.wrote(a_.active_, miny, maxy); }
   void drew() { a_.drew_on(a_.active_); }
 
@@ -209,7 +234,7 @@ void Adapter::circle(int x, int y, int r, bool filled) {
 
 void Adapter::flood(int x, int y, bool bounded, int border) {
   Painter p(*this);
-  kit::flood(p, x, y, bounded, border, clip_);
+  kit::flood<kLargeFillStack>(p, x, y, bounded, border, clip_);
 }
 
 void Adapter::get_image(unsigned char *image, int minx, int maxx, int miny, int maxy) {

@@ -180,6 +180,11 @@ static void clicks(void) {
 static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
 static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
 static const int one_vertex[] = {300, 10};
+// Edges that cross rows at half pixels, leftwards and rightwards.
+static const int half_crossings[] = {115, 160, 125, 160, 130, 170, 110, 170};
+// A sliver across the page whose long edges span 200,000 pixels, beyond
+// the 16 bits whose products the fill reckons in 32.
+static const int far_wedge[] = {-100000, 20, 100000, 80, -100000, 30};
 
 // Points, lines, dashes, polygons, ellipses and circles, on the page and off it.
 static void shapes(int base) {
@@ -204,6 +209,7 @@ static void shapes(int base) {
   fg_line(-32768, 195, 32767, 180);  // across the whole page
   fg_line(319, -5, 250, 300);
   fg_line(5, 5, 5, 5);
+  fg_line(-99840, -69900, 100160, 70100);  // from far off: a step's offset beyond 32 bits
   fg_move(0, 190);
   fg_dash(319, 199, 0xF0F0);
   fg_move(-40, 185);                // the steps off the page keep their bits
@@ -215,6 +221,10 @@ static void shapes(int base) {
   fg_polyfill(far_triangle, 3);
   fg_polygon(one_vertex, 1);
   fg_polygon(star, 0);
+  fg_setcolor(base + 7);
+  fg_polyfill(half_crossings, 4);
+  fg_setcolor(base + 8);
+  fg_polyfill(far_wedge, 3);
   fg_setcolor(base + 6);
   fg_circle(260, 60, 30);
   fg_circlef(260, 60, 12);
@@ -232,8 +242,8 @@ static void fills_and_images(int base) {
   static const unsigned char sprite[4 * 3] = {1, 0, 2, 3, 0, 4, 0, 5, 6, 7, 8, 0};
   int i;
   fg_setcolor(base + 7);
-  // A comb of 150 teeth, each open at the top: a fill into it has more
-  // rows waiting than the fill's stack holds, and takes more passes.
+  // A comb of 150 teeth, each open at the top: a fill into it has many
+  // rows waiting at once.
   for (i = 0; i < 150; i++) fg_line(20 + 2 * i, 60, 20 + 2 * i, 199);
   fg_setcolor(base + 1);
   fg_circlef(60, 25, 15);

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter.h"
@@ -108,6 +110,72 @@ TEST(Transfer, MovesSinglePixelsIn256Colours) {
   EXPECT_EQ(kit::testing::pixel(0, 101, 50), 200);
   EXPECT_EQ(kit::testing::pixel(0, 102, 50), 200);
   EXPECT_EQ(kit::testing::pixel(0, 103, 50), 0);
+}
+
+// Whether pixel (x, y)'s centre lies inside the polygon by the even-odd
+// rule (rows from an edge's upper end up to its lower), or on an edge.
+bool centre_inside(const std::vector<int> &xy, int x, int y) {
+  const size_t n = xy.size() / 2;
+  bool odd = false;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    long long x0 = xy[2 * i], y0 = xy[2 * i + 1], x1 = xy[2 * j], y1 = xy[2 * j + 1];
+    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
+    if (y < y0 || y >= y1) continue;
+    const long long c = (y - y0) * (x1 - x0) - (x - x0) * (y1 - y0);
+    if (c == 0) return true;
+    if (c < 0) odd = !odd;
+  }
+  return odd;
+}
+
+// fg_polyfill through the adapter, in its byte-a-pixel and planar modes,
+// where edges cross rows' centres at half pixels: it fills every pixel
+// whose centre lies inside and no pixel that is neither inside nor on
+// fg_polygon's outline. The first case's (114,161) lies half a pixel left
+// of its edge, off the outline.
+TEST(Polyfill, HalfPixelCrossingsFillOnlyTheInsideAndTheOutline) {
+  const std::vector<int> cases[] = {
+      {115, 160, 125, 160, 125, 170, 110, 170},  // left edge at x + 1/2 on every other row
+      {110, 170, 125, 170, 125, 160, 115, 160},  // the same, the other way round
+      {110, 160, 120, 160, 125, 170, 110, 170},  // right edge at x + 1/2
+      {114, 160, 121, 160, 124, 166, 111, 166},  // both edges at halves
+      {110, 150, 111, 170, 112, 150},            // a sliver narrower than a pixel
+      {100, 160, 140, 162, 100, 164},            // a shallow wedge
+      {120, 150, 129, 175, 107, 159, 133, 159, 111, 175},  // a star crossing itself
+  };
+  for (int mode : {13, 16, 18, 19}) {
+    for (const std::vector<int> &xy : cases) {
+      const int n = static_cast<int>(xy.size() / 2);
+      kit::testing::start_headless();
+      fg_setmode(mode);
+      fg_setcolor(1);
+      fg_polygon(xy.data(), n);
+      test::Image outline(150, 185);
+      for (int y = 140; y < 185; ++y)
+        for (int x = 90; x < 150; ++x) outline.set(x, y, kit::testing::pixel(0, x, y));
+      fg_setcolor(0);
+      fg_rect(0, 639, 0, 479);
+      fg_setcolor(2);
+      fg_polyfill(xy.data(), n);
+      std::string wrong;
+      for (int y = 140; y < 185; ++y)
+        for (int x = 90; x < 150; ++x) {
+          const bool filled = kit::testing::pixel(0, x, y) == 2;
+          const bool inside = centre_inside(xy, x, y);
+          if (filled != inside && (!filled || outline.at(x, y) != 1))
+            wrong += (filled ? " filled outside (" : " left unfilled (") + std::to_string(x) +
+                     "," + std::to_string(y) + ")";
+        }
+      EXPECT_EQ(wrong, "") << "mode " << mode << ", polygon from " << xy[0] << "," << xy[1];
+    }
+  }
+  kit::testing::start_headless();
+  fg_setmode(18);
+  fg_setcolor(2);
+  fg_polyfill(cases[0].data(), 4);
+  EXPECT_EQ(kit::testing::pixel(0, 114, 161), 0);
+  EXPECT_EQ(kit::testing::pixel(0, 115, 161), 2);
 }
 
 // What lies on the page comes out exactly; what lies off it is dropped.
