@@ -126,7 +126,8 @@ for deb in "${debs[@]}"; do
         usr/lib/pelkit/dos/lib/pelkit/dos/libpelkit.a usr/lib/pelkit/dos/lib/pelkit/dos/libc.a \
         usr/lib/pelkit/dos/lib/pelkit/dos/crt0.o usr/lib/pelkit/dos/lib/pelkit/dos/include/stdio.h \
         usr/lib/pelkit/web/lib/libpelkit.a usr/lib/pelkit/web/lib/cmake/pelkit/pelkitConfig.cmake \
-        usr/lib/pelkit/web/lib/cmake/pelkit/page.js usr/lib/pelkit/web/include/pelkit/fg.h
+        usr/lib/pelkit/web/lib/cmake/pelkit/page.js usr/lib/pelkit/web/lib/cmake/pelkit/minify.js \
+        usr/lib/pelkit/web/include/pelkit/fg.h
       lacks "^usr/lib/$multiarch/|^usr/(bin|include)/|/pkgconfig/|pelkit-targets[^/]*-none"
       ;;
     pelkit-doc)
