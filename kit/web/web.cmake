@@ -35,4 +35,9 @@ target_link_options(kit INTERFACE
   "-sASYNCIFY_REMOVE=@${asyncify_remove}"
   # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).
   "SHELL:--pre-js ${page_js}")
+# Built for size (MinSizeRel, as ./dev and the Debian package build it):
+# -Oz, a little smaller than -Os, for the kit's code and for the
+# optimizations the program's link runs (binaryen's wasm-opt among them).
+target_compile_options(kit PRIVATE $<$<CONFIG:MinSizeRel>:-Oz>)
+target_link_options(kit INTERFACE $<$<CONFIG:MinSizeRel>:-Oz>)
 set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_js} ${asyncify_remove})
