@@ -310,7 +310,7 @@ web_prefix=$root/usr/lib/pelkit/web
 (export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
  unset CFLAGS CXXFLAGS LDFLAGS
  emcmake cmake -S "$root/usr/share/doc/libpelkit-dev/examples/hello" -B "$work/example-web" \
-   -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$web_prefix" &&
+   -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_FIND_ROOT_PATH="$web_prefix" &&
  cmake --build "$work/example-web") >"$work/example-web.log" 2>&1 ||
   { cat "$work/example-web.log"; fail "the example does not build for the web from the package"; }
 grep -q "^pelkit_DIR:PATH=$web_prefix/" "$work/example-web/CMakeCache.txt" ||
