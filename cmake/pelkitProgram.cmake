@@ -14,9 +14,9 @@
 set(_pelkit_program_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # With Emscripten, a program's script is shrunk once it is linked
-# (minify.js, beside page.js) when Node.js finds Terser: Debian's node-terser,
-# through NODE_PATH or /usr/share/nodejs. Without it the page works the same,
-# only its download is larger.
+# (minify.js, beside page.js) when Node.js finds Terser and acorn: Debian's
+# node-terser and node-acorn, through NODE_PATH or /usr/share/nodejs. Without
+# them the page works the same, only its download is larger.
 if(EMSCRIPTEN AND NOT DEFINED PELKIT_WEB_MINIFY)
   find_program(PELKIT_NODE NAMES node nodejs)
   set(_pelkit_node_path /usr/share/nodejs)
@@ -24,15 +24,16 @@ if(EMSCRIPTEN AND NOT DEFINED PELKIT_WEB_MINIFY)
     set(_pelkit_node_path "$ENV{NODE_PATH}:${_pelkit_node_path}")
   endif()
   if(PELKIT_NODE)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${_pelkit_node_path}
-                            ${PELKIT_NODE} -e "require.resolve('terser')"
+    set(_pelkit_modules "['terser', 'acorn', 'acorn-walk']")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${_pelkit_node_path} ${PELKIT_NODE}
+                            -e "for (const m of ${_pelkit_modules}) require.resolve(m)"
                     RESULT_VARIABLE _pelkit_terser_rc OUTPUT_QUIET ERROR_QUIET)
   endif()
   if(PELKIT_NODE AND _pelkit_terser_rc EQUAL 0)
     set(PELKIT_WEB_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=${_pelkit_node_path} ${PELKIT_NODE})
   else()
-    message(STATUS "pelkit: no Terser for Node.js (Debian's node-terser): the pages' scripts "
-                   "are left as Emscripten writes them")
+    message(STATUS "pelkit: no Terser or acorn for Node.js (Debian's node-terser, node-acorn): "
+                   "the pages' scripts are left as Emscripten writes them")
     set(PELKIT_WEB_MINIFY "")
   endif()
 endif()
@@ -77,6 +78,8 @@ function(pelkit_program target)
                          COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
                          DEPENDS ${target} ${minify} VERBATIM)
       add_custom_target(${target}_minified ALL DEPENDS ${stamp})
+      # The script is rewritten in place: a new minify.js takes a new link.
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${minify})
     endif()
   elseif(PELKIT_DOS)
     set(name ${arg_DOS_NAME})
