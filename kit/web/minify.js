@@ -10,9 +10,10 @@
 //    seen.
 // 2. Terser (Debian's node-terser) gives the script's own names short ones,
 //    top-level names included, since the page's one script holds all the
-//    code that uses them. Kept are the names the page's HTML and whoever
-//    watches the page use: Module, and kitPage (page.js). Properties keep
-//    their names: the runtime and page.js reach many of them by string.
+//    code that uses them. Kept, and kept defined, are the names the page's
+//    HTML and whoever watches the page use: Module, and kitPage (page.js).
+//    Properties keep their names: the runtime and page.js reach many of
+//    them by string.
 //
 // Usage: node minify.js SCRIPT   (SCRIPT is rewritten in place)
 'use strict';
@@ -21,6 +22,8 @@ const acorn = require('acorn');
 const walk = require('acorn-walk');
 const {minify} = require('terser');
 
+// The names the page's HTML and its watchers use, which stay as they are.
+const kPageNames = ['Module', 'kitPage'];
 // The runtime's objects whose methods the first step may take out.
 const kRuntimeObjects = new Set(['FS', 'MEMFS', 'TTY', 'PATH', 'PATH_FS', 'SYSCALLS', 'JSEvents']);
 
@@ -70,15 +73,23 @@ function pruneUnnamed(src) {
   return out;
 }
 
-const file = process.argv[2];
-Promise.resolve()
-  .then(() => minify(pruneUnnamed(fs.readFileSync(file, 'utf8')), {
+// The whole script shrunk: its text in, the shrunk text out (a promise).
+async function shrink(src) {
+  const result = await minify(pruneUnnamed(src), {
     ecma: 2020,
     toplevel: true,
-    compress: {passes: 2},
-    mangle: {reserved: ['Module', 'kitPage']},
-  }))
-  .then((result) => fs.writeFileSync(file, result.code), (e) => {
+    compress: {passes: 2, top_retain: kPageNames},
+    mangle: {reserved: kPageNames},
+  });
+  return result.code;
+}
+
+if (require.main === module) {
+  const file = process.argv[2];
+  shrink(fs.readFileSync(file, 'utf8')).then((code) => fs.writeFileSync(file, code), (e) => {
     console.error(`minify.js: ${file}: ${e.message}`);
     process.exit(1);
   });
+} else {
+  module.exports = {pruneUnnamed, shrink};
+}
