@@ -37,7 +37,8 @@ target_link_options(kit INTERFACE
   "SHELL:--pre-js ${page_js}")
 # Built for size (MinSizeRel, as ./dev and the Debian package build it):
 # -Oz, a little smaller than -Os, for the kit's code and for the
-# optimizations the program's link runs (binaryen's wasm-opt among them).
+# optimizations the program's link runs (binaryen's wasm-opt among them),
+# and those once more after Asyncify has instrumented the code.
 target_compile_options(kit PRIVATE $<$<CONFIG:MinSizeRel>:-Oz>)
-target_link_options(kit INTERFACE $<$<CONFIG:MinSizeRel>:-Oz>)
+target_link_options(kit INTERFACE "$<$<CONFIG:MinSizeRel>:-Oz;-sBINARYEN_EXTRA_PASSES=-Oz>")
 set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_js} ${asyncify_remove})
