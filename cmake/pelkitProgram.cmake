@@ -13,6 +13,31 @@
 # web build uses it for its pages too.
 set(_pelkit_program_dir ${CMAKE_CURRENT_LIST_DIR})
 
+# With Emscripten, a program's script is shrunk once it is linked
+# (minify.js, beside page.js) when Node.js finds Terser and acorn: Debian's
+# node-terser and node-acorn, through NODE_PATH or /usr/share/nodejs. Without
+# them the page works the same, only its download is larger.
+if(EMSCRIPTEN AND NOT DEFINED PELKIT_WEB_MINIFY)
+  find_program(PELKIT_NODE NAMES node nodejs)
+  set(_pelkit_node_path /usr/share/nodejs)
+  if(DEFINED ENV{NODE_PATH})
+    set(_pelkit_node_path "$ENV{NODE_PATH}:${_pelkit_node_path}")
+  endif()
+  if(PELKIT_NODE)
+    set(_pelkit_modules "['terser', 'acorn', 'acorn-walk']")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${_pelkit_node_path} ${PELKIT_NODE}
+                            -e "for (const m of ${_pelkit_modules}) require.resolve(m)"
+                    RESULT_VARIABLE _pelkit_terser_rc OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(PELKIT_NODE AND _pelkit_terser_rc EQUAL 0)
+    set(PELKIT_WEB_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=${_pelkit_node_path} ${PELKIT_NODE})
+  else()
+    message(STATUS "pelkit: no Terser or acorn for Node.js (Debian's node-terser, node-acorn): "
+                   "the pages' scripts are left as Emscripten writes them")
+    set(PELKIT_WEB_MINIFY "")
+  endif()
+endif()
+
 function(pelkit_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS_NAME;TITLE" "")
   if(arg_UNPARSED_ARGUMENTS)
@@ -40,6 +65,22 @@ function(pelkit_program target)
     configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/pelkit_program/${target}.html.in @ONLY)
     file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.html"
          INPUT ${CMAKE_CURRENT_BINARY_DIR}/pelkit_program/${target}.html.in)
+    if(PELKIT_WEB_MINIFY)
+      set(minify ${PELKIT_WEB_MINIFY_SCRIPT})
+      if(NOT minify)
+        set(minify ${_pelkit_program_dir}/minify.js)
+      endif()
+      # Once each link, in a target of its own: a command after the link
+      # itself could only be added where TARGET was made.
+      set(stamp ${CMAKE_CURRENT_BINARY_DIR}/pelkit_program/${target}.minified)
+      add_custom_command(OUTPUT ${stamp}
+                         COMMAND ${PELKIT_WEB_MINIFY} ${minify} $<TARGET_FILE:${target}>
+                         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                         DEPENDS ${target} ${minify} VERBATIM)
+      add_custom_target(${target}_minified ALL DEPENDS ${stamp})
+      # The script is rewritten in place: a new minify.js takes a new link.
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${minify})
+    endif()
   elseif(PELKIT_DOS)
     set(name ${arg_DOS_NAME})
     if(NOT name)

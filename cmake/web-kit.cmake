@@ -4,8 +4,9 @@
 # pelkit::kit and pelkit::toolkit compiled to WebAssembly, with the link
 # options the page needs (kit/web/web.cmake), and pelkit_program makes its
 # page from the template installed here. The page's script page.js and its
-# template lie beside the CMake package, and so does the list of functions
-# that asyncify leaves alone (kit/web/web.cmake). All in component dev.
+# template lie beside the CMake package, and so do the list of functions
+# that asyncify leaves alone (kit/web/web.cmake) and the script that
+# shrinks a program's script (kit/web/minify.js). All in component dev.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,7 +19,7 @@ install(FILES kit/include/fg.h toolkit/toolkit.h DESTINATION ${CMAKE_INSTALL_INC
 install(EXPORT pelkit-targets NAMESPACE pelkit:: DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 # The page's side of the kit goes in front of every program's script; the
 # page shows the program.
-install(FILES kit/web/page.js kit/web/page.html.in kit/web/asyncify-remove.txt
+install(FILES kit/web/page.js kit/web/page.html.in kit/web/asyncify-remove.txt kit/web/minify.js
               cmake/pelkitProgram.cmake
         DESTINATION ${PELKIT_CMAKE_DIR} COMPONENT dev)
 

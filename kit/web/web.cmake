@@ -30,9 +30,22 @@ target_link_options(kit INTERFACE
   # and so every function that makes an indirect call; the C and C++
   # run-times' strings, containers, allocation and formatted output never
   # wait, nor does the kit's clock, so asyncify-remove.txt (beside page.js)
-  # leaves them as they are: a fifth of the program's code.
+  # leaves them as they are: a fifth of the program's code. Nor do the
+  # kit's own functions it names after them, which call through pointers
+  # only to start the kit, to present, to hand on the page's events, to
+  # record and to end by a signal; kit::instance() among them keeps every
+  # drawing call uninstrumented. Only the back-end's wait_until and poll
+  # sleep, reached through Kit::wait_until and Kit::poll. The browser
+  # tests run the pages linked with -sASSERTIONS too, where a wait that
+  # meets one of these on its stack stops the page.
   -sMALLOC=emmalloc
   "-sASYNCIFY_REMOVE=@${asyncify_remove}"
   # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).
   "SHELL:--pre-js ${page_js}")
+# Built for size (MinSizeRel, as ./dev and the Debian package build it):
+# -Oz, a little smaller than -Os, for the kit's code and for the
+# optimizations the program's link runs (binaryen's wasm-opt among them),
+# and those once more after Asyncify has instrumented the code.
+target_compile_options(kit PRIVATE $<$<CONFIG:MinSizeRel>:-Oz>)
+target_link_options(kit INTERFACE "$<$<CONFIG:MinSizeRel>:-Oz;-sBINARYEN_EXTRA_PASSES=-Oz>")
 set_property(TARGET kit APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_js} ${asyncify_remove})

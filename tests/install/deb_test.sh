@@ -126,7 +126,8 @@ for deb in "${debs[@]}"; do
         usr/lib/pelkit/dos/lib/pelkit/dos/libpelkit.a usr/lib/pelkit/dos/lib/pelkit/dos/libc.a \
         usr/lib/pelkit/dos/lib/pelkit/dos/crt0.o usr/lib/pelkit/dos/lib/pelkit/dos/include/stdio.h \
         usr/lib/pelkit/web/lib/libpelkit.a usr/lib/pelkit/web/lib/cmake/pelkit/pelkitConfig.cmake \
-        usr/lib/pelkit/web/lib/cmake/pelkit/page.js usr/lib/pelkit/web/include/pelkit/fg.h
+        usr/lib/pelkit/web/lib/cmake/pelkit/page.js usr/lib/pelkit/web/lib/cmake/pelkit/minify.js \
+        usr/lib/pelkit/web/include/pelkit/fg.h
       lacks "^usr/lib/$multiarch/|^usr/(bin|include)/|/pkgconfig/|pelkit-targets[^/]*-none"
       ;;
     pelkit-doc)
@@ -309,7 +310,7 @@ web_prefix=$root/usr/lib/pelkit/web
 (export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
  unset CFLAGS CXXFLAGS LDFLAGS
  emcmake cmake -S "$root/usr/share/doc/libpelkit-dev/examples/hello" -B "$work/example-web" \
-   -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$web_prefix" &&
+   -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_FIND_ROOT_PATH="$web_prefix" &&
  cmake --build "$work/example-web") >"$work/example-web.log" 2>&1 ||
   { cat "$work/example-web.log"; fail "the example does not build for the web from the package"; }
 grep -q "^pelkit_DIR:PATH=$web_prefix/" "$work/example-web/CMakeCache.txt" ||
