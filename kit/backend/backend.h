@@ -22,16 +22,6 @@ enum class Scaling {
   exact,  // nearest-neighbour to the 4:3 size
   whole,  // whole blocks only, as near 4:3 as whole rows allow
 };
-// The BIOS's shift flags (its byte at 0040:0017) as far as the kit keeps
-// them: which modifier keys are held. The byte's higher bits (the locks and
-// Insert) are not kept.
-namespace shift {
-inline constexpr int kRightShift = 1;
-inline constexpr int kLeftShift = 2;
-inline constexpr int kCtrl = 4;
-inline constexpr int kAlt = 8;
-inline constexpr int kAll = 15;
-}  // namespace shift
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is

@@ -13,7 +13,7 @@
 namespace kit {
 
 namespace outputs {
-struct Named;  // src/outputs.h
+struct Named;  // base/outputs.h
 }
 
 // The headless back-end, on an input script's text (source names it in

@@ -10,13 +10,14 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "base/outputs.h"
+#include "base/png_write.h"
+#include "base/printable.h"
+#include "base/script.h"
+#include "base/status.h"
 #include "core/clock.h"
 #include "headless/headless.h"
-#include "headless/script.h"
-#include "src/outputs.h"
-#include "src/png_write.h"
-#include "src/printable.h"
-#include "src/status.h"
+#include "src/ending.h"
 
 namespace kit {
 
@@ -29,6 +30,11 @@ constexpr int64_t kIdleTicks = 1000;
 // Beside the frames: each one's file, the tick it was presented at and that
 // time in milliseconds, so that other tools can put the motion back together.
 constexpr const char *kFrameIndex = "index.txt";
+
+// The page of a picture, without the pointer, as shots and frames hold it.
+IndexedImage page_of(const Picture &p) {
+  return {p.pixels, p.width, p.height, p.palette, p.colours};
+}
 
 class HeadlessBackend final : public Backend {
  public:
@@ -144,7 +150,7 @@ class HeadlessBackend final : public Backend {
       case ScriptEvent::Kind::shot: {
         std::string error;
         const char *file = script_.file(e);
-        if (!write_png(file, host_.picture(), &error)) {
+        if (!write_png(file, page_of(host_.picture()), &error)) {
           failed_ = true;
           output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
                         ": " + error);
@@ -169,7 +175,7 @@ class HeadlessBackend final : public Backend {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", frames_presented_);
       std::string error;
-      if (!write_png(frames_ + name, p, &error)) {
+      if (!write_png(frames_ + name, page_of(p), &error)) {
         failed_ = true;
         output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
         return;

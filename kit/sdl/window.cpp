@@ -27,11 +27,11 @@
 #include "backend/layout.h"
 #include "backend/present.h"
 #include "backend/window_module.h"
+#include "base/status.h"
 #include "sdl/events.h"
 #include "sdl/presenters.h"
 #include "sdl/video.h"
 #include "sdl/x11_link.h"
-#include "src/status.h"
 
 namespace kit {
 namespace {

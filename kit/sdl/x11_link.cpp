@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "base/status.h"
 #include "sdl/x11_image.h"
-#include "src/status.h"
 
 namespace kit::sdl {
 namespace {

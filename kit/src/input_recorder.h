@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/outputs.h"
 #include "core/types.h"
-#include "outputs.h"
 
 namespace kit {
 

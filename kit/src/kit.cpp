@@ -6,12 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "base/outputs.h"
+#include "base/png_write.h"
+#include "base/printable.h"
+#include "base/status.h"
 #include "core/clock.h"
+#include "ending.h"
 #include "headless/headless.h"
-#include "outputs.h"
-#include "printable.h"
 #include "signals.h"
-#include "status.h"
 
 namespace kit {
 
@@ -458,6 +460,7 @@ Kit &instance() {
     // registered before install()'s so that it runs after it.
     signals::install();
     signals::on_ending_outside(finish_run);
+    watch_png_writes(signals::writing);
     const signals::InKit starting;
     Settings settings;
     std::string error;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "backend/scale.h"
-#include "printable.h"
+#include "base/printable.h"
 
 namespace kit {
 

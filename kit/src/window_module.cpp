@@ -21,7 +21,7 @@
 
 #include "backend/backend.h"
 #include "backend/window_module.h"
-#include "printable.h"
+#include "base/printable.h"
 
 #ifndef KIT_WINDOW_MODULE
 #define KIT_WINDOW_MODULE "pelkit-window.so"

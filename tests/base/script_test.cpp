@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "base/script.h"
 #include "core/clock.h"
-#include "script.h"
 
 namespace {
 
