@@ -14,10 +14,8 @@
 #include "base/png_write.h"
 #include "base/printable.h"
 #include "base/script.h"
-#include "base/status.h"
 #include "core/clock.h"
 #include "headless/headless.h"
-#include "src/ending.h"
 
 namespace kit {
 
@@ -75,7 +73,7 @@ class HeadlessBackend final : public Backend {
   void shutdown() override {
     if (index_ && std::fclose(index_) != 0 && !failed_) {
       failed_ = true;
-      output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+      host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
                     std::strerror(errno));
     }
     index_ = nullptr;
@@ -152,7 +150,7 @@ class HeadlessBackend final : public Backend {
         const char *file = script_.file(e);
         if (!write_png(file, page_of(host_.picture()), &error)) {
           failed_ = true;
-          output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
+          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
                         ": " + error);
           return false;
         }
@@ -177,25 +175,23 @@ class HeadlessBackend final : public Backend {
       std::string error;
       if (!write_png(frames_ + name, page_of(p), &error)) {
         failed_ = true;
-        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
         return;
       }
       if (index_ &&
           std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6) < 0) {
         failed_ = true;
-        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
                       std::strerror(errno));
       }
     }
   }
 
   [[noreturn]] void end(const std::string &why) {
-    const std::string what =
-        (source_.empty() ? "there is no input (KIT_INPUT is not set)"
-                         : "the input script has no more events") + (" and " + why);
-    std::fprintf(stderr, "kit: %s (tick %.3f); ending it with status %d\n", what.c_str(),
-                 clock::ticks_real(now_), kExitScriptEnded);
-    end_run(kExitScriptEnded, what);
+    host_.input_ended((source_.empty() ? "there is no input (KIT_INPUT is not set)"
+                                       : "the input script has no more events") +
+                      (" and " + why));
+    std::abort();  // not reached: the Host ends the run
   }
 
   static constexpr int kUnusedShotsNamed = 5;

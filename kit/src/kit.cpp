@@ -180,6 +180,7 @@ Kit::Kit(const Settings &settings, std::string *error)
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
+  finishing_ = true;
   if (backend_) {
     input_record_.finish(now(), ending.empty() ? "the program ended" : ending);
     recordings_.finish();
@@ -437,6 +438,13 @@ int Kit::wake_fd() const { return signals::wake_fd(); }
 bool Kit::interrupted() const { return signals::pending() != 0; }
 
 void Kit::display_lost(const std::string &why) {
+  // Lost while the run is being finished (the window closing at the end):
+  // the exit handlers are running, or the ending has begun, so exit() may
+  // not be called again; the run ends here, without another word.
+  if (finishing_ || g_exiting) {
+    std::fflush(nullptr);
+    std::_Exit(kExitDisplayLost);
+  }
   std::fprintf(stderr, "kit: the display was lost (%s); ending with status %d\n", why.c_str(),
                kExitDisplayLost);
   ending = "the display was lost: " + why;
@@ -448,6 +456,23 @@ void Kit::display_lost(const std::string &why) {
   }
   signals::end_with_status(kExitDisplayLost);
 }
+
+void Kit::window_closed() {
+  trace_event("the window was closed");
+  // The window is released before the exit handlers run, as at the end of
+  // any run; the trace's last line and the recordings follow there.
+  finishing_ = true;
+  if (backend_) backend_->shutdown();
+  std::exit(0);
+}
+
+void Kit::input_ended(const std::string &what) {
+  std::fprintf(stderr, "kit: %s (tick %.3f); ending it with status %d\n", what.c_str(),
+               clock::ticks_real(now()), kExitScriptEnded);
+  end_run(kExitScriptEnded, what);
+}
+
+void Kit::output_failed(const std::string &what) { kit::output_failed(what); }
 
 void Kit::trace_event(const std::string &text) {
   if (trace_.on()) trace_.event(now(), text);

@@ -136,6 +136,9 @@ class Kit final : public Host {
   int wake_fd() const override;
   bool interrupted() const override;
   [[noreturn]] void display_lost(const std::string &why) override;
+  [[noreturn]] void window_closed() override;
+  [[noreturn]] void input_ended(const std::string &what) override;
+  void output_failed(const std::string &what) override;
   void shutdown();
   // What ended the run, for the trace's last line ("ended by SIGTERM").
   std::string ending;
@@ -170,6 +173,7 @@ class Kit final : public Host {
   Recordings recordings_;
   Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
+  bool finishing_ = false;     // shutdown() has begun: the back-end is being released
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait
   unsigned polls_ = 0;         // how many of them
