@@ -41,6 +41,13 @@ namespace kit {
 // hundred milliseconds and its trace a few hundred megabytes.
 inline constexpr int64_t kMaxTick = clock::kTicksPerDay;  // 1573040
 
+// How a script is played, the same in the headless back-end and in the
+// kit's own clock of a recorded or played run (src/session.h): polls in a
+// row without a wait are a program that spins on fg_intkey, whose virtual
+// clock would never move, so after this many the clock is moved to the
+// next event, which the poll after delivers.
+inline constexpr int kSpinLimit = 100000;
+
 // One event, kept small: a script of many short lines must not cost many
 // times its own size.
 struct ScriptEvent {

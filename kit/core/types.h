@@ -1,6 +1,6 @@
 // The types every layer of the kit shares: time, colour, the kind of
-// display adapter and the BIOS's shift flags. Freestanding, like the rest of kit/core/: the DOS build
-// compiles it too.
+// display adapter and the BIOS's shift flags. Freestanding, like the rest
+// of kit/core/: the DOS build compiles it too.
 #ifndef KIT_CORE_TYPES_H
 #define KIT_CORE_TYPES_H
 

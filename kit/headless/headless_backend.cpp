@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "base/outputs.h"
 #include "base/png_write.h"
 #include "base/printable.h"
 #include "base/script.h"
 #include "core/clock.h"
-#include "headless/headless.h"
 
 namespace kit {
 
@@ -252,33 +252,37 @@ bool check_shot(const char *file, std::string *last_folder, std::string *why) {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
-                                               const std::string &source,
-                                               const std::string &frames_dir,
-                                               std::vector<outputs::Named> *files,
+// The headless back-end, on the input script's text (empty when the run has
+// no input at all); KIT_FRAMES's folder, when given, receives every frame
+// presented. The script's shots are checked with the run's other files, and
+// the frame index is opened only once every check of the run has passed.
+// The table of back-ends enters it (kit/CMakeLists.txt).
+std::unique_ptr<Backend> make_headless_backend(Host &host, const BackendSetup &setup,
                                                std::string *error) {
   Script parsed;
-  if (!parse_script(script, source, &parsed, error)) return nullptr;
+  if (!parse_script(setup.script, setup.source, &parsed, error)) return nullptr;
+  std::vector<outputs::Named> shots;
   std::string folder, why;
   for (const ScriptEvent &e : parsed.events) {
     if (e.kind != ScriptEvent::Kind::shot) continue;
-    const std::string label = printable(source) + ":" + std::to_string(e.line) + ": shot " +
-                              printable(parsed.file(e));
+    const std::string label = printable(setup.source) + ":" + std::to_string(e.line) +
+                              ": shot " + printable(parsed.file(e));
     if (!check_shot(parsed.file(e), &folder, &why)) {
       *error = label + ": " + why;
       return nullptr;
     }
-    files->push_back({label, parsed.file(e), true});
+    shots.push_back({label, parsed.file(e), true});
   }
-  if (!frames_dir.empty() && !check_folder(frames_dir, &why)) {
-    *error = "KIT_FRAMES=" + printable(frames_dir) + ": " + why;
+  if (!setup.frames.empty() && !check_folder(setup.frames, &why)) {
+    *error = "KIT_FRAMES=" + printable(setup.frames) + ": " + why;
     return nullptr;
   }
-  return std::make_unique<HeadlessBackend>(host, std::move(parsed), source, frames_dir);
-}
-
-bool start_headless_outputs(Backend &headless, std::string *error) {
-  return static_cast<HeadlessBackend &>(headless).open_index(error);
+  auto backend =
+      std::make_unique<HeadlessBackend>(host, std::move(parsed), setup.source, setup.frames);
+  HeadlessBackend &headless = *backend;
+  if (!setup.start_outputs(shots, [&](std::string *e) { return headless.open_index(e); }, error))
+    return nullptr;
+  return backend;
 }
 
 }  // namespace kit

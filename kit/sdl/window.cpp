@@ -59,7 +59,9 @@ constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
 class SdlBackend final : public Backend, sdl::WindowActions {
  public:
   explicit SdlBackend(Host &host)
-      : host_(host), origin_(Clock::now()), x11_(host, [this](const std::string &why) { lost(why); }) {}
+      : host_(host),
+        origin_(Clock::now()),
+        x11_(host, [this](const std::string &why) { lost(why); }) {}
   ~SdlBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *why) override {

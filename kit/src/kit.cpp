@@ -9,10 +9,10 @@
 #include "base/outputs.h"
 #include "base/png_write.h"
 #include "base/printable.h"
+#include "base/script.h"
 #include "base/status.h"
 #include "core/clock.h"
 #include "ending.h"
-#include "headless/headless.h"
 #include "signals.h"
 
 namespace kit {
@@ -104,40 +104,56 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!settings.input_record.empty())
     files.push_back(
         {"KIT_INPUT_RECORD=" + printable(settings.input_record), settings.input_record});
-  std::unique_ptr<Backend> backend;
-  const bool playing = !settings.headless && (!settings.input.empty() || !settings.input_text.empty());
-  if (playing) {
+  const BackendEntry &video = settings.video ? *settings.video : default_backend();
+  // The input script, read once: the back-end plays it, or the kit plays it
+  // in front of the back-end (session.h). No source at all: the run has no
+  // input.
+  std::string script = settings.input_text;
+  std::string source = script.empty() ? "" : "input script";
+  const bool playing = !video.plays_input && !(settings.input.empty() && script.empty());
+  BackendSetup setup;
+  bool started = false;
+  setup.start_outputs = [&](const std::vector<outputs::Named> &own,
+                            const BackendSetup::OpenOwn &open_own, std::string *why) {
+    started = true;
+    std::vector<outputs::Named> all = files;
+    all.insert(all.end(), own.begin(), own.end());
+    return start_outputs(settings, all, open_own, why);
+  };
+  try {
+    if (!settings.input.empty()) {
+      if (!read_script(settings.input, &script, error)) return;
+      source = settings.input;
+    }
     // A script played in a window: its shots are the headless back-end's,
     // and are skipped there.
-    try {
-      std::string script = settings.input_text, source = "input script";
-      if (!settings.input.empty()) {
-        if (!read_script(settings.input, &script, error)) return;
-        source = settings.input;
-      }
-      if (!parse_script(script, source, &played_, error)) return;
-    } catch (const std::bad_alloc &) {
-      *error = "not enough memory to read the input script";
-      return;
+    if (playing && !parse_script(script, source, &played_, error)) return;
+    if (video.plays_input) {
+      setup.script = script;
+      setup.source = source;
     }
+    if (video.writes_frames) setup.frames = settings.frames;
+    backend_ = video.make(*this, setup, error);
+  } catch (const std::bad_alloc &) {
+    *error = "not enough memory to read the input script";
+    backend_.reset();
+    return;
   }
-  if (settings.headless) {
-    try {
-      // No source at all: the run has no input.
-      std::string script = settings.input_text;
-      std::string source = script.empty() ? "" : "input script";
-      if (!settings.input.empty()) {
-        if (!read_script(settings.input, &script, error)) return;
-        source = settings.input;
-      }
-      backend = make_headless_backend(*this, script, source, settings.frames, &files, error);
-    } catch (const std::bad_alloc &) {
-      *error = "not enough memory to read the input script";
-      return;
-    }
-    if (!backend) return;
+  if (!backend_) return;
+  if (!started && !setup.start_outputs({}, nullptr, error)) {
+    backend_.reset();
+    return;
   }
-  if (!outputs::check_distinct(files, settings.headless ? settings.frames : "", error)) return;
+  input_only_in_graphics_ = video.input_only_in_graphics;
+  mouse.present = settings.mouse && backend_->has_mouse();
+  if (!video.plays_input && (playing || input_record_.on()))
+    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
+                                         source);
+}
+
+bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
+                        const BackendSetup::OpenOwn &open_own, std::string *error) {
+  if (!outputs::check_distinct(files, settings.frames, error)) return false;
   // The window's keys name their files as they go; never one of these.
   outputs::reserve(files);
   // The trace is written where it is, as a stream that can be read while
@@ -151,30 +167,18 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!writable("KIT_TRACE=", settings.trace, true) ||
       !writable("KIT_RECORD=", settings.record, false) ||
       !writable("KIT_INPUT_RECORD=", settings.input_record, false))
-    return;
+    return false;
 
   // Then the outputs: the recordings (under temporary names until they are
-  // whole), the frame index and last the trace.
-  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return;
+  // whole), the back-end's own (the frame index) and last the trace.
+  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return false;
   if (!settings.input_record.empty() &&
       !input_record_.start(settings.input_record, script_header(settings), error)) {
     recordings_.drop();
-    return;
+    return false;
   }
-  if (backend && !start_headless_outputs(*backend, error)) return;
-  if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
-  if (settings.headless) {
-    backend_ = std::move(backend);
-  } else {
-    const BackendEntry &video = settings.video ? *settings.video : backend_entries().front();
-    backend_ = video.make(*this);
-    input_only_in_graphics_ = video.input_only_in_graphics;
-  }
-  if (!backend_) return;
-  mouse.present = settings.mouse && backend_->has_mouse();
-  if (!settings.headless && (playing || input_record_.on()))
-    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
-                                         settings.input.empty() ? "input script" : settings.input);
+  if (open_own && !open_own(error)) return false;
+  return settings.trace.empty() || trace_.open(settings.trace, error);
 }
 
 Kit::~Kit() { shutdown(); }
@@ -208,15 +212,8 @@ void Kit::set_mode(int mode) {
 }
 
 std::string Kit::script_header(const Settings &settings) const {
-#ifdef __EMSCRIPTEN__
-  // The page's back-end answers to KIT_VIDEO=window, but it is no window.
-  const std::string where = settings.headless ? " on the headless back-end" : " on a web page";
-#else
-  const char *video = settings.headless ? "headless"
-                      : settings.video  ? settings.video->name
-                                        : backend_entries().front().name;
-  const std::string where = std::string(" on the ") + video + " back-end";
-#endif
+  const std::string where =
+      std::string(" on ") + (settings.video ? *settings.video : default_backend()).place;
   const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
                              : settings.adapter == AdapterKind::cga ? "cga"
                                                                     : "vga";

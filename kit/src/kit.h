@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adapter.h"
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "backend/page_copy.h"
 #include "base/script.h"
 #include "input_recorder.h"
@@ -157,6 +159,10 @@ class Kit final : public Host {
   // As a wait begins: a picture that differs from the last frame's is the
   // next frame (Host::frames).
   void count_frame();
+  // Checks the run's files (the back-end's among them) and opens its
+  // outputs, the back-end's own with them (BackendSetup::start_outputs).
+  bool start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
+                     const BackendSetup::OpenOwn &open_own, std::string *error);
   // The comment lines that open KIT_INPUT_RECORD's script.
   std::string script_header(const Settings &settings) const;
 

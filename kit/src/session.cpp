@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "base/printable.h"
+#include "base/script.h"
 #include "core/clock.h"
-#include "headless/headless.h"
 #include "kit.h"
 
 namespace kit {

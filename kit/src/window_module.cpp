@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "backend/window_module.h"
 #include "base/printable.h"
 
@@ -152,7 +153,10 @@ WindowModuleEntry load_window_module(std::string *why) {
 // loaded, or the build has none, a display that can show no graphics mode,
 // whose can_show_graphics says why. The table of back-ends enters it
 // (kit/CMakeLists.txt).
-std::unique_ptr<Backend> make_window_backend(Host &host) {
+std::unique_ptr<Backend> make_window_backend(Host &host, const BackendSetup &setup,
+                                             std::string *error) {
+  // The run's files first: a run they refuse loads nothing.
+  if (!setup.start_outputs({}, nullptr, error)) return nullptr;
 #ifdef KIT_NO_WINDOW_MODULE
   (void)host;
   return std::make_unique<NoWindow>("this build has no window back-end");
