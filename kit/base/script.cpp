@@ -200,6 +200,8 @@ std::string modifier_event(int bit, bool held) {
 
 bool parse_script(std::string_view text, const std::string &source, Script *script,
                   std::string *error) {
+  static const std::string kTickRule =
+      "a line starts with its tick, such as 12 or 12.5, below " + std::to_string(kMaxTick);
   Script out;
   out.events.reserve(count_event_lines(text));
   int number = 0;
@@ -236,8 +238,7 @@ bool parse_script(std::string_view text, const std::string &source, Script *scri
         return refuse("a control byte in the line");
     ScriptEvent e;
     e.line = number;
-    if (!parse_tick(words[0], &e.at))
-      return refuse("a line starts with its tick, such as 12 or 12.5, below 1573040");
+    if (!parse_tick(words[0], &e.at)) return refuse(kTickRule.c_str());
     const std::string_view verb = count > 1 ? words[1] : std::string_view();
     const std::string_view *rest = words + 2;
     const int args = too_many ? kMaxWords : std::max(count - 2, 0);
