@@ -5,7 +5,6 @@
 #ifndef KIT_BACKEND_BACKENDS_H
 #define KIT_BACKEND_BACKENDS_H
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +16,30 @@
 
 namespace kit {
 
+// What a back-end writes of its own, opened once every check of the run has
+// passed (the headless back-end's frame index).
+class OwnOutputs {
+ public:
+  virtual ~OwnOutputs() = default;
+  // False with *error when it cannot be opened.
+  virtual bool open(std::string *error) = 0;
+};
+
+// The run's file checks and outputs, as a back-end's factory meets them.
+class RunOutputs {
+ public:
+  virtual ~RunOutputs() = default;
+  // Given the files the back-end will write (its shots) and what it opens
+  // of its own (or nullptr), checks them with the run's other files and the
+  // frames folder's, before anything is opened, so that a refused run
+  // leaves every file as it was; then opens the run's outputs in their
+  // order (the recordings, the back-end's own, the trace). False with
+  // *error. A factory calls it once, before it opens or loads anything;
+  // the kit calls it, with nothing of the back-end's, for one that did not.
+  virtual bool start(const std::vector<outputs::Named> &own, OwnOutputs *own_outputs,
+                     std::string *error) = 0;
+};
+
 // What a back-end's factory is given to set up with, beside the Host.
 struct BackendSetup {
   // The input script's text and its name in messages, for a back-end that
@@ -27,20 +50,8 @@ struct BackendSetup {
   // KIT_FRAMES's folder, for a back-end that writes frames
   // (BackendEntry::writes_frames); empty otherwise.
   std::string frames;
-  // Opens what the back-end itself writes (its frame index); false with
-  // *error.
-  using OpenOwn = std::function<bool(std::string *error)>;
-  // The run's file checks and outputs, in one: given the files the
-  // back-end will write (its shots) and how to open its own (or nothing),
-  // it checks them with the run's other files and the frames folder's,
-  // before anything is opened, so that a refused run leaves every file as
-  // it was; then it opens the run's outputs in their order (the
-  // recordings, the back-end's own, the trace). False with *error. A
-  // factory calls it once, before it opens or loads anything; the kit
-  // calls it, with nothing of the back-end's, for one that did not.
-  std::function<bool(const std::vector<outputs::Named> &own, const OpenOwn &open_own,
-                     std::string *error)>
-      start_outputs;
+  // The run's file checks.
+  RunOutputs *outputs = nullptr;
 };
 
 struct BackendEntry {

@@ -34,7 +34,7 @@ IndexedImage page_of(const Picture &p) {
   return {p.pixels, p.width, p.height, p.palette, p.colours};
 }
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public Backend, public OwnOutputs {
  public:
   HeadlessBackend(Host &host, Script script, std::string source, std::string frames)
       : host_(host),
@@ -48,7 +48,7 @@ class HeadlessBackend final : public Backend {
 
   // The frame index, opened only once every check of the run has passed,
   // so that a refused run leaves an older index as it was.
-  bool open_index(std::string *error) {
+  bool open(std::string *error) override {
     started_ = true;
     if (frames_.empty()) return true;
     const std::string path = frames_ + "/" + kFrameIndex;
@@ -279,9 +279,7 @@ std::unique_ptr<Backend> make_headless_backend(Host &host, const BackendSetup &s
   }
   auto backend =
       std::make_unique<HeadlessBackend>(host, std::move(parsed), setup.source, setup.frames);
-  HeadlessBackend &headless = *backend;
-  if (!setup.start_outputs(shots, [&](std::string *e) { return headless.open_index(e); }, error))
-    return nullptr;
+  if (!setup.outputs->start(shots, backend.get(), error)) return nullptr;
   return backend;
 }
 

@@ -87,6 +87,25 @@ void end_run(int status, const std::string &why) {
   signals::end_with_status(status);
 }
 
+class Kit::Outputs final : public RunOutputs {
+ public:
+  Outputs(Kit &kit, const Settings &settings, const std::vector<outputs::Named> &files)
+      : kit_(kit), settings_(settings), files_(files) {}
+  bool start(const std::vector<outputs::Named> &own, OwnOutputs *own_outputs,
+             std::string *error) override {
+    started = true;
+    std::vector<outputs::Named> all = files_;
+    all.insert(all.end(), own.begin(), own.end());
+    return kit_.start_outputs(settings_, all, own_outputs, error);
+  }
+  bool started = false;
+
+ private:
+  Kit &kit_;
+  const Settings &settings_;
+  const std::vector<outputs::Named> &files_;
+};
+
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter),
       recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
@@ -111,15 +130,9 @@ Kit::Kit(const Settings &settings, std::string *error)
   std::string script = settings.input_text;
   std::string source = script.empty() ? "" : "input script";
   const bool playing = !video.plays_input && !(settings.input.empty() && script.empty());
+  Outputs run_outputs(*this, settings, files);
   BackendSetup setup;
-  bool started = false;
-  setup.start_outputs = [&](const std::vector<outputs::Named> &own,
-                            const BackendSetup::OpenOwn &open_own, std::string *why) {
-    started = true;
-    std::vector<outputs::Named> all = files;
-    all.insert(all.end(), own.begin(), own.end());
-    return start_outputs(settings, all, open_own, why);
-  };
+  setup.outputs = &run_outputs;
   try {
     if (!settings.input.empty()) {
       if (!read_script(settings.input, &script, error)) return;
@@ -140,7 +153,7 @@ Kit::Kit(const Settings &settings, std::string *error)
     return;
   }
   if (!backend_) return;
-  if (!started && !setup.start_outputs({}, nullptr, error)) {
+  if (!run_outputs.started && !run_outputs.start({}, nullptr, error)) {
     backend_.reset();
     return;
   }
@@ -152,7 +165,7 @@ Kit::Kit(const Settings &settings, std::string *error)
 }
 
 bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
-                        const BackendSetup::OpenOwn &open_own, std::string *error) {
+                        OwnOutputs *own_outputs, std::string *error) {
   if (!outputs::check_distinct(files, settings.frames, error)) return false;
   // The window's keys name their files as they go; never one of these.
   outputs::reserve(files);
@@ -177,7 +190,7 @@ bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Nam
     recordings_.drop();
     return false;
   }
-  if (open_own && !open_own(error)) return false;
+  if (own_outputs && !own_outputs->open(error)) return false;
   return settings.trace.empty() || trace_.open(settings.trace, error);
 }
 

@@ -159,10 +159,12 @@ class Kit final : public Host {
   // As a wait begins: a picture that differs from the last frame's is the
   // next frame (Host::frames).
   void count_frame();
+  // The run's file checks, as the back-end's factory is given them.
+  class Outputs;
   // Checks the run's files (the back-end's among them) and opens its
-  // outputs, the back-end's own with them (BackendSetup::start_outputs).
+  // outputs, the back-end's own with them (RunOutputs::start).
   bool start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
-                     const BackendSetup::OpenOwn &open_own, std::string *error);
+                     OwnOutputs *own_outputs, std::string *error);
   // The comment lines that open KIT_INPUT_RECORD's script.
   std::string script_header(const Settings &settings) const;
 
