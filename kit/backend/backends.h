@@ -16,28 +16,19 @@
 
 namespace kit {
 
-// What a back-end writes of its own, opened once every check of the run has
-// passed (the headless back-end's frame index).
-class OwnOutputs {
- public:
-  virtual ~OwnOutputs() = default;
-  // False with *error when it cannot be opened.
-  virtual bool open(std::string *error) = 0;
-};
-
-// The run's file checks and outputs, as a back-end's factory meets them.
+// The run's file checks, as a back-end's factory meets them.
 class RunOutputs {
  public:
   virtual ~RunOutputs() = default;
-  // Given the files the back-end will write (its shots) and what it opens
-  // of its own (or nullptr), checks them with the run's other files and the
-  // frames folder's, before anything is opened, so that a refused run
-  // leaves every file as it was; then opens the run's outputs in their
-  // order (the recordings, the back-end's own, the trace). False with
-  // *error. A factory calls it once, before it opens or loads anything;
-  // the kit calls it, with nothing of the back-end's, for one that did not.
-  virtual bool start(const std::vector<outputs::Named> &own, OwnOutputs *own_outputs,
-                     std::string *error) = 0;
+  // Given the files the back-end will write (its shots), checks them with
+  // the run's other files and the frames folder's before anything is
+  // opened, so that a refused run leaves every file as it was; then opens
+  // the run's recordings. False with *error. A factory calls it once,
+  // before it opens or loads anything, and opens its own files after it
+  // (the frame index); the kit opens the trace last, once the factory has
+  // returned, and calls this itself, with no files of the back-end's, for
+  // a factory that did not.
+  virtual bool start(const std::vector<outputs::Named> &own, std::string *error) = 0;
 };
 
 // What a back-end's factory is given to set up with, beside the Host.

@@ -34,7 +34,7 @@ IndexedImage page_of(const Picture &p) {
   return {p.pixels, p.width, p.height, p.palette, p.colours};
 }
 
-class HeadlessBackend final : public Backend, public OwnOutputs {
+class HeadlessBackend final : public Backend {
  public:
   HeadlessBackend(Host &host, Script script, std::string source, std::string frames)
       : host_(host),
@@ -48,7 +48,7 @@ class HeadlessBackend final : public Backend, public OwnOutputs {
 
   // The frame index, opened only once every check of the run has passed,
   // so that a refused run leaves an older index as it was.
-  bool open(std::string *error) override {
+  bool open_index(std::string *error) {
     started_ = true;
     if (frames_.empty()) return true;
     const std::string path = frames_ + "/" + kFrameIndex;
@@ -279,7 +279,7 @@ std::unique_ptr<Backend> make_headless_backend(Host &host, const BackendSetup &s
   }
   auto backend =
       std::make_unique<HeadlessBackend>(host, std::move(parsed), setup.source, setup.frames);
-  if (!setup.outputs->start(shots, backend.get(), error)) return nullptr;
+  if (!setup.outputs->start(shots, error) || !backend->open_index(error)) return nullptr;
   return backend;
 }
 

@@ -91,12 +91,11 @@ class Kit::Outputs final : public RunOutputs {
  public:
   Outputs(Kit &kit, const Settings &settings, const std::vector<outputs::Named> &files)
       : kit_(kit), settings_(settings), files_(files) {}
-  bool start(const std::vector<outputs::Named> &own, OwnOutputs *own_outputs,
-             std::string *error) override {
+  bool start(const std::vector<outputs::Named> &own, std::string *error) override {
     started = true;
     std::vector<outputs::Named> all = files_;
     all.insert(all.end(), own.begin(), own.end());
-    return kit_.start_outputs(settings_, all, own_outputs, error);
+    return kit_.start_outputs(settings_, all, error);
   }
   bool started = false;
 
@@ -152,8 +151,10 @@ Kit::Kit(const Settings &settings, std::string *error)
     backend_.reset();
     return;
   }
-  if (!backend_) return;
-  if (!run_outputs.started && !run_outputs.start({}, nullptr, error)) {
+  // Last of the outputs, the trace: the back-end's own (the frame index)
+  // came before it.
+  if (!backend_ || (!run_outputs.started && !run_outputs.start({}, error)) ||
+      (!settings.trace.empty() && !trace_.open(settings.trace, error))) {
     backend_.reset();
     return;
   }
@@ -165,7 +166,7 @@ Kit::Kit(const Settings &settings, std::string *error)
 }
 
 bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
-                        OwnOutputs *own_outputs, std::string *error) {
+                        std::string *error) {
   if (!outputs::check_distinct(files, settings.frames, error)) return false;
   // The window's keys name their files as they go; never one of these.
   outputs::reserve(files);
@@ -183,15 +184,14 @@ bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Nam
     return false;
 
   // Then the outputs: the recordings (under temporary names until they are
-  // whole), the back-end's own (the frame index) and last the trace.
+  // whole); the back-end's own and the trace follow.
   if (!settings.record.empty() && !recordings_.start(settings.record, error)) return false;
   if (!settings.input_record.empty() &&
       !input_record_.start(settings.input_record, script_header(settings), error)) {
     recordings_.drop();
     return false;
   }
-  if (own_outputs && !own_outputs->open(error)) return false;
-  return settings.trace.empty() || trace_.open(settings.trace, error);
+  return true;
 }
 
 Kit::~Kit() { shutdown(); }

@@ -161,10 +161,10 @@ class Kit final : public Host {
   void count_frame();
   // The run's file checks, as the back-end's factory is given them.
   class Outputs;
-  // Checks the run's files (the back-end's among them) and opens its
-  // outputs, the back-end's own with them (RunOutputs::start).
+  // Checks the run's files (the back-end's among them) and opens the
+  // recordings (RunOutputs::start).
   bool start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
-                     OwnOutputs *own_outputs, std::string *error);
+                     std::string *error);
   // The comment lines that open KIT_INPUT_RECORD's script.
   std::string script_header(const Settings &settings) const;
 

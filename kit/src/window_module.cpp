@@ -156,7 +156,7 @@ WindowModuleEntry load_window_module(std::string *why) {
 std::unique_ptr<Backend> make_window_backend(Host &host, const BackendSetup &setup,
                                              std::string *error) {
   // The run's files first: a run they refuse loads nothing.
-  if (!setup.outputs->start({}, nullptr, error)) return nullptr;
+  if (!setup.outputs->start({}, error)) return nullptr;
 #ifdef KIT_NO_WINDOW_MODULE
   (void)host;
   return std::make_unique<NoWindow>("this build has no window back-end");

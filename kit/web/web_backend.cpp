@@ -417,7 +417,7 @@ class WebBackend final : public Backend {
 // The page's back-end; the table of back-ends enters it (kit/CMakeLists.txt).
 std::unique_ptr<Backend> make_web_backend(Host &host, const BackendSetup &setup,
                                           std::string *error) {
-  if (!setup.outputs->start({}, nullptr, error)) return nullptr;
+  if (!setup.outputs->start({}, error)) return nullptr;
   return std::make_unique<WebBackend>(host);
 }
 
