@@ -74,7 +74,7 @@ class HeadlessBackend final : public Backend {
     if (index_ && std::fclose(index_) != 0 && !failed_) {
       failed_ = true;
       host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
-                    std::strerror(errno));
+                          std::strerror(errno));
     }
     index_ = nullptr;
     // The failure was the one message; and a run refused before it started
@@ -150,8 +150,8 @@ class HeadlessBackend final : public Backend {
         const char *file = script_.file(e);
         if (!write_png(file, page_of(host_.picture()), &error)) {
           failed_ = true;
-          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
-                        ": " + error);
+          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " +
+                              printable(file) + ": " + error);
           return false;
         }
         std::string line = "shot ";
@@ -175,14 +175,15 @@ class HeadlessBackend final : public Backend {
       std::string error;
       if (!write_png(frames_ + name, page_of(p), &error)) {
         failed_ = true;
-        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " +
+                            error);
         return;
       }
       if (index_ &&
           std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6) < 0) {
         failed_ = true;
         host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
-                      std::strerror(errno));
+                            std::strerror(errno));
       }
     }
   }
