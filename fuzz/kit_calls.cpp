@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ++g_inputs;
   Reader in(data, size);
   kit::Settings settings;
-  settings.headless = true;
+  settings.video = kit::find_backend("headless");
   const uint8_t setup = in.byte();
   settings.adapter = setup % 3 == 0 ? kit::AdapterKind::vga
                      : setup % 3 == 1 ? kit::AdapterKind::ega

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/script.h"
 #include "core/clock.h"
-#include "script.h"
 
 namespace {
 

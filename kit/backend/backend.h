@@ -22,16 +22,6 @@ enum class Scaling {
   exact,  // nearest-neighbour to the 4:3 size
   whole,  // whole blocks only, as near 4:3 as whole rows allow
 };
-// The BIOS's shift flags (its byte at 0040:0017) as far as the kit keeps
-// them: which modifier keys are held. The byte's higher bits (the locks and
-// Insert) are not kept.
-namespace shift {
-inline constexpr int kRightShift = 1;
-inline constexpr int kLeftShift = 2;
-inline constexpr int kCtrl = 4;
-inline constexpr int kAlt = 8;
-inline constexpr int kAll = 15;
-}  // namespace shift
 
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
@@ -94,10 +84,29 @@ class Host {
   // Whether that has happened; a wait then returns at once and the kit ends
   // the program.
   virtual bool interrupted() const = 0;
+
+  // The run's endings a back-end meets. A back-end never ends the process
+  // itself: it asks the kit, which ends it with the right status (the
+  // statuses are base/status.h's), says so, and completes the trace, the
+  // recordings and the recorded input, the back-end's shutdown included.
+  //
   // The connection to the display is gone: says so on stderr and ends the
   // program with the kit's status for it (4). The back-end must not touch
-  // the display again, its shutdown included.
+  // the display again, its shutdown included. Lost while the run is being
+  // finished already, it ends the process at once with that status.
   [[noreturn]] virtual void display_lost(const std::string &why) = 0;
+  // The user closed the window: the trace says so and the program ends as
+  // its own exit(0) would.
+  [[noreturn]] virtual void window_closed() = 0;
+  // The input has run out (`what`: "the input script has no more events and
+  // the program waits for input"): says so on stderr, with the tick, and
+  // ends the program with the kit's status for it (3).
+  [[noreturn]] virtual void input_ended(const std::string &what) = 0;
+  // A file the back-end writes failed (what: the setting or script line,
+  // the file, why): says so on stderr and ends the program with the kit's
+  // status for it (5). While the program is already ending it returns, and
+  // the kit ends the program with that status once the display is released.
+  virtual void output_failed(const std::string &what) = 0;
 };
 
 class Backend {

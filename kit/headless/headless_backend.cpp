@@ -10,13 +10,12 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "backend/backends.h"
+#include "base/outputs.h"
+#include "base/png_write.h"
+#include "base/printable.h"
+#include "base/script.h"
 #include "core/clock.h"
-#include "headless/headless.h"
-#include "headless/script.h"
-#include "src/outputs.h"
-#include "src/png_write.h"
-#include "src/printable.h"
-#include "src/status.h"
 
 namespace kit {
 
@@ -29,6 +28,11 @@ constexpr int64_t kIdleTicks = 1000;
 // Beside the frames: each one's file, the tick it was presented at and that
 // time in milliseconds, so that other tools can put the motion back together.
 constexpr const char *kFrameIndex = "index.txt";
+
+// The page of a picture, without the pointer, as shots and frames hold it.
+IndexedImage page_of(const Picture &p) {
+  return {p.pixels, p.width, p.height, p.palette, p.colours};
+}
 
 class HeadlessBackend final : public Backend {
  public:
@@ -69,8 +73,8 @@ class HeadlessBackend final : public Backend {
   void shutdown() override {
     if (index_ && std::fclose(index_) != 0 && !failed_) {
       failed_ = true;
-      output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
-                    std::strerror(errno));
+      host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+                          std::strerror(errno));
     }
     index_ = nullptr;
     // The failure was the one message; and a run refused before it started
@@ -144,10 +148,10 @@ class HeadlessBackend final : public Backend {
       case ScriptEvent::Kind::shot: {
         std::string error;
         const char *file = script_.file(e);
-        if (!write_png(file, host_.picture(), &error)) {
+        if (!write_png(file, page_of(host_.picture()), &error)) {
           failed_ = true;
-          output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
-                        ": " + error);
+          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " +
+                              printable(file) + ": " + error);
           return false;
         }
         std::string line = "shot ";
@@ -169,27 +173,26 @@ class HeadlessBackend final : public Backend {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", frames_presented_);
       std::string error;
-      if (!write_png(frames_ + name, p, &error)) {
+      if (!write_png(frames_ + name, page_of(p), &error)) {
         failed_ = true;
-        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " +
+                            error);
         return;
       }
       if (index_ &&
           std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6) < 0) {
         failed_ = true;
-        output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
-                      std::strerror(errno));
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
+                            std::strerror(errno));
       }
     }
   }
 
   [[noreturn]] void end(const std::string &why) {
-    const std::string what =
-        (source_.empty() ? "there is no input (KIT_INPUT is not set)"
-                         : "the input script has no more events") + (" and " + why);
-    std::fprintf(stderr, "kit: %s (tick %.3f); ending it with status %d\n", what.c_str(),
-                 clock::ticks_real(now_), kExitScriptEnded);
-    end_run(kExitScriptEnded, what);
+    host_.input_ended((source_.empty() ? "there is no input (KIT_INPUT is not set)"
+                                       : "the input script has no more events") +
+                      (" and " + why));
+    std::abort();  // not reached: the Host ends the run
   }
 
   static constexpr int kUnusedShotsNamed = 5;
@@ -250,33 +253,35 @@ bool check_shot(const char *file, std::string *last_folder, std::string *why) {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(Host &host, const std::string &script,
-                                               const std::string &source,
-                                               const std::string &frames_dir,
-                                               std::vector<outputs::Named> *files,
+// The headless back-end, on the input script's text (empty when the run has
+// no input at all); KIT_FRAMES's folder, when given, receives every frame
+// presented. The script's shots are checked with the run's other files, and
+// the frame index is opened only once every check of the run has passed.
+// The table of back-ends enters it (kit/CMakeLists.txt).
+std::unique_ptr<Backend> make_headless_backend(Host &host, const BackendSetup &setup,
                                                std::string *error) {
   Script parsed;
-  if (!parse_script(script, source, &parsed, error)) return nullptr;
+  if (!parse_script(setup.script, setup.source, &parsed, error)) return nullptr;
+  std::vector<outputs::Named> shots;
   std::string folder, why;
   for (const ScriptEvent &e : parsed.events) {
     if (e.kind != ScriptEvent::Kind::shot) continue;
-    const std::string label = printable(source) + ":" + std::to_string(e.line) + ": shot " +
-                              printable(parsed.file(e));
+    const std::string label = printable(setup.source) + ":" + std::to_string(e.line) +
+                              ": shot " + printable(parsed.file(e));
     if (!check_shot(parsed.file(e), &folder, &why)) {
       *error = label + ": " + why;
       return nullptr;
     }
-    files->push_back({label, parsed.file(e), true});
+    shots.push_back({label, parsed.file(e), true});
   }
-  if (!frames_dir.empty() && !check_folder(frames_dir, &why)) {
-    *error = "KIT_FRAMES=" + printable(frames_dir) + ": " + why;
+  if (!setup.frames.empty() && !check_folder(setup.frames, &why)) {
+    *error = "KIT_FRAMES=" + printable(setup.frames) + ": " + why;
     return nullptr;
   }
-  return std::make_unique<HeadlessBackend>(host, std::move(parsed), source, frames_dir);
-}
-
-bool start_headless_outputs(Backend &headless, std::string *error) {
-  return static_cast<HeadlessBackend &>(headless).open_index(error);
+  auto backend =
+      std::make_unique<HeadlessBackend>(host, std::move(parsed), setup.source, setup.frames);
+  if (!setup.outputs->start(shots, error) || !backend->open_index(error)) return nullptr;
+  return backend;
 }
 
 }  // namespace kit

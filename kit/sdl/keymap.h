@@ -19,7 +19,7 @@ namespace kit {
 // The table's modifier bits for SDL's KMOD_ bits.
 unsigned key_modifiers(uint16_t sdl_modifiers);
 
-// The BIOS shift flags (backend.h's shift:: bits) for SDL's KMOD_ bits.
+// The BIOS shift flags (core/types.h's shift:: bits) for SDL's KMOD_ bits.
 int shift_flags(uint16_t sdl_modifiers);
 
 // The keystroke that pressing this key with these modifiers (SDL's KMOD_ bits)

@@ -31,7 +31,6 @@
 #include "sdl/presenters.h"
 #include "sdl/video.h"
 #include "sdl/x11_link.h"
-#include "src/status.h"
 
 namespace kit {
 namespace {
@@ -60,7 +59,9 @@ constexpr Nanos kUnwatchedPoll = 50 * kMillisecond;
 class SdlBackend final : public Backend, sdl::WindowActions {
  public:
   explicit SdlBackend(Host &host)
-      : host_(host), origin_(Clock::now()), x11_([this](const std::string &why) { lost(why); }) {}
+      : host_(host),
+        origin_(Clock::now()),
+        x11_(host, [this](const std::string &why) { lost(why); }) {}
   ~SdlBackend() override { shutdown(); }
 
   bool can_show_graphics(std::string *why) override {
@@ -149,19 +150,16 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     present_if_due();
   }
 
-  // Xlib's I/O error: the connection to the X server broke. Xlib's own
-  // handler would print its text and exit(1), and the exit handlers would
-  // then close the window over the dead connection, where Xlib waits for
-  // ever. This one says so once and ends with the kit's status; nothing
-  // touches the display again.
+  // The connection to the display broke (Xlib's I/O error, or a
+  // compositor gone). Xlib's own handler would print its text and exit(1),
+  // and the exit handlers would then close the window over the dead
+  // connection, where Xlib waits for ever. Nothing touches the display
+  // again, and the kit ends the run with its status for it, once, even when
+  // it broke while the window was being closed at the end.
   [[noreturn]] void lost(const std::string &why) {
     lost_ = true;
-    if (finished_) {  // it broke while the window was being closed at the end
-      std::fflush(nullptr);
-      _exit(kExitDisplayLost);
-    }
     host_.display_lost(why);
-    std::abort();  // not reached: display_lost ends the process
+    std::abort();  // not reached: the Host ends the run
   }
 
   void pointer_moved_by_program(int x, int y) override {
@@ -433,9 +431,8 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
         lost("the display closed the connection");
     }
-    host_.trace_event("the window was closed");
-    shutdown();
-    std::exit(0);
+    host_.window_closed();
+    std::abort();  // not reached: the Host ends the run
   }
 
   Host &host_;

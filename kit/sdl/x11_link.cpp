@@ -13,13 +13,16 @@
 
 #include "backend/backend.h"
 #include "sdl/x11_image.h"
-#include "src/status.h"
 
 namespace kit::sdl {
 namespace {
 
 // The link whose connection Xlib's handlers report on: the window's one.
 X11Link *g_link = nullptr;
+// The kit, which outlives every window, and the display the link was made
+// for: what a broken connection is told to, and named by.
+Host *g_host = nullptr;
+std::string g_display_name;
 
 void *loaded_library(const char *name) {
   return dlopen(name, RTLD_NOW | RTLD_NOLOAD);
@@ -33,7 +36,10 @@ void *display_symbol(const char *library, const char *name) {
   return dlsym(RTLD_DEFAULT, name);
 }
 
-X11Link::X11Link(Lost lost) : lost_(std::move(lost)) { g_link = this; }
+X11Link::X11Link(Host &host, Lost lost) : lost_(std::move(lost)) {
+  g_link = this;
+  g_host = &host;
+}
 
 X11Link::~X11Link() {
   if (g_link == this) g_link = nullptr;
@@ -44,7 +50,7 @@ X11Link::~X11Link() {
 void X11Link::catch_broken_connection() {
   const char *name = std::getenv("DISPLAY");
   if (!name || !*name) return;
-  display_name_ = name;
+  g_display_name = name;
   static void *const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   using Handler = int (*)(Display *);
   using SetHandler = Handler (*)(Handler);
@@ -52,11 +58,14 @@ void X11Link::catch_broken_connection() {
   if (set) reinterpret_cast<SetHandler>(set)(&X11Link::on_io_error);
 }
 
-// Xlib's own handler would print its text and exit(1); the window's says so
-// once and ends with the kit's status.
+// Xlib's own handler would print its text and exit(1), and Xlib ends the
+// process when a handler returns; this one has the kit end the run, with
+// its status and one message, and neither returns.
 int X11Link::on_io_error(Display *) {
-  if (g_link) g_link->lost_("the connection to the X server " + g_link->display_name_ + " broke");
-  _exit(kExitDisplayLost);
+  const std::string why = "the connection to the X server " + g_display_name + " broke";
+  if (g_link) g_link->lost_(why);
+  g_host->display_lost(why);
+  std::abort();  // not reached: the Host ends the run
 }
 
 // --- the window ---------------------------------------------------------------------

@@ -26,10 +26,11 @@ void *display_symbol(const char *library, const char *name);
 class X11Link {
  public:
   // Told that the connection to the X server broke (why, for a message);
-  // it does not return.
+  // it does not return. Should it, or should the connection break once the
+  // window is gone, the host is told (Host::display_lost).
   using Lost = std::function<void(const std::string &why)>;
 
-  explicit X11Link(Lost lost);
+  X11Link(Host &host, Lost lost);
   ~X11Link();
   X11Link(const X11Link &) = delete;
   X11Link &operator=(const X11Link &) = delete;
@@ -75,7 +76,6 @@ class X11Link {
   void watch_pointer_floods();
 
   Lost lost_;
-  std::string display_name_;      // for the message when it goes
   Display *x_display_ = nullptr;  // SDL's connection and our window
   ::Window x_window_ = 0;
   struct {  // the Xlib functions the kit calls itself, from SDL's Xlib

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/draw.h"
-#include "core/shapes.h"
 #include "core/modes.h"
 #include "core/palette.h"
+#include "core/shapes.h"
 #include "core/types.h"
 
 namespace kit {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "loaded_library.h"
-#include "printable.h"
+#include "base/loaded_library.h"
+#include "base/printable.h"
 
 #ifndef KIT_GIF_SONAME
 #define KIT_GIF_SONAME "libgif.so.7"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "outputs.h"
+#include "base/outputs.h"
 #include "screen_image.h"
 
 namespace kit::record {

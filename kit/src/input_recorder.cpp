@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "headless/script.h"
-#include "printable.h"
-#include "status.h"
+#include "base/printable.h"
+#include "base/script.h"
+#include "ending.h"
 
 namespace kit {
 
@@ -60,15 +60,10 @@ void InputRecord::buttons(Nanos t, int x, int y, int buttons) {
 void InputRecord::write_held() {
   if (!held_) return;
   held_ = false;
-  line(held_t_, "mouse " + std::to_string(held_x_) + " " + std::to_string(held_y_) + " " +
-                    std::to_string(held_buttons_));
+  line(held_t_, mouse_event(held_x_, held_y_, held_buttons_));
 }
 
-void InputRecord::modifier(Nanos t, int bit, bool held) {
-  // The names the script's hold and release lines take for the bits.
-  const char *name = bit == 1 ? "RShift" : bit == 2 ? "Shift" : bit == 4 ? "Ctrl" : "Alt";
-  line(t, std::string(held ? "hold " : "release ") + name);
-}
+void InputRecord::modifier(Nanos t, int bit, bool held) { line(t, modifier_event(bit, held)); }
 
 void InputRecord::finish(Nanos t, const std::string &ending) {
   if (!on()) return;

@@ -1,5 +1,5 @@
 // KIT_INPUT_RECORD: the run's input written as an input script
-// (headless/script.h), each event at the kit's tick at which the program
+// (base/script.h), each event at the kit's tick at which the program
 // took it in (session.h says how those are chosen in a window), so that
 // KIT_VIDEO=headless KIT_INPUT=FILE replays the run. The file takes its name
 // only once whole (outputs::WholeFile), when the run ends, however it ends.
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/outputs.h"
 #include "core/types.h"
-#include "outputs.h"
 
 namespace kit {
 

@@ -6,12 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "base/outputs.h"
+#include "base/png_write.h"
+#include "base/printable.h"
+#include "base/script.h"
+#include "base/status.h"
 #include "core/clock.h"
-#include "headless/headless.h"
-#include "outputs.h"
-#include "printable.h"
+#include "ending.h"
 #include "signals.h"
-#include "status.h"
 
 namespace kit {
 
@@ -85,6 +87,24 @@ void end_run(int status, const std::string &why) {
   signals::end_with_status(status);
 }
 
+class Kit::Outputs final : public RunOutputs {
+ public:
+  Outputs(Kit &kit, const Settings &settings, const std::vector<outputs::Named> &files)
+      : kit_(kit), settings_(settings), files_(files) {}
+  bool start(const std::vector<outputs::Named> &own, std::string *error) override {
+    started = true;
+    std::vector<outputs::Named> all = files_;
+    all.insert(all.end(), own.begin(), own.end());
+    return kit_.start_outputs(settings_, all, error);
+  }
+  bool started = false;
+
+ private:
+  Kit &kit_;
+  const Settings &settings_;
+  const std::vector<outputs::Named> &files_;
+};
+
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter),
       recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
@@ -102,40 +122,52 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!settings.input_record.empty())
     files.push_back(
         {"KIT_INPUT_RECORD=" + printable(settings.input_record), settings.input_record});
-  std::unique_ptr<Backend> backend;
-  const bool playing = !settings.headless && (!settings.input.empty() || !settings.input_text.empty());
-  if (playing) {
+  const BackendEntry &video = settings.video ? *settings.video : default_backend();
+  // The input script, read once: the back-end plays it, or the kit plays it
+  // in front of the back-end (session.h). No source at all: the run has no
+  // input.
+  std::string script = settings.input_text;
+  std::string source = script.empty() ? "" : "input script";
+  const bool playing = !video.plays_input && !(settings.input.empty() && script.empty());
+  Outputs run_outputs(*this, settings, files);
+  BackendSetup setup;
+  setup.outputs = &run_outputs;
+  try {
+    if (!settings.input.empty()) {
+      if (!read_script(settings.input, &script, error)) return;
+      source = settings.input;
+    }
     // A script played in a window: its shots are the headless back-end's,
     // and are skipped there.
-    try {
-      std::string script = settings.input_text, source = "input script";
-      if (!settings.input.empty()) {
-        if (!read_script(settings.input, &script, error)) return;
-        source = settings.input;
-      }
-      if (!parse_script(script, source, &played_, error)) return;
-    } catch (const std::bad_alloc &) {
-      *error = "not enough memory to read the input script";
-      return;
+    if (playing && !parse_script(script, source, &played_, error)) return;
+    if (video.plays_input) {
+      setup.script = script;
+      setup.source = source;
     }
+    if (video.writes_frames) setup.frames = settings.frames;
+    backend_ = video.make(*this, setup, error);
+  } catch (const std::bad_alloc &) {
+    *error = "not enough memory to read the input script";
+    backend_.reset();
+    return;
   }
-  if (settings.headless) {
-    try {
-      // No source at all: the run has no input.
-      std::string script = settings.input_text;
-      std::string source = script.empty() ? "" : "input script";
-      if (!settings.input.empty()) {
-        if (!read_script(settings.input, &script, error)) return;
-        source = settings.input;
-      }
-      backend = make_headless_backend(*this, script, source, settings.frames, &files, error);
-    } catch (const std::bad_alloc &) {
-      *error = "not enough memory to read the input script";
-      return;
-    }
-    if (!backend) return;
+  // Last of the outputs, the trace: the back-end's own (the frame index)
+  // came before it.
+  if (!backend_ || (!run_outputs.started && !run_outputs.start({}, error)) ||
+      (!settings.trace.empty() && !trace_.open(settings.trace, error))) {
+    backend_.reset();
+    return;
   }
-  if (!outputs::check_distinct(files, settings.headless ? settings.frames : "", error)) return;
+  input_only_in_graphics_ = video.input_only_in_graphics;
+  mouse.present = settings.mouse && backend_->has_mouse();
+  if (!video.plays_input && (playing || input_record_.on()))
+    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
+                                         source);
+}
+
+bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
+                        std::string *error) {
+  if (!outputs::check_distinct(files, settings.frames, error)) return false;
   // The window's keys name their files as they go; never one of these.
   outputs::reserve(files);
   // The trace is written where it is, as a stream that can be read while
@@ -149,35 +181,23 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!writable("KIT_TRACE=", settings.trace, true) ||
       !writable("KIT_RECORD=", settings.record, false) ||
       !writable("KIT_INPUT_RECORD=", settings.input_record, false))
-    return;
+    return false;
 
   // Then the outputs: the recordings (under temporary names until they are
-  // whole), the frame index and last the trace.
-  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return;
+  // whole); the back-end's own and the trace follow.
+  if (!settings.record.empty() && !recordings_.start(settings.record, error)) return false;
   if (!settings.input_record.empty() &&
       !input_record_.start(settings.input_record, script_header(settings), error)) {
     recordings_.drop();
-    return;
+    return false;
   }
-  if (backend && !start_headless_outputs(*backend, error)) return;
-  if (!settings.trace.empty() && !trace_.open(settings.trace, error)) return;
-  if (settings.headless) {
-    backend_ = std::move(backend);
-  } else {
-    const BackendEntry &video = settings.video ? *settings.video : backend_entries().front();
-    backend_ = video.make(*this);
-    input_only_in_graphics_ = video.input_only_in_graphics;
-  }
-  if (!backend_) return;
-  mouse.present = settings.mouse && backend_->has_mouse();
-  if (!settings.headless && (playing || input_record_.on()))
-    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
-                                         settings.input.empty() ? "input script" : settings.input);
+  return true;
 }
 
 Kit::~Kit() { shutdown(); }
 
 void Kit::shutdown() {
+  finishing_ = true;
   if (backend_) {
     input_record_.finish(now(), ending.empty() ? "the program ended" : ending);
     recordings_.finish();
@@ -205,15 +225,8 @@ void Kit::set_mode(int mode) {
 }
 
 std::string Kit::script_header(const Settings &settings) const {
-#ifdef __EMSCRIPTEN__
-  // The page's back-end answers to KIT_VIDEO=window, but it is no window.
-  const std::string where = settings.headless ? " on the headless back-end" : " on a web page";
-#else
-  const char *video = settings.headless ? "headless"
-                      : settings.video  ? settings.video->name
-                                        : backend_entries().front().name;
-  const std::string where = std::string(" on the ") + video + " back-end";
-#endif
+  const std::string where =
+      std::string(" on ") + (settings.video ? *settings.video : default_backend()).place;
   const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
                              : settings.adapter == AdapterKind::cga ? "cga"
                                                                     : "vga";
@@ -435,6 +448,13 @@ int Kit::wake_fd() const { return signals::wake_fd(); }
 bool Kit::interrupted() const { return signals::pending() != 0; }
 
 void Kit::display_lost(const std::string &why) {
+  // Lost while the run is being finished (the window closing at the end):
+  // the exit handlers are running, or the ending has begun, so exit() may
+  // not be called again; the run ends here, without another word.
+  if (finishing_ || g_exiting) {
+    std::fflush(nullptr);
+    std::_Exit(kExitDisplayLost);
+  }
   std::fprintf(stderr, "kit: the display was lost (%s); ending with status %d\n", why.c_str(),
                kExitDisplayLost);
   ending = "the display was lost: " + why;
@@ -447,6 +467,23 @@ void Kit::display_lost(const std::string &why) {
   signals::end_with_status(kExitDisplayLost);
 }
 
+void Kit::window_closed() {
+  trace_event("the window was closed");
+  // The window is released before the exit handlers run, as at the end of
+  // any run; the trace's last line and the recordings follow there.
+  finishing_ = true;
+  if (backend_) backend_->shutdown();
+  std::exit(0);
+}
+
+void Kit::input_ended(const std::string &what) {
+  std::fprintf(stderr, "kit: %s (tick %.3f); ending it with status %d\n", what.c_str(),
+               clock::ticks_real(now()), kExitScriptEnded);
+  end_run(kExitScriptEnded, what);
+}
+
+void Kit::output_failed(const std::string &what) { kit::output_failed(what); }
+
 void Kit::trace_event(const std::string &text) {
   if (trace_.on()) trace_.event(now(), text);
 }
@@ -458,6 +495,7 @@ Kit &instance() {
     // registered before install()'s so that it runs after it.
     signals::install();
     signals::on_ending_outside(finish_run);
+    watch_png_writes(signals::writing);
     const signals::InKit starting;
     Settings settings;
     std::string error;

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adapter.h"
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "backend/page_copy.h"
-#include "headless/script.h"
+#include "base/script.h"
 #include "input_recorder.h"
 #include "keyboard.h"
 #include "screen_recordings.h"
@@ -71,7 +73,7 @@ class Kit final : public Host {
   Adapter adapter;
   KeyBuffer keys;
   MouseState mouse;
-  // The BIOS shift flags (keyboard.h's shift bits) as the back-end last told them.
+  // The BIOS shift flags (core/types.h's shift:: bits) as the back-end last told them.
   int shift = 0;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;
@@ -136,6 +138,9 @@ class Kit final : public Host {
   int wake_fd() const override;
   bool interrupted() const override;
   [[noreturn]] void display_lost(const std::string &why) override;
+  [[noreturn]] void window_closed() override;
+  [[noreturn]] void input_ended(const std::string &what) override;
+  void output_failed(const std::string &what) override;
   void shutdown();
   // What ended the run, for the trace's last line ("ended by SIGTERM").
   std::string ending;
@@ -154,6 +159,12 @@ class Kit final : public Host {
   // As a wait begins: a picture that differs from the last frame's is the
   // next frame (Host::frames).
   void count_frame();
+  // The run's file checks, as the back-end's factory is given them.
+  class Outputs;
+  // Checks the run's files (the back-end's among them) and opens the
+  // recordings (RunOutputs::start).
+  bool start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
+                     std::string *error);
   // The comment lines that open KIT_INPUT_RECORD's script.
   std::string script_header(const Settings &settings) const;
 
@@ -170,6 +181,7 @@ class Kit final : public Host {
   Recordings recordings_;
   Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
+  bool finishing_ = false;     // shutdown() has begun: the back-end is being released
   std::string no_window_;      // why no window can be opened, once that is known
   Nanos polling_since_ = -1;   // the first of the input polls since the last wait
   unsigned polls_ = 0;         // how many of them

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "outputs.h"
-#include "printable.h"
+#include "base/outputs.h"
+#include "base/printable.h"
+#include "ending.h"
 #include "screenshot.h"
-#include "status.h"
 
 namespace kit {
 

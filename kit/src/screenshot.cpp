@@ -1,6 +1,6 @@
 #include "screenshot.h"
 
-#include "png_write.h"
+#include "base/png_write.h"
 
 namespace kit::record {
 
@@ -12,7 +12,7 @@ bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
   }
   Screen screen(shape, scaling);
   screen.update(pic);
-  Picture shot;
+  IndexedImage shot;
   shot.pixels = screen.pixels().data();
   shot.width = screen.width();
   shot.height = screen.height();

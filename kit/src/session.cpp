@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/printable.h"
+#include "base/script.h"
 #include "core/clock.h"
-#include "headless/headless.h"
 #include "kit.h"
-#include "printable.h"
 
 namespace kit {
 

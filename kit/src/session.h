@@ -42,8 +42,8 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "base/script.h"
 #include "core/types.h"
-#include "headless/script.h"
 
 namespace kit {
 

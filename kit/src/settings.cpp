@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "backend/scale.h"
-#include "printable.h"
+#include "base/printable.h"
 
 namespace kit {
 
@@ -26,11 +26,10 @@ const char *env(const char *name) {
 bool read_settings(Settings *out, std::string *error) {
   Settings s;
   const std::string video = env("KIT_VIDEO");
-  if (video == "headless") {
-    s.headless = true;
-  } else if (!video.empty() && !(s.video = find_backend(video))) {
-    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use headless";
-    for (const BackendEntry &entry : backend_entries()) *error += std::string(" or ") + entry.name;
+  if (!video.empty() && !(s.video = find_backend(video))) {
+    *error = "KIT_VIDEO=" + printable(video) + " is not a back-end: use ";
+    for (const BackendEntry &entry : backend_entries())
+      *error += std::string(&entry == backend_entries().data() ? "" : " or ") + entry.name;
     return false;
   }
   const std::string adapter = env("KIT_ADAPTER");
@@ -73,8 +72,13 @@ bool read_settings(Settings *out, std::string *error) {
     }
     s.scaling = *scaling;
   }
-  if (!s.headless && !s.frames.empty()) {
-    *error = "KIT_FRAMES needs KIT_VIDEO=headless";
+  if (!s.frames.empty() && !(s.video ? *s.video : default_backend()).writes_frames) {
+    *error = "KIT_FRAMES needs KIT_VIDEO=";
+    for (const BackendEntry &entry : backend_entries())
+      if (entry.writes_frames) {
+        *error += entry.name;
+        break;
+      }
     return false;
   }
   *out = s;

@@ -14,9 +14,8 @@ namespace kit {
 
 // The settings a run takes from KIT_ variables.
 struct Settings {
-  bool headless = false;                  // KIT_VIDEO=headless
-  // Otherwise the screen back-end KIT_VIDEO names; nullptr, the build's
-  // default (the first of backend_entries()).
+  // The back-end KIT_VIDEO names; nullptr, the build's default
+  // (default_backend()).
   const BackendEntry *video = nullptr;
   AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
   bool mouse = true;                      // KIT_MOUSE=none turns it off

@@ -10,7 +10,7 @@ namespace kit::testing {
 
 void start_headless(const Setup &setup) {
   Settings s;
-  s.headless = true;
+  s.video = find_backend("headless");
   s.adapter = setup.adapter == "cga"   ? AdapterKind::cga
               : setup.adapter == "ega" ? AdapterKind::ega
                                        : AdapterKind::vga;

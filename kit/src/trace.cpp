@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/printable.h"
 #include "core/clock.h"
+#include "ending.h"
 #include "kit.h"
-#include "printable.h"
 #include "signals.h"
-#include "status.h"
 
 namespace kit {
 

@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "backend/window_module.h"
-#include "printable.h"
+#include "base/printable.h"
 
 #ifndef KIT_WINDOW_MODULE
 #define KIT_WINDOW_MODULE "pelkit-window.so"
@@ -152,7 +153,10 @@ WindowModuleEntry load_window_module(std::string *why) {
 // loaded, or the build has none, a display that can show no graphics mode,
 // whose can_show_graphics says why. The table of back-ends enters it
 // (kit/CMakeLists.txt).
-std::unique_ptr<Backend> make_window_backend(Host &host) {
+std::unique_ptr<Backend> make_window_backend(Host &host, const BackendSetup &setup,
+                                             std::string *error) {
+  // The run's files first: a run they refuse loads nothing.
+  if (!setup.outputs->start({}, error)) return nullptr;
 #ifdef KIT_NO_WINDOW_MODULE
   (void)host;
   return std::make_unique<NoWindow>("this build has no window back-end");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/backends.h"
 #include "backend/frame.h"
 #include "backend/key_repeat.h"
 #include "backend/keytable.h"
@@ -413,6 +414,11 @@ class WebBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_web_backend(Host &host) { return std::make_unique<WebBackend>(host); }
+// The page's back-end; the table of back-ends enters it (kit/CMakeLists.txt).
+std::unique_ptr<Backend> make_web_backend(Host &host, const BackendSetup &setup,
+                                          std::string *error) {
+  if (!setup.outputs->start({}, error)) return nullptr;
+  return std::make_unique<WebBackend>(host);
+}
 
 }  // namespace kit

@@ -4,16 +4,17 @@
   kit/include/  the face: fg.h
   kit/core/     freestanding rules for every build: includes only core/ and
                 the headers a freestanding compiler brings
-  kit/src/      the model over core: core/, backend/, itself, and of the
-                headless back-end its factory and the input script's format
-  kit/backend/  what the model and the screen back-ends agree on, and what
-                the back-ends share: core/ and itself, nothing of the model
-                or of any one back-end
-  kit/headless/, kit/sdl/, kit/web/
-                the back-ends, over backend/ and core/; siblings that never
-                include each other; of the model only the services every
-                back-end may use (the exit statuses, the files a run writes
-                whole, the PNG writer, the escaping of outside text)
+  kit/base/     what the model and the back-ends both use (files written
+                whole, PNG writing, loaded libraries, escaping, the exit
+                statuses, the input script's format): core/ and itself
+  kit/backend/  what the model and the back-ends agree on, and what the
+                back-ends share: core/, base/ and itself, nothing of the
+                model or of any one back-end
+  kit/src/      the model over core: core/, base/, backend/ and itself,
+                nothing of any one back-end
+  the back-ends (the FOLDER of each kit_backend() entry of kit/CMakeLists.txt)
+                over backend/, base/ and core/; siblings that never include
+                each other, nor the model
   kit/dos/      the hardware alone: core/, the face and its own files
   toolkit/, ticker/, hotspots/, examples/
                 the programs: the face, the toolkit's header and their own
@@ -30,19 +31,29 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SOURCES = (".h", ".cpp", ".c", ".S", ".in")
-BACKENDS = ("headless", "sdl", "web")
-# What of the model a back-end may use.
-MODEL_SERVICES = {"src/status.h", "src/outputs.h", "src/png_write.h", "src/printable.h"}
+# An entry of the table of back-ends, and the folder it names.
+BACKEND_ENTRY = re.compile(r'^\s*kit_backend\(([^)]*)\)', re.M)
+FOLDER = re.compile(r'\bFOLDER\s+"?([^\s")]+)')
 PROGRAMS = ("toolkit", "ticker", "hotspots", "examples")
-# What the model takes of the headless back-end: its factory, and the input
-# script's format, which the kit also plays and records in the window.
-HEADLESS_FOR_MODEL = {"headless/headless.h", "headless/script.h"}
 # What kit/core/ may take of the C library: the headers a freestanding
 # compiler brings, no heap, no I/O.
 FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "stdarg.h"}
 
 
-def allowed(layer, target, own_files):
+def backend_folders(root):
+    """The back-ends' folders under kit/, from the table's entries in every
+    branch of kit/CMakeLists.txt."""
+    with open(os.path.join(root, "kit", "CMakeLists.txt"), encoding="utf-8") as f:
+        text = f.read()
+    folders = []
+    for entry in BACKEND_ENTRY.findall(text):
+        m = FOLDER.search(entry)
+        if m and m.group(1) not in folders:
+            folders.append(m.group(1))
+    return tuple(folders)
+
+
+def allowed(layer, target, own_files, backends):
     """Whether a file of `layer` may include the quoted `target`."""
     top = target.split("/")[0] if "/" in target else None
     if target == "fg.h":  # the face, for what implements it and what calls it
@@ -51,21 +62,31 @@ def allowed(layer, target, own_files):
         return target in own_files or (layer in PROGRAMS and target == "toolkit.h")
     if layer == "core":
         return top == "core"
+    if layer == "base":
+        return top in ("core", "base")
     if layer == "backend":
-        return top in ("core", "backend")
-    if layer in BACKENDS:
-        return top in ("core", "backend", layer) or target in MODEL_SERVICES
+        return top in ("core", "base", "backend")
+    if layer in backends:
+        return top in ("core", "base", "backend", layer)
     if layer == "dos":
         return top in ("core", "dos")
     if layer == "src":
-        return top in ("core", "backend", "src") or target in HEADLESS_FOR_MODEL
+        return top in ("core", "base", "backend", "src")
     return False
 
 
 def main():
     root = sys.argv[1]
     faults = []
-    folders = [os.path.join("kit", d) for d in ("core", "src", "backend", "dos", *BACKENDS)]
+    backends = backend_folders(root)
+    if not backends:
+        faults.append("kit/CMakeLists.txt: no kit_backend() entry names its FOLDER")
+    for b in backends:
+        if b in ("core", "base", "backend", "src", "dos", "include") or \
+                not os.path.isdir(os.path.join(root, "kit", b)):
+            faults.append(f"kit/CMakeLists.txt: a back-end's FOLDER {b} is no back-end's folder")
+    folders = [os.path.join("kit", d)
+               for d in ("core", "base", "src", "backend", "dos", *backends)]
     folders += list(PROGRAMS)
     for folder in folders:
         layer = folder.split("/")[-1] if folder.startswith("kit/") else folder.split("/")[0]
@@ -85,7 +106,7 @@ def main():
                         if target.startswith("SDL") and layer != "sdl":
                             faults.append(f"{rel}: <{target}>: SDL is named only under kit/sdl/")
                         continue
-                    if not allowed(layer, target, own):
+                    if not allowed(layer, target, own, backends):
                         faults.append(f'{rel}: "{target}" is out of reach of kit/{layer}/'
                                       if folder.startswith("kit/") else
                                       f'{rel}: "{target}": a program reaches the kit through fg.h alone')

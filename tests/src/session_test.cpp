@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/script.h"
 #include "core/clock.h"
-#include "headless/headless.h"
 #include "kit.h"
 #include "session.h"
 #include "testing.h"

@@ -109,7 +109,7 @@ class WindowModule(unittest.TestCase):
 
 class FileLibraries(unittest.TestCase):
     """libpng and giflib are loaded only by a run that writes a file of
-    theirs (kit/src/loaded_library.h)."""
+    theirs (kit/base/loaded_library.h)."""
 
     def test_each_is_mapped_only_when_a_file_of_its_kind_is_written(self):
         with tempfile.TemporaryDirectory() as work:

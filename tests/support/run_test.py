@@ -13,7 +13,7 @@ import tempfile
 
 # Those that write traces, frames, shots and recordings through temp_dir()
 # (run.cpp) or the kit's test hooks, or fork children that do.
-WRITERS = ["hotspots_regions_test", "src_outputs_test", "src_trace_test", "src_signals_test",
+WRITERS = ["hotspots_regions_test", "base_outputs_test", "src_trace_test", "src_signals_test",
            "headless_headless_backend_test", "toolkit_screen_test"]
 
 

@@ -10,7 +10,6 @@
 
 #include "loaded_library.h"
 #include "outputs.h"
-#include "signals.h"
 
 #ifndef KIT_PNG_SONAME
 #define KIT_PNG_SONAME "libpng16.so.16"
@@ -33,6 +32,11 @@ bool look_up_png(void *library, PngCalls *calls) { return KIT_PNG_CALLS(KIT_LIBR
 
 LoadedLibrary<PngCalls> g_libpng(KIT_PNG_SONAME, look_up_png);
 const PngCalls *g_png = nullptr;  // the loaded calls, for libpng's error callback
+void (*g_writing)(const char *path) = nullptr;  // watch_png_writes()
+
+void writing(const char *path) {
+  if (g_writing) g_writing(path);
+}
 
 // What libpng reported, kept for the caller's message instead of printed.
 struct Failure {
@@ -51,7 +55,9 @@ void on_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool write_png(const std::string &path, const Picture &picture, std::string *error) {
+void watch_png_writes(void (*writing)(const char *path)) { g_writing = writing; }
+
+bool write_png(const std::string &path, const IndexedImage &picture, std::string *error) {
   if (!picture.pixels || picture.colours < 1 || picture.colours > 256) {
     *error = "no graphics mode is in force";
     return false;
@@ -71,12 +77,12 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     *error = why;
     return false;
   }
-  // An ending that cannot wait for the file (see signals::writing) removes
+  // An ending that cannot wait for the file (watch_png_writes) removes
   // the part written so far.
-  if (!out.temp_path().empty()) signals::writing(out.temp_path().c_str());
+  if (!out.temp_path().empty()) writing(out.temp_path().c_str());
   FILE *file = out.stream();
   auto fail = [&](const std::string &reason) {
-    signals::writing(nullptr);
+    writing(nullptr);
     out.discard();
     *error = reason;
     return false;
@@ -111,7 +117,7 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
   lib->png_write_end(png, nullptr);
   lib->png_destroy_write_struct(&png, &info);
   const bool committed = out.commit(&why);
-  signals::writing(nullptr);
+  writing(nullptr);
   if (!committed) {
     *error = why;
     return false;

@@ -2,8 +2,8 @@
 // made safe to print: every byte outside printable ASCII becomes \xNN, so no
 // control sequence reaches a terminal or splits a trace line, and a message
 // quotes at most a readable length of it.
-#ifndef KIT_PRINTABLE_H
-#define KIT_PRINTABLE_H
+#ifndef KIT_BASE_PRINTABLE_H
+#define KIT_BASE_PRINTABLE_H
 
 #include <cstddef>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // the process can. The kit is built against their headers, so the calls
 // keep the libraries' own types; the build names each library by the
 // SONAME it linked against (kit/CMakeLists.txt).
-#ifndef KIT_LOADED_LIBRARY_H
-#define KIT_LOADED_LIBRARY_H
+#ifndef KIT_BASE_LOADED_LIBRARY_H
+#define KIT_BASE_LOADED_LIBRARY_H
 
 #include <dlfcn.h>
 

@@ -4,8 +4,8 @@
 // Two names are one file when they lead to the same inode (after symbolic
 // links, through any spelling or a hard link), or, for a file that does not
 // exist yet, when they end in the same name in the same folder.
-#ifndef KIT_OUTPUTS_H
-#define KIT_OUTPUTS_H
+#ifndef KIT_BASE_OUTPUTS_H
+#define KIT_BASE_OUTPUTS_H
 
 #include <cstdio>
 #include <string>

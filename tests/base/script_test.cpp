@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "base/script.h"
 #include "core/clock.h"
-#include "script.h"
 
 namespace {
 
@@ -218,6 +218,34 @@ TEST(ScriptWriting, KeystrokesAreNamedWhereANameGivesThem) {
     ASSERT_TRUE(kit::parse_script("1 " + words + "\n", "s", &script, &error)) << error;
     EXPECT_EQ(script.events[0].key, c.key) << words;
     EXPECT_EQ(script.events[0].aux, c.aux) << words;
+  }
+}
+
+TEST(ScriptWriting, ModifiersAndMouseLinesReadBackAsWritten) {
+  const struct {
+    std::string words;
+    Kind kind;
+    int bits;  // the modifier's shift bit, or the mouse's buttons
+    int x, y;
+  } cases[] = {
+      {kit::modifier_event(kit::shift::kLeftShift, true), Kind::hold, kit::shift::kLeftShift},
+      {kit::modifier_event(kit::shift::kRightShift, false), Kind::release,
+       kit::shift::kRightShift},
+      {kit::modifier_event(kit::shift::kCtrl, true), Kind::hold, kit::shift::kCtrl},
+      {kit::modifier_event(kit::shift::kAlt, false), Kind::release, kit::shift::kAlt},
+      {kit::mouse_event(-3, 32767, 5), Kind::mouse, 5, -3, 32767},
+  };
+  EXPECT_EQ(cases[0].words, "hold Shift");
+  EXPECT_EQ(cases[1].words, "release RShift");
+  for (const auto &c : cases) {
+    kit::Script script;
+    std::string error;
+    ASSERT_TRUE(kit::parse_script("1 " + c.words + "\n", "s", &script, &error)) << error;
+    const kit::ScriptEvent &e = script.events[0];
+    EXPECT_EQ(e.kind, c.kind) << c.words;
+    EXPECT_EQ(e.buttons, c.bits) << c.words;
+    EXPECT_EQ(e.x, c.x) << c.words;
+    EXPECT_EQ(e.y, c.y) << c.words;
   }
 }
 

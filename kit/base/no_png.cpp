@@ -3,9 +3,11 @@
 
 namespace kit {
 
-bool write_png(const std::string &, const Picture &, std::string *error) {
+bool write_png(const std::string &, const IndexedImage &, std::string *error) {
   *error = "this build writes no PNG files";
   return false;
 }
+
+void watch_png_writes(void (*)(const char *)) {}
 
 }  // namespace kit

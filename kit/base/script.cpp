@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "core/clock.h"
-#include "src/printable.h"
+#include "core/types.h"
+#include "printable.h"
 
 namespace kit {
 
@@ -30,6 +31,19 @@ constexpr Named kNamedKeys[] = {
     {"f10", 0, 68},   {"f11", 0, 133},  {"f12", 0, 134},
 };
 
+// The modifier keys' names in hold and release lines, as written (a
+// script may give them in any case), and their bits of the shift flags.
+struct Modifier {
+  const char *name;
+  int bit;
+};
+constexpr Modifier kModifiers[] = {
+    {"Shift", shift::kLeftShift},
+    {"RShift", shift::kRightShift},
+    {"Ctrl", shift::kCtrl},
+    {"Alt", shift::kAlt},
+};
+
 constexpr int kMaxWords = 5;  // a tick, a verb and at most three arguments
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -42,13 +56,12 @@ int hex_value(char c) {
   return -1;
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool same_letters(std::string_view a, const char *b) {
   if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
 
@@ -122,11 +135,8 @@ size_t count_event_lines(std::string_view text) {
 }  // namespace
 
 int shift_from_name(std::string_view name) {
-  // The bits of the BIOS's shift flags (fg_getshift).
-  if (same_letters(name, "shift")) return 2;
-  if (same_letters(name, "rshift")) return 1;
-  if (same_letters(name, "ctrl")) return 4;
-  if (same_letters(name, "alt")) return 8;
+  for (const Modifier &m : kModifiers)
+    if (same_letters(name, m.name)) return m.bit;
   return 0;
 }
 
@@ -177,8 +187,21 @@ std::string key_event(uint8_t key, uint8_t aux) {
   return "raw " + std::to_string(key) + " " + std::to_string(aux);
 }
 
+std::string mouse_event(int x, int y, int buttons) {
+  return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons);
+}
+
+std::string modifier_event(int bit, bool held) {
+  const char *name = "";
+  for (const Modifier &m : kModifiers)
+    if (m.bit == bit) name = m.name;
+  return std::string(held ? "hold " : "release ") + name;
+}
+
 bool parse_script(std::string_view text, const std::string &source, Script *script,
                   std::string *error) {
+  static const std::string kTickRule =
+      "a line starts with its tick, such as 12 or 12.5, below " + std::to_string(kMaxTick);
   Script out;
   out.events.reserve(count_event_lines(text));
   int number = 0;
@@ -215,8 +238,7 @@ bool parse_script(std::string_view text, const std::string &source, Script *scri
         return refuse("a control byte in the line");
     ScriptEvent e;
     e.line = number;
-    if (!parse_tick(words[0], &e.at))
-      return refuse("a line starts with its tick, such as 12 or 12.5, below 1573040");
+    if (!parse_tick(words[0], &e.at)) return refuse(kTickRule.c_str());
     const std::string_view verb = count > 1 ? words[1] : std::string_view();
     const std::string_view *rest = words + 2;
     const int args = too_many ? kMaxWords : std::max(count - 2, 0);

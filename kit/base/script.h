@@ -1,5 +1,6 @@
-// The headless back-end's input script: one event a line, at a virtual clock
-// tick (fractions allowed).
+// The input script, which the headless back-end plays, the kit plays in a
+// window and on the page, and KIT_INPUT_RECORD writes (src/input_recorder.h):
+// one event a line, at a virtual clock tick (fractions allowed).
 //
 //   TICK key NAME          a keystroke: one printable character, or Esc, Enter,
 //                          Backspace, Tab, Space, Up, Down, Left, Right, PgUp,
@@ -20,8 +21,8 @@
 // or without a fraction, and below kMaxTick. Numbers are decimal (a leading 0
 // changes nothing) or 0x hexadecimal. A NUL byte anywhere, or another control
 // byte in an event's line, refuses the script.
-#ifndef KIT_HEADLESS_SCRIPT_H
-#define KIT_HEADLESS_SCRIPT_H
+#ifndef KIT_BASE_SCRIPT_H
+#define KIT_BASE_SCRIPT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -29,15 +30,23 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/types.h"
 
 namespace kit {
 
-// The BIOS tick count rolls over at midnight after 0x1800B0 ticks, one day;
-// the kit does not model that roll-over, so a script's events stay within
-// the first day. It also bounds a run: a virtual day costs at most a few
+// The BIOS tick count rolls over at midnight after a day's ticks; the kit
+// does not model that roll-over, so a script's events stay within the
+// first day. It also bounds a run: a virtual day costs at most a few
 // hundred milliseconds and its trace a few hundred megabytes.
-inline constexpr int64_t kMaxTick = 0x1800B0;  // 1573040
+inline constexpr int64_t kMaxTick = clock::kTicksPerDay;  // 1573040
+
+// How a script is played, the same in the headless back-end and in the
+// kit's own clock of a recorded or played run (src/session.h): polls in a
+// row without a wait are a program that spins on fg_intkey, whose virtual
+// clock would never move, so after this many the clock is moved to the
+// next event, which the poll after delivers.
+inline constexpr int kSpinLimit = 100000;
 
 // One event, kept small: a script of many short lines must not cost many
 // times its own size.
@@ -73,11 +82,14 @@ int shift_from_name(std::string_view name);
 bool key_from_name(std::string_view name, uint8_t *key, uint8_t *aux);
 
 // Writing a script: the shortest tick, whole or with a fraction, that reads
-// back as exactly time t (t >= 0, before kMaxTick); and a keystroke's event,
+// back as exactly time t (t >= 0, before kMaxTick); a keystroke's event,
 // "key NAME" where a name gives exactly that keystroke, otherwise
-// "raw KEY AUX".
+// "raw KEY AUX"; a mouse event, "mouse X Y BUTTONS"; and a modifier's
+// (one shift:: bit) "hold NAME" or "release NAME".
 std::string format_tick(Nanos t);
 std::string key_event(uint8_t key, uint8_t aux);
+std::string mouse_event(int x, int y, int buttons);
+std::string modifier_event(int bit, bool held);
 
 }  // namespace kit
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "outputs.h"
+#include "base/outputs.h"
 #include "run.h"
 
 namespace {
