@@ -102,6 +102,9 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!settings.input_record.empty())
     files.push_back(
         {"KIT_INPUT_RECORD=" + printable(settings.input_record), settings.input_record});
+  if (!settings.sound_record.empty())
+    files.push_back(
+        {"KIT_SOUND_RECORD=" + printable(settings.sound_record), settings.sound_record});
   std::unique_ptr<Backend> backend;
   const bool playing = !settings.headless && (!settings.input.empty() || !settings.input_text.empty());
   if (playing) {
@@ -148,7 +151,8 @@ Kit::Kit(const Settings &settings, std::string *error)
   };
   if (!writable("KIT_TRACE=", settings.trace, true) ||
       !writable("KIT_RECORD=", settings.record, false) ||
-      !writable("KIT_INPUT_RECORD=", settings.input_record, false))
+      !writable("KIT_INPUT_RECORD=", settings.input_record, false) ||
+      !writable("KIT_SOUND_RECORD=", settings.sound_record, false))
     return;
 
   // Then the outputs: the recordings (under temporary names until they are
@@ -157,6 +161,11 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!settings.input_record.empty() &&
       !input_record_.start(settings.input_record, script_header(settings), error)) {
     recordings_.drop();
+    return;
+  }
+  if (!settings.sound_record.empty() && !speaker.record.start(settings.sound_record, error)) {
+    recordings_.drop();
+    input_record_.drop();
     return;
   }
   if (backend && !start_headless_outputs(*backend, error)) return;
@@ -181,10 +190,12 @@ void Kit::shutdown() {
   if (backend_) {
     input_record_.finish(now(), ending.empty() ? "the program ended" : ending);
     recordings_.finish();
+    speaker.record.finish(now());
     backend_->shutdown();
   } else {
     recordings_.drop();  // refused before it ran: no word, and no file
     input_record_.drop();
+    speaker.record.drop();
   }
   trace_.close();
 }

@@ -1,0 +1,49 @@
+// The PC speaker as the programmable interval timer's channel 2 drives it:
+// the timer's 1193182 Hz input divided by a 16-bit count, loaded into the
+// channel in its square-wave mode, gives a square wave of 1193182 / count Hz
+// on the speaker. A program asks for a frequency; the kit loads the count
+// nearest to it, so what sounds is the divided frequency, in every build.
+#ifndef KIT_CORE_SPEAKER_H
+#define KIT_CORE_SPEAKER_H
+
+#include <stdint.h>
+
+#include "core/clock.h"
+
+namespace kit::speaker {
+
+// The counts the kit loads. A count of 1 is not allowed in the square-wave
+// mode, and the largest a 16-bit count register takes is 65535 (0 there
+// stands for 65536, which the kit leaves out): so the frequencies the kit
+// sounds are those whose nearest count is 2 to 65535, 19 Hz to 795454 Hz.
+inline constexpr uint32_t kMinDivisor = 2;
+inline constexpr uint32_t kMaxDivisor = 65535;
+inline constexpr int32_t kLowestHz = 19;
+inline constexpr int32_t kHighestHz = 795454;
+
+// The count nearest to 1193182 / hz, or 0 where that is not a count the kit
+// loads (hz below 19 or above 795454, 0 and negative ones included): such a
+// tone is a rest, and the speaker stays quiet for it.
+constexpr uint16_t divisor_for(int32_t hz) {
+  if (hz < kLowestHz || hz > kHighestHz) return 0;
+  const uint32_t f = uint32_t(hz);
+  const uint32_t d = (uint32_t(clock::kPitHz) + f / 2) / f;
+  return d >= kMinDivisor && d <= kMaxDivisor ? uint16_t(d) : 0;
+}
+
+// The square-wave mode's output for a count d: high for the first
+// (d + 1) / 2 input clocks of each period, low for the rest.
+constexpr bool high_at(uint32_t clocks_since_start, uint32_t d) {
+  return clocks_since_start % d < (d + 1) / 2;
+}
+
+// The beep: count 1024, 1165 Hz, for 3 ticks from a tick's start. A tick
+// is 65536 input clocks, 64 whole periods of that count, so the beep starts
+// and ends on a period's edge with the speaker back at rest: no click.
+inline constexpr uint16_t kBeepDivisor = 1024;
+inline constexpr int kBeepTicks = 3;
+static_assert(clock::kPitPerTick % kBeepDivisor == 0, "the beep's periods fill its ticks");
+
+}  // namespace kit::speaker
+
+#endif
