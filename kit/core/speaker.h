@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "core/clock.h"
+#include "core/types.h"
 
 namespace kit::speaker {
 
@@ -37,12 +38,45 @@ constexpr bool high_at(uint32_t clocks_since_start, uint32_t d) {
   return clocks_since_start % d < (d + 1) / 2;
 }
 
-// The beep: count 1024, 1165 Hz, for 3 ticks from a tick's start. A tick
-// is 65536 input clocks, 64 whole periods of that count, so the beep starts
-// and ends on a period's edge with the speaker back at rest: no click.
+// The beep: count 1024, 1165 Hz, for 192 whole periods, 196608 input
+// clocks, as long as 3 ticks. It ends as its last period does, at the end
+// of a low half, where the speaker rests: taking the wave away then moves
+// nothing, and there is no click.
 inline constexpr uint16_t kBeepDivisor = 1024;
 inline constexpr int kBeepTicks = 3;
-static_assert(clock::kPitPerTick % kBeepDivisor == 0, "the beep's periods fill its ticks");
+inline constexpr int64_t kBeepClocks = kBeepTicks * clock::kPitPerTick;
+static_assert(kBeepClocks % kBeepDivisor == 0, "the beep is whole periods");
+
+#ifdef __SIZEOF_INT128__
+
+// The timer's input clocks counted at time t (t >= 0). At a tick's start
+// (clock::start_of_tick) it reads the tick's 65536 clocks exactly: a
+// nanosecond is less than a clock.
+inline int64_t clocks_at(Nanos t) {
+  return static_cast<int64_t>(static_cast<__int128>(t) * clock::kPitHz / clock::kNsPerSecond);
+}
+
+// The first nanosecond at which clocks_at reads `clocks`.
+inline Nanos time_of_clocks(int64_t clocks) {
+  const __int128 num = static_cast<__int128>(clocks) * clock::kNsPerSecond;
+  return static_cast<Nanos>((num + clock::kPitHz - 1) / clock::kPitHz);
+}
+
+// The sample, at `rate` samples a second, at which input clock `clocks`
+// falls: so tick n starts at sample n * 65536 * rate / 1193182, rounded
+// down, in integer arithmetic.
+inline int64_t sample_of_clocks(int64_t clocks, int64_t rate) {
+  return static_cast<int64_t>(static_cast<__int128>(clocks) * rate / clock::kPitHz);
+}
+
+// A tone's sample `i` after it started: the timer's output i * 1193182 /
+// rate input clocks (rounded down) after the count was loaded.
+inline bool sample_high(int64_t i, int64_t rate, uint32_t d) {
+  const int64_t clocks = static_cast<int64_t>(static_cast<__int128>(i) * clock::kPitHz / rate);
+  return high_at(static_cast<uint32_t>(clocks % d), d);
+}
+
+#endif
 
 }  // namespace kit::speaker
 

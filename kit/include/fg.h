@@ -131,7 +131,7 @@ PELKIT_API void fg_stall(unsigned units);  // waits that many delay units; 0 mea
 PELKIT_API void fg_tone(int frequency);             // starts a tone, which sounds until stopped
 PELKIT_API void fg_quiet(void);                     // stops the speaker
 PELKIT_API void fg_sound(int frequency, int ticks);  // a tone for ticks, as fg_waitfor waits
-PELKIT_API void fg_beep(void);  // 1165 Hz for 3 whole ticks from a tick's start: no click
+PELKIT_API void fg_beep(void);  // 1165 Hz for 192 whole periods, 3 ticks long: no click
 
 // --- mouse -----------------------------------------------------------------------
 PELKIT_API int fg_mouseini(void);          // buttons (2 or 3), or -1 without a mouse

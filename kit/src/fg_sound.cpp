@@ -49,16 +49,10 @@ void fg_beep(void) {
   if (kit::ended("fg_beep")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_beep");
-  // The beep fills whole ticks from a tick's start: at once when the call
-  // comes on one, else from the next.
-  const kit::Nanos now = k.now();
-  int64_t first = clk::tick_at(now);
-  if (clk::start_of_tick(first) != now) {
-    ++first;
-    k.wait_until(clk::start_of_tick(first), false);
-  }
-  const kit::Nanos start = clk::start_of_tick(first);
-  const kit::Nanos end = clk::start_of_tick(first + spk::kBeepTicks);
+  // Whole periods from now, as long as 3 ticks: from a tick's start it ends
+  // on a tick's start.
+  const kit::Nanos start = k.now();
+  const kit::Nanos end = spk::time_of_clocks(spk::clocks_at(start) + spk::kBeepClocks);
   k.speaker.set(k, spk::kBeepDivisor, start);
   k.wait_until(end, false);
   k.speaker.set(k, 0, end);

@@ -45,12 +45,7 @@ void header(unsigned char *h, int64_t samples) {
 }  // namespace
 
 int64_t SoundRecord::sample_at(Nanos t) {
-  // Tick n starts at the first nanosecond at or after n * 65536 input
-  // clocks, and that nanosecond still reads n * 65536 clocks here (a
-  // nanosecond is less than one clock), so a tick's first sample comes from
-  // its clock count alone.
-  const __int128 clocks = static_cast<__int128>(t) * clock::kPitHz / clock::kNsPerSecond;
-  return static_cast<int64_t>(clocks * kRate / clock::kPitHz);
+  return speaker::sample_of_clocks(speaker::clocks_at(t), kRate);
 }
 
 bool SoundRecord::start(const std::string &path, std::string *error) {
@@ -91,13 +86,8 @@ void SoundRecord::render_to(int64_t end) {
     const int n = static_cast<int>(std::min<int64_t>(end - written_, per_buffer));
     for (int i = 0; i < n; ++i) {
       int16_t v = 0;
-      if (divisor_) {
-        // Input clocks since the tone started, at this sample.
-        const int64_t since = written_ + i - tone_start_;
-        const int64_t clocks = since * clock::kPitHz / kRate;
-        const uint32_t in_period = static_cast<uint32_t>(clocks % divisor_);
-        v = speaker::high_at(in_period, divisor_) ? kHigh : kLow;
-      }
+      if (divisor_)
+        v = speaker::sample_high(written_ + i - tone_start_, kRate, divisor_) ? kHigh : kLow;
       put16(buffer + 2 * i, static_cast<uint16_t>(v));
     }
     if (std::fwrite(buffer, 2, static_cast<size_t>(n), file_.stream()) != static_cast<size_t>(n)) {
