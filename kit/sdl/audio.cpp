@@ -108,6 +108,7 @@ void Speaker::fill(int16_t *out, int n) {
   for (int i = 0; i < n; ++i, ++generated_) {
     while (count_ > 0 && queue_[head_].sample <= generated_) {
       divisor_ = queue_[head_].divisor;
+      if (divisor_ == 0) drain_to_ = generated_ + kBufferSamples;
       tone_start_ = generated_;
       head_ = (head_ + 1) % kQueue;
       --count_;
@@ -121,13 +122,16 @@ void Speaker::fill(int16_t *out, int n) {
 
 void Speaker::close() {
   if (!device_) return;
-  // A tone whose stop is queued (the last note of a tune) plays out: it
-  // is at most a lead and a buffer away.
-  for (int i = 0; i < 20; ++i) {
+  // A tone whose stop is queued (the last note of a tune) plays out, with
+  // the buffer that holds its end: that is at most a lead and two buffers
+  // away, some 50 ms.
+  for (int i = 0; i < 40; ++i) {
     SDL_LockAudioDevice(device_);
-    const bool ending = count_ > 0 && queue_[(head_ + count_ - 1) % kQueue].divisor == 0;
+    const Change *last = count_ > 0 ? &queue_[(head_ + count_ - 1) % kQueue] : nullptr;
+    if (last && last->divisor == 0) drain_to_ = last->sample + kBufferSamples;
+    const bool draining = generated_ < drain_to_;
     SDL_UnlockAudioDevice(device_);
-    if (!ending) break;
+    if (!draining) break;
     SDL_Delay(5);
   }
   SDL_CloseAudioDevice(device_);

@@ -57,6 +57,7 @@ class Speaker {
   uint16_t divisor_ = 0;   // the count sounding at the callback's place
   int64_t tone_start_ = 0;
   uint16_t last_set_ = 0;  // the count the kit last asked for
+  int64_t drain_to_ = 0;   // the sample a closing device plays on to: a stop's buffer
 };
 
 }  // namespace kit::sdl

@@ -146,6 +146,10 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/no/a.gif", "No such file"]),
             ("a recording onto a folder", b"81 key a\n", {"KIT_RECORD": "{dir}/folder"},
              ["KIT_RECORD={dir}/folder", "Is a directory"]),
+            ("a sound recording onto a folder", b"81 key a\n", {"KIT_SOUND_RECORD": "{dir}/folder"},
+             ["KIT_SOUND_RECORD={dir}/folder", "Is a directory"]),
+            ("a sound recording in a missing folder", b"81 key a\n",
+             {"KIT_SOUND_RECORD": "{dir}/no/a.wav"}, ["KIT_SOUND_RECORD={dir}/no/a.wav", "No such file"]),
         ]
         # The sanitizers' shadow memory needs more address space than any cap.
         with open(os.path.join(BIN, "pelkit-ticker"), "rb") as f:
@@ -254,6 +258,18 @@ class Kit(unittest.TestCase):
              {"KIT_FRAMES": "{dir}/frames", "KIT_INPUT_RECORD": "{dir}/frames/index.txt"},
              "KIT_INPUT_RECORD={dir}/frames/index.txt is the same file as index.txt in "
              "KIT_FRAMES={dir}/frames"),
+            # The sound recording, the same.
+            ("the sound recorded over the script being read", key,
+             {"KIT_SOUND_RECORD": "{dir}/alias/in"},
+             "KIT_SOUND_RECORD={dir}/alias/in is the same file as KIT_INPUT={dir}/in; the run "
+             "would write over the input script"),
+            ("the sound recorded over the recorded input", key,
+             {"KIT_INPUT_RECORD": "{dir}/x", "KIT_SOUND_RECORD": "{dir}/sub/../x"},
+             "KIT_SOUND_RECORD={dir}/sub/../x is the same file as KIT_INPUT_RECORD={dir}/x"),
+            ("the sound recorded over a frame", key,
+             {"KIT_FRAMES": "{dir}/frames", "KIT_SOUND_RECORD": "{dir}/frames/frame-00001.png"},
+             "KIT_SOUND_RECORD={dir}/frames/frame-00001.png is the same file as frame-00001.png "
+             "in KIT_FRAMES={dir}/frames"),
             ("the input recorded over the script played in the window", key,
              {"KIT_VIDEO": "window", "KIT_INPUT_RECORD": "{dir}/hard"},
              "KIT_INPUT_RECORD={dir}/hard is the same file as KIT_INPUT={dir}/in"),
