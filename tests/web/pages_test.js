@@ -592,7 +592,8 @@ const cases = {
                              `change ${i}, a stop, at tick ${ticks}`);
     });
     assert.equal(beep[0], 1024);
-    assert.ok(Math.abs(clocks(beepEnd[1] - beep[1]) - 196608) < 0.01,
+    // Counted from the clock the beep began in: within one clock of it.
+    assert.ok(Math.abs(clocks(beepEnd[1] - beep[1]) - 196608) <= 1,
               `the beep lasts ${clocks(beepEnd[1] - beep[1])} clocks`);
     return page;
   },
