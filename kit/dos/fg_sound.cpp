@@ -77,6 +77,7 @@ void fg_sound(int frequency, int ticks) {
 // the output away moves nothing: no click. Where bit 5 does not show the
 // output (before the AT) the wait for it gives up after a while.
 void fg_beep(void) {
+  kit_dos::waiting();
   const uint16_t first = tick();
   while (tick() == first) kit_dos::idle();
   play(spk::kBeepDivisor);
