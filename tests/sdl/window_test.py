@@ -729,7 +729,8 @@ def case_sound(args):
         finally:
             proc.send_signal(signal.SIGTERM)
             finish(proc)
-        check(not os.path.exists(silent), "the ticker, which sounds nothing, opened an audio device")
+        check(not os.path.exists(silent),
+              "the ticker, which sounds nothing, opened an audio device")
 
         # Ended by a signal halfway: the WAV is whole up to the end.
         wav = os.path.join(work, "tune.wav")

@@ -149,7 +149,8 @@ class Kit(unittest.TestCase):
             ("a sound recording onto a folder", b"81 key a\n", {"KIT_SOUND_RECORD": "{dir}/folder"},
              ["KIT_SOUND_RECORD={dir}/folder", "Is a directory"]),
             ("a sound recording in a missing folder", b"81 key a\n",
-             {"KIT_SOUND_RECORD": "{dir}/no/a.wav"}, ["KIT_SOUND_RECORD={dir}/no/a.wav", "No such file"]),
+             {"KIT_SOUND_RECORD": "{dir}/no/a.wav"},
+             ["KIT_SOUND_RECORD={dir}/no/a.wav", "No such file"]),
         ]
         # The sanitizers' shadow memory needs more address space than any cap.
         with open(os.path.join(BIN, "pelkit-ticker"), "rb") as f:

@@ -602,7 +602,8 @@ const cases = {
   async index(ctx, server) {
     const page = await openPage(ctx, server, 'index');
     const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
-    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html', 'paint.html', 'tune.html']);
+    assert.deepEqual(links,
+                     ['ticker.html', 'hotspots.html', 'form.html', 'paint.html', 'tune.html']);
     await page.click('a[href="form.html"]');
     await page.waitForFunction(() => typeof kitPage !== 'undefined' && kitPage.presents.length > 0);
     await page.keyboard.press('Escape');  // leaves the form at its first question
