@@ -29,6 +29,7 @@ var kitPage = (function () {
   let sounding = 0;      // the count the program asked for last
   let offset = 0;        // an audio time is the kit's time plus this
   let scheduledTo = 0;   // the audio time of the last change put on the gain
+  let anchor = false;    // the next change begins a passage whatever sounds
 
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -47,7 +48,10 @@ var kitPage = (function () {
     gestured = true;
     if (!audio && sounding) {
       makeAudio();
+      // What sounds now is heard from now; the changes after it are kept
+      // at the kit's times from the next one on.
       if (audio) schedule(sounding, null);
+      anchor = true;
     } else if (audio && audio.ctx.state === 'suspended') {
       audio.ctx.resume();
     }
@@ -59,8 +63,12 @@ var kitPage = (function () {
   // begins when nothing sounds and nothing is put ahead on the gain.
   function schedule(divisor, at) {
     const ctx = audio.ctx, t = ctx.currentTime;
-    if (at === null) at = t - offset;
-    else if (scheduledTo <= t && !sounding) offset = t + kLead - at;
+    if (at === null) {
+      at = t - offset;
+    } else if (anchor || (scheduledTo <= t && !sounding)) {
+      offset = t + kLead - at;
+      anchor = false;
+    }
     const when = Math.max(at + offset, t);
     if (divisor) audio.osc.frequency.setValueAtTime(kPitHz / divisor, when);
     audio.gain.gain.setValueAtTime(divisor ? kVolume : 0, when);
