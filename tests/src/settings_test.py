@@ -374,6 +374,12 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/\\x1b[2J.gif: File too large"]),
             ("a shot over the cap keeps an older picture", b"40 shot {dir}/old.gif\n81 key a\n",
              {"KIT_TRACE": ""}, "ticker", 300, ["{dir}/in:1: shot {dir}/old.gif", "File too large"]),
+            # The sound recording, silence included, the same.
+            ("a sound recording on a full disk", b"81 key a\n", {"KIT_SOUND_RECORD": "/dev/full"},
+             "ticker", None, ["KIT_SOUND_RECORD=/dev/full", "No space left on device"]),
+            ("a sound recording over the cap keeps an older file", b"81 key a\n",
+             {"KIT_SOUND_RECORD": "{dir}/old.gif", "KIT_TRACE": ""}, "ticker", 20_000,
+             ["KIT_SOUND_RECORD={dir}/old.gif: File too large"]),
             # A full disk fails every output: the first one is named, and only it.
             ("every output over the cap", b"79 key Space\n",
              {"KIT_RECORD": "{dir}/r.gif", "KIT_INPUT_RECORD": "{dir}/rec.txt"}, "ticker", 300,
