@@ -77,9 +77,17 @@ void Speaker::set(uint16_t divisor, Nanos at) {
   if (!device_ && (divisor == 0 || !open())) return;
   SDL_LockAudioDevice(device_);
   const int64_t s = sample_of(at);
-  // A passage begins: nothing sounds and nothing waits to. It is placed a
-  // lead ahead of the callback; what follows keeps its distance from it.
-  if (count_ == 0 && divisor_ == 0) offset_ = generated_ + kLead - s;
+  // Where nothing sounds and nothing waits to, a change that the mapping
+  // in force would put behind the callback, or far ahead of it (the first
+  // one, or the device's clock gone apart from the kit's), begins a passage:
+  // it is placed a lead ahead of the callback, and what follows keeps its
+  // distance from it. Otherwise a rest keeps its length too.
+  const int64_t kept = s + offset_;
+  if (!anchored_ || (count_ == 0 && divisor_ == 0 &&
+                     (kept < generated_ || kept > generated_ + 4 * kLead))) {
+    offset_ = generated_ + kLead - s;
+    anchored_ = true;
+  }
   int64_t pos = std::max(s + offset_, generated_);
   if (count_ > 0) {
     Change &last = queue_[(head_ + count_ - 1) % kQueue];

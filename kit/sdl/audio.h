@@ -54,6 +54,7 @@ class Speaker {
   int head_ = 0, count_ = 0;
   int64_t generated_ = 0;  // samples handed to SDL so far
   int64_t offset_ = 0;     // a change at kit time t plays at sample_of(t) + offset_
+  bool anchored_ = false;  // offset_ has been set
   uint16_t divisor_ = 0;   // the count sounding at the callback's place
   int64_t tone_start_ = 0;
   uint16_t last_set_ = 0;  // the count the kit last asked for

@@ -29,7 +29,7 @@ var kitPage = (function () {
   let sounding = 0;      // the count the program asked for last
   let offset = 0;        // an audio time is the kit's time plus this
   let scheduledTo = 0;   // the audio time of the last change put on the gain
-  let anchor = false;    // the next change begins a passage whatever sounds
+  let anchor = true;     // the next change begins a passage whatever sounds
 
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -59,13 +59,16 @@ var kitPage = (function () {
   for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart'])
     window.addEventListener(type, gesture, true);
 
-  // The gain and the frequency from kit time `at` (null: now). A passage
-  // begins when nothing sounds and nothing is put ahead on the gain.
+  // The gain and the frequency from kit time `at` (null: now).
   function schedule(divisor, at) {
     const ctx = audio.ctx, t = ctx.currentTime;
     if (at === null) {
       at = t - offset;
-    } else if (anchor || (scheduledTo <= t && !sounding)) {
+    } else if (anchor || (scheduledTo <= t && !sounding &&
+                          (at + offset < t || at + offset > t + 4 * kLead))) {
+      // The first change, or one the mapping in force would put behind the
+      // audio clock or far ahead of it, begins a passage; otherwise a rest
+      // keeps its length too.
       offset = t + kLead - at;
       anchor = false;
     }
