@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/clock.h"
 #include "core/speaker.h"
 
 namespace kit::sdl {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/clock.h"
 #include "core/speaker.h"
 #include "printable.h"
 #include "status.h"
