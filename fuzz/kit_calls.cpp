@@ -4,7 +4,8 @@
 // of any length, cursor moves, points, lines, dashes, polygons of any vertex
 // count, ellipses of any radii, flood fills, clipping regions, images of any
 // size, waits, palette entries, key peeks and shift flags, keystrokes,
-// mouse motion and buttons, and the buttons' press and release counts) on a fresh
+// mouse motion and buttons, the buttons' press and release counts, and the
+// speaker's tones of any frequency and length) on a fresh
 // headless kit. Memory faults and undefined behaviour are the sanitizers'
 // to find; the target itself checks what must hold after every call.
 //
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 55) {
+    switch (in.byte() % 56) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -340,6 +341,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           if (down) fg_mousedown(button, nullptr, nullptr, nullptr);
           else fg_mouseup(button, nullptr, nullptr, nullptr);
         }
+        break;
+      }
+      case 55: {
+        // The speaker: a tone of any 32-bit frequency, a stop, a timed tone
+        // of any length or the beep. The count in force is one the timer's
+        // square-wave mode takes (2 or more), or none; a timed tone and the
+        // beep leave the speaker quiet.
+        const int hz = in.value() * 65536 + in.u16(), t = in.value();
+        bool quiet_after = false;
+        switch (in.byte() % 4) {
+          case 0: fg_tone(hz); break;
+          case 1: fg_quiet(); quiet_after = true; break;
+          case 2:
+            if (tick(k) + t < kLastTick + 500) {
+              fg_sound(hz, t);
+              quiet_after = t > 0;
+            }
+            break;
+          default:
+            if (tick(k) + 4 < kLastTick + 500) {
+              fg_beep();
+              quiet_after = true;
+            }
+        }
+        if (k.speaker.divisor() == 1) broken("the speaker holds count 1");
+        if (quiet_after && k.speaker.divisor() != 0) broken("the speaker sounds on after a stop");
         break;
       }
     }

@@ -136,6 +136,18 @@ class Backend {
   // The program put the pointer somewhere (fg_mousemov).
   virtual void pointer_moved_by_program(int x, int y) = 0;
 
+  // From `at` on the kit's clock the PC speaker plays a square wave of
+  // 1193182 / divisor Hz, or nothing for 0 (core/speaker.h). `at` is the
+  // moment the program's ticks put it at, which may lie a little behind the
+  // back-end's own clock (a wait that woke late): a back-end that plays
+  // sound keeps the times between changes, so that a tone lasts its ticks.
+  // One that plays none (the headless one: the kit's trace and
+  // KIT_SOUND_RECORD hold what sounded) leaves this as it is.
+  virtual void speaker(uint16_t divisor, Nanos at) {
+    (void)divisor;
+    (void)at;
+  }
+
   // The program is ending: release the display.
   virtual void shutdown() = 0;
 };

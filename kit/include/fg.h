@@ -124,6 +124,15 @@ PELKIT_API void fg_waitfor(int ticks);     // until the BIOS tick count has adva
 PELKIT_API unsigned fg_measure(void);      // delay units per BIOS clock tick, 1 to 64000
 PELKIT_API void fg_stall(unsigned units);  // waits that many delay units; 0 means no wait
 
+// --- the PC speaker -------------------------------------------------------------
+// The speaker sounds 1193182 / d Hz, d the timer's count nearest to 1193182 /
+// frequency; a frequency below 19 or above 795454 Hz (no 16-bit count fits) is
+// a rest: the speaker stays quiet.
+PELKIT_API void fg_tone(int frequency);             // starts a tone, which sounds until stopped
+PELKIT_API void fg_quiet(void);                     // stops the speaker
+PELKIT_API void fg_sound(int frequency, int ticks);  // a tone for ticks, as fg_waitfor waits
+PELKIT_API void fg_beep(void);  // 1165 Hz for 192 whole periods, 3 ticks long: no click
+
 // --- mouse -----------------------------------------------------------------------
 PELKIT_API int fg_mouseini(void);          // buttons (2 or 3), or -1 without a mouse
 PELKIT_API void fg_mousemov(int x, int y);

@@ -27,6 +27,7 @@
 #include "backend/layout.h"
 #include "backend/present.h"
 #include "backend/window_module.h"
+#include "sdl/audio.h"
 #include "sdl/events.h"
 #include "sdl/presenters.h"
 #include "sdl/video.h"
@@ -172,9 +173,14 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     asked_display();
   }
 
+  void speaker(uint16_t divisor, Nanos at) override {
+    if (!finished_) speaker_.set(divisor, at);
+  }
+
   void shutdown() override {
     if (finished_) return;
     finished_ = true;
+    speaker_.close();
     if (lost_) return;  // nothing may touch the display any more
     close_window();
     stop_video();
@@ -459,6 +465,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   bool cursor_hidden_ = false;
 
   sdl::Events events_{host_, *this};
+  sdl::Speaker speaker_;              // opened by the first tone
   Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
 };
 

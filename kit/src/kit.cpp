@@ -122,6 +122,9 @@ Kit::Kit(const Settings &settings, std::string *error)
   if (!settings.input_record.empty())
     files.push_back(
         {"KIT_INPUT_RECORD=" + printable(settings.input_record), settings.input_record});
+  if (!settings.sound_record.empty())
+    files.push_back(
+        {"KIT_SOUND_RECORD=" + printable(settings.sound_record), settings.sound_record});
   const BackendEntry &video = settings.video ? *settings.video : default_backend();
   // The input script, read once: the back-end plays it, or the kit plays it
   // in front of the back-end (session.h). No source at all: the run has no
@@ -180,7 +183,8 @@ bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Nam
   };
   if (!writable("KIT_TRACE=", settings.trace, true) ||
       !writable("KIT_RECORD=", settings.record, false) ||
-      !writable("KIT_INPUT_RECORD=", settings.input_record, false))
+      !writable("KIT_INPUT_RECORD=", settings.input_record, false) ||
+      !writable("KIT_SOUND_RECORD=", settings.sound_record, false))
     return false;
 
   // Then the outputs: the recordings (under temporary names until they are
@@ -189,6 +193,11 @@ bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Nam
   if (!settings.input_record.empty() &&
       !input_record_.start(settings.input_record, script_header(settings), error)) {
     recordings_.drop();
+    return false;
+  }
+  if (!settings.sound_record.empty() && !speaker.record.start(settings.sound_record, error)) {
+    recordings_.drop();
+    input_record_.drop();
     return false;
   }
   return true;
@@ -201,10 +210,12 @@ void Kit::shutdown() {
   if (backend_) {
     input_record_.finish(now(), ending.empty() ? "the program ended" : ending);
     recordings_.finish();
+    speaker.record.finish(now());
     backend_->shutdown();
   } else {
     recordings_.drop();  // refused before it ran: no word, and no file
     input_record_.drop();
+    speaker.record.drop();
   }
   trace_.close();
 }

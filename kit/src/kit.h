@@ -20,6 +20,7 @@
 #include "screen_recordings.h"
 #include "session.h"
 #include "settings.h"
+#include "speaker.h"
 #include "trace.h"
 
 namespace kit {
@@ -75,6 +76,8 @@ class Kit final : public Host {
   MouseState mouse;
   // The BIOS shift flags (core/types.h's shift:: bits) as the back-end last told them.
   int shift = 0;
+  // The PC speaker, and KIT_SOUND_RECORD's file of what it played.
+  Speaker speaker;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;
 

@@ -55,6 +55,7 @@ bool read_settings(Settings *out, std::string *error) {
   s.frames = env("KIT_FRAMES");
   s.record = env("KIT_RECORD");
   s.input_record = env("KIT_INPUT_RECORD");
+  s.sound_record = env("KIT_SOUND_RECORD");
   const std::string size = env("KIT_RECORD_SIZE");
   if (size == "1:1") {
     s.record_shape = record::Shape::pixels;

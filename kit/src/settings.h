@@ -25,6 +25,7 @@ struct Settings {
   std::string frames;                     // KIT_FRAMES: a folder for every presented frame
   std::string record;                     // KIT_RECORD: a GIF file of the whole run
   std::string input_record;               // KIT_INPUT_RECORD: the run's input as a script
+  std::string sound_record;               // KIT_SOUND_RECORD: a WAV file of the speaker's sound
   record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
   Scaling scaling = Scaling::sharp;                    // KIT_SCALE: sharp, exact or whole
 };

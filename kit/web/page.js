@@ -14,6 +14,70 @@ var kitPage = (function () {
   // sharp and whole: the mode's picture, and the blocks it is copied in.
   let mode = null, modeCtx = null, blocks = null;
 
+  // The PC speaker: a square-wave oscillator of the page's Web Audio,
+  // through a gain that lets it be heard or not. A browser starts a page's
+  // sound only after the user has touched the page (a key, a click, a tap),
+  // so the audio context is made at the first tone after such a gesture,
+  // or at the gesture when the program has sounded before it; a tone asked
+  // for before any gesture is not heard, and a program that sounds nothing
+  // makes no context. The changes keep the spacing of the kit's times: the
+  // first of a passage is put a little ahead of the audio clock, the rest
+  // as far after it as the kit's clock says.
+  const kPitHz = 1193182, kVolume = 0.25, kLead = 0.05;
+  let audio = null;     // {ctx, osc, gain}, once made
+  let gestured = false;  // the user has touched the page
+  let sounding = 0;      // the count the program asked for last
+  let offset = 0;        // an audio time is the kit's time plus this
+  let scheduledTo = 0;   // the audio time of the last change put on the gain
+  let anchor = true;     // the next change begins a passage whatever sounds
+
+  function makeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const ctx = new Context();
+    const osc = ctx.createOscillator(), gain = ctx.createGain();
+    osc.type = 'square';
+    gain.gain.value = 0;
+    osc.connect(gain).connect(ctx.destination);
+    osc.start();
+    audio = {ctx: ctx, osc: osc, gain: gain};
+    page.audioMade = true;
+  }
+
+  function gesture() {
+    gestured = true;
+    if (!audio && sounding) {
+      makeAudio();
+      // What sounds now is heard from now; the changes after it are kept
+      // at the kit's times from the next one on.
+      if (audio) schedule(sounding, null);
+      anchor = true;
+    } else if (audio && audio.ctx.state === 'suspended') {
+      audio.ctx.resume();
+    }
+  }
+  for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart'])
+    window.addEventListener(type, gesture, true);
+
+  // The gain and the frequency from kit time `at` (null: now).
+  function schedule(divisor, at) {
+    const ctx = audio.ctx, t = ctx.currentTime;
+    if (at === null) {
+      at = t - offset;
+    } else if (anchor || (scheduledTo <= t && !sounding &&
+                          (at + offset < t || at + offset > t + 4 * kLead))) {
+      // The first change, or one the mapping in force would put behind the
+      // audio clock or far ahead of it, begins a passage; otherwise a rest
+      // keeps its length too.
+      offset = t + kLead - at;
+      anchor = false;
+    }
+    const when = Math.max(at + offset, t);
+    if (divisor) audio.osc.frequency.setValueAtTime(kPitHz / divisor, when);
+    audio.gain.gain.setValueAtTime(divisor ? kVolume : 0, when);
+    scheduledTo = when;
+  }
+
   const page = {
     // Caps Lock and Num Lock as the last key event had them (the kit's
     // keymod bits), which the key callbacks do not carry.
@@ -24,6 +88,10 @@ var kitPage = (function () {
     ended: null,  // the exit status, once the program has ended
     recorded: null,  // with ?record, the input script, once the program has ended
     sleeps: 0,    // how often the program has slept (the tests count them)
+    // The speaker's changes as the program made them, [count, kit time in
+    // seconds] (the first thousands), and whether an audio context was made.
+    tones: [],
+    audioMade: false,
 
     // The program's waits: until `ms` have passed or an event wakes it.
     sleep(ms) {
@@ -39,6 +107,15 @@ var kitPage = (function () {
     },
     wake() {
       if (wakeUp) wakeUp();
+    },
+
+    // The PC speaker plays count `divisor` (0: quiet) from kit time `at`.
+    speaker(divisor, at) {
+      if (divisor === sounding) return;
+      if (page.tones.length < 10000) page.tones.push([divisor, at]);
+      if (!audio && divisor && gestured) makeAudio();
+      if (audio) schedule(divisor, at);  // while `sounding` is still the count before
+      sounding = divisor;
     },
 
     // The room the canvas may take, in device pixels.

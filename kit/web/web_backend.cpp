@@ -73,6 +73,10 @@ EM_JS(void, page_cursor, (int hidden), { kitPage.cursor(hidden); });
 
 EM_JS(void, page_toggle_fullscreen, (), { kitPage.toggleFullscreen(); });
 
+// The PC speaker from `at` seconds on the kit's clock: a square wave of
+// 1193182 / divisor Hz, or quiet for 0 (page.js's speaker()).
+EM_JS(void, page_speaker, (int divisor, double at), { kitPage.speaker(divisor, at); });
+
 // The Caps Lock and Num Lock states of the last key event (which html5.h
 // does not pass on), as keymod bits.
 EM_JS(int, page_locks, (), { return kitPage.locks; });
@@ -148,9 +152,14 @@ class WebBackend final : public Backend {
     last_mouse_ = layout::Point{x, y};
   }
 
+  void speaker(uint16_t divisor, Nanos at) override {
+    if (!finished_) page_speaker(divisor, static_cast<double>(at) / 1e9);
+  }
+
   void shutdown() override {
     if (finished_) return;
     finished_ = true;
+    page_speaker(0, static_cast<double>(now()) / 1e9);
     emscripten_html5_remove_all_event_listeners();
     page_cursor(0);
   }

@@ -1,5 +1,6 @@
 // The DOS build of the programs (TICKER.COM, HOTSPOTS.COM, FORM.COM) and
-// of the paint example (PAINT.COM) in DOSBox, run by a batch file: how each ends and what it prints, on a VGA, an
+// of the paint and tune examples (PAINT.COM, TUNE.COM) in DOSBox, run by a
+// batch file: how each ends and what it prints, on a VGA, an
 // EGA and a CGA, and the frames of its test build against the headless
 // back-end's frames of the same moments, pixel for pixel.
 //
@@ -47,7 +48,7 @@ std::string status_ladder(const std::string &name) {
 // Runs the batch file in DOSBox on this machine with `dir` as drive C, the
 // programs and helpers copied in. False when DOSBox did not end by itself.
 bool run_dosbox(const std::string &dir, const std::string &machine, const std::string &batch) {
-  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM"})
+  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "TUNE.COM"})
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
   for (const char *name :
@@ -135,6 +136,7 @@ TEST(DosPrograms, EndAndPrintOnVga) {
                               {"HOTSPOTS", kEscNow, "HOTSPOTS.COM", 0, ""},
                               {"FORM", kNameThenEsc, "FORM.COM", 0, ""},
                               {"PAINT", kEscNow, "PAINT.COM", 0, ""},
+                              {"TUNE", "", "TUNE.COM", 0, ""},
                               // Last: the mouse driver stays unhooked, and then the
                               // multiplex interrupt too, which the waits ask
                               // whether a multitasking host wants the processor.
@@ -160,6 +162,7 @@ TEST(DosPrograms, EndAndPrintOnCga) {
                           {"FORM", "", "FORM.COM", 1, kModeMissing},
                           {"HOTSPOTS", "", "HOTSPOTS.COM", 1, kNoVga},
                           {"PAINT", "", "PAINT.COM", 1, kNoEgaOrVga},
+                          {"TUNE", "", "TUNE.COM", 0, ""},  // plays on in the text mode
                       });
 }
 

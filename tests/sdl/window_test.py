@@ -5,7 +5,7 @@ private Xvfb server, looked at and driven from outside as a user would.
   window_test.py --bin DIR [--out DIR] CASE
 
 CASE is one of picture, keys, fullscreen, storm, size, close, signals, display_lost, idle,
-no_display and clicks (paint, which --paint names).
+no_display, clicks (paint, which --paint names) and sound (the tune, which --tune names).
 
 Exits 0 when the case passes, 1 when it fails, 77 (skipped) when Xvfb or
 xdotool is missing. Images of a failed comparison are left in --out.
@@ -672,16 +672,96 @@ def case_no_display(args):
     check(not problems, "; ".join(problems))
 
 
+def runs_of(samples):
+    """The runs of equal samples: [value, length] each."""
+    runs = []
+    for v in samples:
+        if runs and runs[-1][0] == v:
+            runs[-1][1] += 1
+        else:
+            runs.append([v, 1])
+    return runs
+
+
+def case_sound(args):
+    """The tune in a window: where no audio device opens, one line says so
+    and it plays on silent to its end; through SDL's disk driver the sound
+    is the square wave of the timer's count, and the beep lasts its whole
+    periods, 3 ticks; a program that sounds nothing opens no device; and
+    a run ended by a signal leaves a whole KIT_SOUND_RECORD file."""
+    module = {"LD_LIBRARY_PATH": args.bin}
+    with tempfile.TemporaryDirectory() as work, xw.Xvfb(640, 480) as x:
+        r = subprocess.run([args.tune], env=x.env(SDL_AUDIODRIVER="no-such-driver", **module),
+                           capture_output=True, text=True, timeout=30)
+        lines = r.stderr.splitlines()
+        check(r.returncode == 0, f"without audio the tune ended with {r.returncode}: {r.stderr}")
+        check(len(lines) == 1 and lines[0].startswith("kit: no sound"),
+              f"without audio stderr should be one line of note: {r.stderr!r}")
+
+        raw = os.path.join(work, "sound.raw")
+        disk = dict(module, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
+        r = subprocess.run([args.tune], env=x.env(**disk), capture_output=True, text=True,
+                           timeout=30)
+        check(r.returncode == 0, f"the tune ended with {r.returncode}: {r.stderr}")
+        with open(raw, "rb") as f:
+            data = f.read()
+        samples = [int.from_bytes(data[i:i + 2], "little", signed=True)
+                   for i in range(0, len(data) - 1, 2)]
+        check(set(samples) <= {0, 8192, -8192}, "the sound holds more than a square wave's levels")
+        runs = runs_of(samples)
+        sounding = [i for i, (v, _) in enumerate(runs) if v]
+        check(len(sounding) > 100, f"the tune sounded {len(sounding)} half periods")
+        # The first note, E at count 3616: halves of 1808 clocks, 66.8 samples.
+        first = {n for _, n in runs[sounding[0]:sounding[0] + 20]}
+        check(first <= {66, 67}, f"the first note's halves are {sorted(first)} samples")
+        # The beep, after the rest: count 1024, halves of 18.9 samples, and
+        # 196608 clocks long, 7266.6 samples, ending on a low half.
+        beep = runs[sounding[-1]::-1]
+        beep = beep[:next(i for i, (v, _) in enumerate(beep) if v == 0)]
+        length = sum(n for _, n in beep)
+        check(length in (7266, 7267), f"the beep lasts {length} samples, not 3 ticks' 7266.6")
+        check({n for _, n in beep[1:-1]} <= {18, 19} and beep[0][0] == -8192,
+              "the beep is not whole periods of count 1024")
+
+        # A program that sounds nothing: no device, so no file.
+        silent = os.path.join(work, "silent.raw")
+        proc = start_ticker(args, x, **dict(disk, SDL_DISKAUDIOFILE=silent))
+        try:
+            xw.find_window(x.display, "pelkit-ticker")
+            time.sleep(0.5)
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            finish(proc)
+        check(not os.path.exists(silent),
+              "the ticker, which sounds nothing, opened an audio device")
+
+        # Ended by a signal halfway: the WAV is whole up to the end.
+        wav = os.path.join(work, "tune.wav")
+        proc = subprocess.Popen([args.tune], env=x.env(KIT_SOUND_RECORD=wav, **disk),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        xw.find_window(x.display, "tune")
+        time.sleep(1.5)
+        proc.send_signal(signal.SIGTERM)
+        status, _, err = finish(proc)
+        check(status == -signal.SIGTERM, f"SIGTERM ended the tune with {status}: {err}")
+        with open(wav, "rb") as f:
+            data = f.read()
+        size = int.from_bytes(data[40:44], "little")
+        check(data[:4] == b"RIFF" and size == len(data) - 44 and size > 44100,
+              f"the WAV of a run ended by a signal is not whole: {len(data)} bytes, data {size}")
+
+
 CASES = {"picture": case_picture, "keys": case_keys, "fullscreen": case_fullscreen,
          "storm": case_storm, "size": case_size, "close": case_close,
          "signals": case_signals, "display_lost": case_display_lost, "idle": case_idle,
-         "no_display": case_no_display, "clicks": case_clicks}
+         "no_display": case_no_display, "clicks": case_clicks, "sound": case_sound}
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", required=True, help="the folder holding the ticker")
     p.add_argument("--paint", help="the paint example, for the clicks case")
+    p.add_argument("--tune", help="the tune example, for the sound case")
     p.add_argument("--out", default=os.path.join(os.getcwd(), "e2e_window"),
                    help="where images of a failed comparison go")
     p.add_argument("--storm-rate", type=int,

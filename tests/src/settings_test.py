@@ -152,6 +152,11 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/no/a.gif", "No such file"]),
             ("a recording onto a folder", b"81 key a\n", {"KIT_RECORD": "{dir}/folder"},
              ["KIT_RECORD={dir}/folder", "Is a directory"]),
+            ("a sound recording onto a folder", b"81 key a\n", {"KIT_SOUND_RECORD": "{dir}/folder"},
+             ["KIT_SOUND_RECORD={dir}/folder", "Is a directory"]),
+            ("a sound recording in a missing folder", b"81 key a\n",
+             {"KIT_SOUND_RECORD": "{dir}/no/a.wav"},
+             ["KIT_SOUND_RECORD={dir}/no/a.wav", "No such file"]),
         ]
         # The sanitizers' shadow memory needs more address space than any cap.
         with open(os.path.join(BIN, "pelkit-ticker"), "rb") as f:
@@ -260,6 +265,18 @@ class Kit(unittest.TestCase):
              {"KIT_FRAMES": "{dir}/frames", "KIT_INPUT_RECORD": "{dir}/frames/index.txt"},
              "KIT_INPUT_RECORD={dir}/frames/index.txt is the same file as index.txt in "
              "KIT_FRAMES={dir}/frames"),
+            # The sound recording, the same.
+            ("the sound recorded over the script being read", key,
+             {"KIT_SOUND_RECORD": "{dir}/alias/in"},
+             "KIT_SOUND_RECORD={dir}/alias/in is the same file as KIT_INPUT={dir}/in; the run "
+             "would write over the input script"),
+            ("the sound recorded over the recorded input", key,
+             {"KIT_INPUT_RECORD": "{dir}/x", "KIT_SOUND_RECORD": "{dir}/sub/../x"},
+             "KIT_SOUND_RECORD={dir}/sub/../x is the same file as KIT_INPUT_RECORD={dir}/x"),
+            ("the sound recorded over a frame", key,
+             {"KIT_FRAMES": "{dir}/frames", "KIT_SOUND_RECORD": "{dir}/frames/frame-00001.png"},
+             "KIT_SOUND_RECORD={dir}/frames/frame-00001.png is the same file as frame-00001.png "
+             "in KIT_FRAMES={dir}/frames"),
             ("the input recorded over the script played in the window", key,
              {"KIT_VIDEO": "window", "KIT_INPUT_RECORD": "{dir}/hard"},
              "KIT_INPUT_RECORD={dir}/hard is the same file as KIT_INPUT={dir}/in"),
@@ -363,6 +380,12 @@ class Kit(unittest.TestCase):
              ["KIT_RECORD={dir}/\\x1b[2J.gif: File too large"]),
             ("a shot over the cap keeps an older picture", b"40 shot {dir}/old.gif\n81 key a\n",
              {"KIT_TRACE": ""}, "ticker", 300, ["{dir}/in:1: shot {dir}/old.gif", "File too large"]),
+            # The sound recording, silence included, the same.
+            ("a sound recording on a full disk", b"81 key a\n", {"KIT_SOUND_RECORD": "/dev/full"},
+             "ticker", None, ["KIT_SOUND_RECORD=/dev/full", "No space left on device"]),
+            ("a sound recording over the cap keeps an older file", b"81 key a\n",
+             {"KIT_SOUND_RECORD": "{dir}/old.gif", "KIT_TRACE": ""}, "ticker", 20_000,
+             ["KIT_SOUND_RECORD={dir}/old.gif: File too large"]),
             # A full disk fails every output: the first one is named, and only it.
             ("every output over the cap", b"79 key Space\n",
              {"KIT_RECORD": "{dir}/r.gif", "KIT_INPUT_RECORD": "{dir}/rec.txt"}, "ticker", 300,

@@ -50,7 +50,8 @@ function headless(program, script, env = {}, dir = args.bin) {
   fs.writeFileSync(path.join(work, 'in.txt'), script);
   // The examples' programs are built apart from the three programs, which
   // carry the project's name.
-  const folder = dir !== args.bin ? dir : ({paint: args.examples}[program] || args.bin);
+  const folder = dir !== args.bin ? dir
+      : ({paint: args.examples, tune: args.examples}[program] || args.bin);
   const exe = folder === args.bin ? `pelkit-${program}` : program;
   const run = spawnSync(path.join(folder, exe), [], {
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
@@ -68,7 +69,8 @@ function headless(program, script, env = {}, dir = args.bin) {
       const file = path.join(frames, `frame-${String(e.frame).padStart(5, '0')}.png`);
       pictures[e.frame] = rgbOfPng(fs.readFileSync(file), program === 'kitcheck');
     }
-  return {events, pictures, stdout: run.stdout, stderr: run.stderr, status: run.status};
+  const trace = fs.readFileSync(path.join(work, 'trace.txt'), 'utf8');
+  return {events, pictures, trace, stdout: run.stdout, stderr: run.stderr, status: run.status};
 }
 
 // RGB at mode resolution, with the mode's size as .w and .h; any mode's
@@ -561,11 +563,47 @@ const cases = {
     return page;
   },
 
+  // The tune's speaker on the page: the headless run's changes, in order,
+  // each note's stop on a tick's start and the beep 192 periods of its
+  // count long; no audio context before the page is touched, one after.
+  async tune(ctx, server) {
+    const ref = headless('tune', '');
+    assert.equal(ref.status, 0, ref.stderr);
+    const want = [...ref.trace.matchAll(/# speaker (off|\d+)/g)]
+        .map((m) => (m[1] === 'off' ? 0 : Number(m[1])));
+    assert.ok(want.length > 10, 'the headless run sounded no tune');
+
+    const page = await openPage(ctx, server, 'tune');
+    await page.waitForFunction(() => kitPage.tones.length >= 2);
+    assert.equal(await page.evaluate(() => kitPage.audioMade), false,
+                 'an audio context was made before the page was touched');
+    const at = await pointOf(page, 160, 100);
+    await page.mouse.click(at.x, at.y);
+    await expectEnded(page, 0, 'tune at its end');
+    assert.equal(await page.evaluate(() => kitPage.audioMade), true,
+                 'no audio context after a click on the page');
+    const tones = await page.evaluate(() => kitPage.tones);
+    assert.deepEqual(tones.map(([d]) => d), want, 'the speaker\'s changes');
+    const clocks = (t) => t * 1193182;
+    const [beep, beepEnd] = tones.slice(-2);
+    tones.slice(0, -2).forEach(([d, t], i) => {
+      const ticks = clocks(t) / 65536;
+      if (d === 0) assert.ok(Math.abs(ticks - Math.round(ticks)) < 1e-4,
+                             `change ${i}, a stop, at tick ${ticks}`);
+    });
+    assert.equal(beep[0], 1024);
+    // Counted from the clock the beep began in: within one clock of it.
+    assert.ok(Math.abs(clocks(beepEnd[1] - beep[1]) - 196608) <= 1,
+              `the beep lasts ${clocks(beepEnd[1] - beep[1])} clocks`);
+    return page;
+  },
+
   // The index links each program's page.
   async index(ctx, server) {
     const page = await openPage(ctx, server, 'index');
     const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
-    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html', 'paint.html']);
+    assert.deepEqual(links,
+                     ['ticker.html', 'hotspots.html', 'form.html', 'paint.html', 'tune.html']);
     await page.click('a[href="form.html"]');
     await page.waitForFunction(() => typeof kitPage !== 'undefined' && kitPage.presents.length > 0);
     await page.keyboard.press('Escape');  // leaves the form at its first question
