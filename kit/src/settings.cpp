@@ -1,15 +1,12 @@
 #include "settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "backend/scale.h"
+#include "platform/platform.h"
 #include "printable.h"
 
 namespace kit {
@@ -17,7 +14,7 @@ namespace kit {
 namespace {
 
 const char *env(const char *name) {
-  const char *v = std::getenv(name);
+  const char *v = platform::environment(name);
   return v ? v : "";
 }
 
@@ -83,47 +80,47 @@ bool read_settings(Settings *out, std::string *error) {
 
 bool read_script(const std::string &path, std::string *text, std::string *error) {
   const std::string name = "KIT_INPUT=" + printable(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  FILE *file = platform::open_file(path, "rb");
+  if (!file) {
     *error = name + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
+  platform::FileInfo st;
+  bool ok = platform::file_info(file, &st);
   if (!ok) {
     *error = name + ": " + std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (st.kind == platform::FileInfo::Kind::folder) {
     *error = name + ": is a directory, not an input script";
     ok = false;
   }
   const std::string too_long = name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
                                " MB, the most an input script may hold";
-  if (ok && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
+  if (ok && st.kind == platform::FileInfo::Kind::regular && st.size > kMaxScriptBytes) {
     *error = too_long;
     ok = false;
   }
   if (ok) {
     text->clear();
-    if (S_ISREG(st.st_mode)) text->reserve(static_cast<size_t>(st.st_size));
+    if (st.kind == platform::FileInfo::Kind::regular)
+      text->reserve(static_cast<size_t>(st.size));
     char chunk[65536];
     for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
+      const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+      if (n == 0 && std::ferror(file)) {
         *error = name + ": " + std::strerror(errno);
         ok = false;
         break;
       }
       if (n == 0) break;
-      if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+      if (text->size() + n > kMaxScriptBytes) {
         *error = too_long;
         ok = false;
         break;
       }
-      text->append(chunk, static_cast<size_t>(n));
+      text->append(chunk, n);
     }
   }
-  ::close(fd);
+  std::fclose(file);
   return ok;
 }
 

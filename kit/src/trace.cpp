@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "kit.h"
+#include "platform/platform.h"
 #include "printable.h"
 #include "signals.h"
 #include "status.h"
@@ -24,7 +25,7 @@ Trace::~Trace() {
 
 bool Trace::open(const std::string &path, std::string *error) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = platform::open_file(path, "w");
   if (!file_) {
     *error = "KIT_TRACE=" + printable(path) + ": " + std::strerror(errno);
     return false;

@@ -2,15 +2,17 @@
 """The layers' rules, read from every #include of the sources.
 
   kit/include/  the face: fg.h
+  kit/platform/ every call into the operating system: itself and the
+                system's headers, which no other folder of the kit names
   kit/core/     freestanding rules for every build: includes only core/ and
                 the headers a freestanding compiler brings
-  kit/src/      the model over core: core/, backend/, itself, and of the
+  kit/src/      the model over core: core/, platform/, backend/, itself, and of the
                 headless back-end its factory and the input script's format
   kit/backend/  what the model and the screen back-ends agree on, and what
-                the back-ends share: core/ and itself, nothing of the model
+                the back-ends share: core/, platform/ and itself, nothing of the model
                 or of any one back-end
   kit/headless/, kit/sdl/, kit/web/
-                the back-ends, over backend/ and core/; siblings that never
+                the back-ends, over backend/, platform/ and core/; siblings that never
                 include each other; of the model only the services every
                 back-end may use (the exit statuses, the files a run writes
                 whole, the PNG writer, the escaping of outside text)
@@ -18,7 +20,10 @@
   toolkit/, ticker/, hotspots/, examples/
                 the programs: the face, the toolkit's header and their own
 
-and SDL's headers only under kit/sdl/. A quoted include names its layer
+and SDL's headers only under kit/sdl/. Outside kit/platform/ the model and
+the back-ends name only the C++ library's headers (<cstdio>, <string>) and
+those of the libraries they use (SDL, Xlib, libpng, giflib, Emscripten): a
+system header such as <unistd.h> or <sys/stat.h> is the platform's alone. A quoted include names its layer
 (`"core/draw.h"`); a file's own folder may be left out (`"script.h"`).
 
 Usage: includes_test.py SOURCE-DIR
@@ -40,6 +45,17 @@ HEADLESS_FOR_MODEL = {"headless/headless.h", "headless/script.h"}
 # What kit/core/ may take of the C library: the headers a freestanding
 # compiler brings, no heap, no I/O.
 FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "stdarg.h"}
+# The headers of the libraries the model and the back-ends are built on; any
+# other header with a ".h" or a folder in its name is the system's.
+LIBRARY_HEADERS = re.compile(r"^(SDL[^/]*\.h|X11/.*|png\.h|gif_lib\.h|emscripten(\.h|/.*))$")
+# The layers that may reach the system only through kit/platform/.
+OVER_PLATFORM = ("src", "backend", *BACKENDS)
+
+
+def system_header(target):
+    """Whether <target> is the operating system's rather than C++'s or a library's."""
+    plain_cxx = "." not in target and "/" not in target  # <cstdio>, <string>
+    return not plain_cxx and not LIBRARY_HEADERS.match(target)
 
 
 def allowed(layer, target, own_files):
@@ -51,6 +67,10 @@ def allowed(layer, target, own_files):
         return target in own_files or (layer in PROGRAMS and target == "toolkit.h")
     if layer == "core":
         return top == "core"
+    if layer == "platform":
+        return top == "platform"
+    if target == "platform/platform.h":
+        return layer in OVER_PLATFORM
     if layer == "backend":
         return top in ("core", "backend")
     if layer in BACKENDS:
@@ -65,7 +85,8 @@ def allowed(layer, target, own_files):
 def main():
     root = sys.argv[1]
     faults = []
-    folders = [os.path.join("kit", d) for d in ("core", "src", "backend", "dos", *BACKENDS)]
+    folders = [os.path.join("kit", d)
+               for d in ("core", "platform", "src", "backend", "dos", *BACKENDS)]
     folders += list(PROGRAMS)
     for folder in folders:
         layer = folder.split("/")[-1] if folder.startswith("kit/") else folder.split("/")[0]
@@ -84,6 +105,9 @@ def main():
                             faults.append(f"{rel}: <{target}>: kit/core/ is freestanding")
                         if target.startswith("SDL") and layer != "sdl":
                             faults.append(f"{rel}: <{target}>: SDL is named only under kit/sdl/")
+                        if layer in OVER_PLATFORM and system_header(target):
+                            faults.append(f"{rel}: <{target}>: the system's headers are named "
+                                          "only under kit/platform/")
                         continue
                     if not allowed(layer, target, own):
                         faults.append(f'{rel}: "{target}" is out of reach of kit/{layer}/'
