@@ -195,6 +195,16 @@ bool replace_file(const std::string &from, const std::string &to);
 // Removes a file; false with errno.
 bool remove_file(const std::string &path);
 
+// --- pictures the system encodes -------------------------------------------------
+
+// Where the kit has no image library of its own, the system's encoder
+// (Windows' imaging component) makes a PNG file's bytes of 8-bit palette
+// indexes, width * height of them row by row, and `colours` palette
+// entries of red, green and blue bytes. False with *why where it cannot;
+// on POSIX the kit writes its PNG files through libpng instead.
+bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb, int colours,
+                std::vector<uint8_t> *file, std::string *why);
+
 // --- shared memory (a display server reading the picture in place) -----------------
 
 // A block of `bytes` another process can map by its id, at *address here:
