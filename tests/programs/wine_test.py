@@ -9,6 +9,11 @@ milliseconds), the same trace and the same status:
   ticker, hotspots, form, paint   the program's demonstration
   unicode                         ticker with its script, its frames folder and
                                   its trace under names in Cyrillic and Greek
+  sigint                          Ctrl+C (SIGINT, which Wine hands the console's
+                                  handler) while the test program c_endings.exe
+                                  is busy outside the kit and inside one long
+                                  call: status 130, the trace and the recorded
+                                  input whole and ending with it, no part left
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -23,6 +28,7 @@ import argparse
 import filecmp
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -132,6 +138,42 @@ def compare(name, linux, windows, faults):
             faults.append(f"{name}: {f} differs")
 
 
+def interrupted(wine, exe, tmp, argument, ready):
+    """What is wrong with a run of c_endings.exe ended by SIGINT, or None."""
+    folder = os.path.join(tmp, "sigint-" + argument)
+    os.mkdir(folder)
+    env = dict(wine.env, KIT_VIDEO="headless", KIT_TRACE="t.txt", KIT_INPUT_RECORD="rec.txt")
+    proc = subprocess.Popen(["wine", exe, argument], env=env, cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    try:
+        said = proc.stdout.readline().decode().rstrip("\r\n")
+        if said != ready:
+            proc.kill()
+            proc.communicate()
+            return f"it said {said!r}, not {ready!r}"
+        proc.send_signal(signal.SIGINT)
+        _, err = proc.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return "still running a minute after Ctrl+C"
+    problems = []
+    if proc.returncode != 130:
+        problems.append(f"status {proc.returncode}, not 130")
+    if err:
+        problems.append(f"stderr {err!r}")
+    trace = text(os.path.join(folder, "t.txt")).splitlines()
+    if not trace or not trace[-1].endswith(" # ended by SIGINT"):
+        problems.append(f"the trace ends {trace[-1:]!r}")
+    recorded = text(os.path.join(folder, "rec.txt")).splitlines()
+    if not recorded or not recorded[-1].endswith(": ended by SIGINT"):
+        problems.append(f"the recorded input ends {recorded[-1:]!r}")
+    left = [n for n in os.listdir(folder) if n.endswith(".part")]
+    if left:
+        problems.append(f"parts left: {left}")
+    return "; ".join(problems) or None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--windows", required=True)
@@ -145,8 +187,9 @@ def main():
     if not shutil.which("wine") or not shutil.which("wineserver"):
         print("wine_test: skipped: there is no wine (./dev test installs it)")
         return 77
-    program = "ticker" if args.case == "unicode" else args.case
-    exe = os.path.join(args.windows, "examples" if program == "paint" else "bin", program + ".exe")
+    program = {"unicode": "ticker", "sigint": "c_endings"}.get(args.case, args.case)
+    where = {"paint": "examples", "c_endings": "tests"}.get(program, "bin")
+    exe = os.path.join(args.windows, where, program + ".exe")
     if not os.path.exists(exe):
         print(f"wine_test: skipped: no {exe} (./dev windows builds it)")
         return 77
@@ -157,6 +200,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="wine_test.") as tmp:
         wine = Wine(tmp)
         try:
+            if args.case == "sigint":
+                for argument, ready in (("busy", "busy"), ("fill", "filling")):
+                    if problem := interrupted(wine, exe, tmp, argument, ready):
+                        faults.append(f"sigint in {argument}: {problem}")
+                return report(args.case, faults)
             names = {"linux": "linux", "windows": "windows"}
             if args.case == "unicode":
                 names = {"linux": "linux", "windows": "окно-παράθυρο"}
@@ -182,10 +230,13 @@ def main():
                         os.path.join(tmp, names["windows"]), faults)
         finally:
             wine.close()
+    return report(args.case, faults)
+
+
+def report(case, faults):
     for fault in faults:
         print(fault)
-    print(f"wine_test {args.case}: " + (f"{len(faults)} faults" if faults else
-                                          "the Windows run gives the Linux run's frames"))
+    print(f"wine_test {case}: " + (f"{len(faults)} faults" if faults else "every check holds"))
     return 1 if faults else 0
 
 
