@@ -198,12 +198,14 @@ bool remove_file(const std::string &path);
 // --- pictures the system encodes -------------------------------------------------
 
 // Where the kit has no image library of its own, the system's encoder
-// (Windows' imaging component) makes a PNG file's bytes of 8-bit palette
-// indexes, width * height of them row by row, and `colours` palette
-// entries of red, green and blue bytes. False with *why where it cannot;
-// on POSIX the kit writes its PNG files through libpng instead.
-bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb, int colours,
-                std::vector<uint8_t> *file, std::string *why);
+// (Windows' imaging component) makes the bytes of a PNG file, or of a GIF
+// file of one image, of 8-bit palette indexes, width * height of them row
+// by row, and `colours` palette entries of red, green and blue bytes; a
+// pixel's value in the file is its index. False with *why where it
+// cannot; on POSIX the kit writes its files through libpng and giflib.
+enum class ImageFile { png, gif };
+bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height,
+                  const uint8_t *rgb, int colours, std::vector<uint8_t> *file, std::string *why);
 
 // --- shared memory (a display server reading the picture in place) -----------------
 

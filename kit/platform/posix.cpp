@@ -356,8 +356,8 @@ bool remove_file(const std::string &path) { return ::unlink(path.c_str()) == 0; 
 
 // --- pictures the system encodes -------------------------------------------------
 
-bool encode_png(const uint8_t *, int, int, const uint8_t *, int, std::vector<uint8_t> *,
-                std::string *why) {
+bool encode_image(ImageFile, const uint8_t *, int, int, const uint8_t *, int,
+                  std::vector<uint8_t> *, std::string *why) {
   *why = "the system encodes no pictures here";
   return false;
 }

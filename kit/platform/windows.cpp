@@ -553,21 +553,21 @@ IWICImagingFactory *imaging(HRESULT *hr) {
   return factory.p;
 }
 
-std::string failure(const char *step, HRESULT hr) {
+std::string failure(ImageFile kind, const char *step, HRESULT hr) {
   char text[96];
-  std::snprintf(text, sizeof text, "the system's PNG encoder failed to %s (0x%08lX)", step,
-                static_cast<unsigned long>(hr));
+  std::snprintf(text, sizeof text, "the system's %s encoder failed to %s (0x%08lX)",
+                kind == ImageFile::png ? "PNG" : "GIF", step, static_cast<unsigned long>(hr));
   return text;
 }
 
 }  // namespace
 
-bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb, int colours,
-                std::vector<uint8_t> *file, std::string *why) {
+bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height,
+                  const uint8_t *rgb, int colours, std::vector<uint8_t> *file, std::string *why) {
   HRESULT hr = S_OK;
   IWICImagingFactory *factory = imaging(&hr);
   if (!factory) {
-    *why = failure("start", hr);
+    *why = failure(kind, "start", hr);
     return false;
   }
   Held<IStream> stream;
@@ -576,11 +576,14 @@ bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb
   Held<IPropertyBag2> options;
   Held<IWICPalette> palette;
   auto step = [&](HRESULT result, const char *what) {
-    if (FAILED(result)) *why = failure(what, result);
+    if (FAILED(result)) *why = failure(kind, what, result);
     return SUCCEEDED(result);
   };
   if (!step(CreateStreamOnHGlobal(nullptr, TRUE, stream.out()), "make its stream") ||
-      !step(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out()), "start") ||
+      !step(factory->CreateEncoder(kind == ImageFile::png ? GUID_ContainerFormatPng
+                                                          : GUID_ContainerFormatGif,
+                                   nullptr, encoder.out()),
+            "start") ||
       !step(encoder->Initialize(stream.p, WICBitmapEncoderNoCache), "start") ||
       !step(encoder->CreateNewFrame(frame.out(), options.out()), "make a frame") ||
       !step(frame->Initialize(options.p), "make a frame") ||
@@ -591,7 +594,7 @@ bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb
   WICPixelFormatGUID format = GUID_WICPixelFormat8bppIndexed;
   if (!step(frame->SetPixelFormat(&format), "take palette indexes")) return false;
   if (format != GUID_WICPixelFormat8bppIndexed) {
-    *why = "the system's PNG encoder takes no palette indexes";
+    *why = failure(kind, "take palette indexes", E_NOTIMPL);
     return false;
   }
   std::vector<WICColor> entries(static_cast<size_t>(colours));
@@ -616,7 +619,7 @@ bool encode_png(const uint8_t *pixels, int width, int height, const uint8_t *rgb
   const size_t bytes = static_cast<size_t>(about.cbSize.QuadPart);
   const void *data = GlobalLock(memory);
   if (!data) {
-    *why = "the system's PNG encoder gave no bytes";
+    *why = failure(kind, "give its bytes", E_UNEXPECTED);
     return false;
   }
   const auto *first = static_cast<const uint8_t *>(data);

@@ -25,8 +25,8 @@ bool write_png(const std::string &path, const Picture &picture, std::string *err
     rgb[3 * i + 2] = picture.palette[i].b;
   }
   std::vector<uint8_t> bytes;
-  if (!platform::encode_png(picture.pixels, picture.width, picture.height, rgb.data(),
-                            picture.colours, &bytes, error))
+  if (!platform::encode_image(platform::ImageFile::png, picture.pixels, picture.width,
+                              picture.height, rgb.data(), picture.colours, &bytes, error))
     return false;
   // An older file of the name stays until the new one is complete, and an
   // ending that cannot wait for it (see signals::writing) removes the part.

@@ -4,7 +4,8 @@
 Each case runs a program headless on its demonstration script twice, as
 the Linux executable and as the .exe under Wine, and holds that the two
 give the same frames pixel for pixel, the same frame index (ticks and
-milliseconds), the same trace and the same status:
+milliseconds), the same trace, the same recording (KIT_RECORD: its frames'
+pixels and delays, and its loop) and the same status:
 
   ticker, hotspots, form, paint   the program's demonstration
   unicode                         ticker with its script, its frames folder and
@@ -12,12 +13,14 @@ milliseconds), the same trace and the same status:
   sigint                          Ctrl+C (SIGINT, which Wine hands the console's
                                   handler) while the test program c_endings.exe
                                   is busy outside the kit and inside one long
-                                  call: status 130, the trace and the recorded
-                                  input whole and ending with it, no part left
+                                  call: status 130, the trace, the recording and
+                                  the recorded input whole and ending with it,
+                                  no part left
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
-so only their pixels are compared. A Wine prefix of the test's own is made
+so only their pixels are compared, and a recording's bytes may be another
+LZW coder's (this Wine's gives giflib's, byte for byte). A Wine prefix of the test's own is made
 in its temporary folder with one wine server kept for the whole case.
 Skipped (77) without wine or without the Windows build.
 
@@ -34,6 +37,9 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gif_file  # noqa: E402
 
 PROGRAMS = ("ticker", "hotspots", "form", "paint")
 
@@ -120,8 +126,32 @@ def text(path):
         return f.read().replace(b"\r\n", b"\n").decode("utf-8")
 
 
+LOOP = b"NETSCAPE2.0\x03\x01\x00\x00"  # the looping extension: for ever
+
+
+def recording_fault(linux, windows):
+    """How the Windows run's recording differs from the Linux run's, or None."""
+    if filecmp.cmp(linux, windows, shallow=False):
+        return None
+    a, b = gif_file.read(linux), gif_file.read(windows)
+    if not b.complete:
+        return f"the recording is not whole ({b.problem})"
+    if (a.width, a.height, a.delays) != (b.width, b.height, b.delays):
+        return "the recordings' sizes or frames' delays differ"
+    with open(windows, "rb") as f:
+        if LOOP not in f.read():
+            return "the recording does not loop"
+    # Each frame as shown, over the ones before.
+    shown = [subprocess.run(["convert", path, "-coalesce", "rgb:-"], capture_output=True,
+                            check=True).stdout for path in (linux, windows)]
+    return None if shown[0] == shown[1] else "the recordings' frames differ"
+
+
 def compare(name, linux, windows, faults):
-    """The two runs' outputs (folders holding trace.txt and frames/)."""
+    """The two runs' outputs (folders holding trace.txt, rec.gif and frames/)."""
+    if problem := recording_fault(os.path.join(linux, "rec.gif"),
+                                  os.path.join(windows, "rec.gif")):
+        faults.append(f"{name}: {problem}")
     if text(os.path.join(linux, "trace.txt")) != text(os.path.join(windows, "trace.txt")):
         faults.append(f"{name}: the traces differ")
     index_l = text(os.path.join(linux, "frames", "index.txt"))
@@ -142,7 +172,8 @@ def interrupted(wine, exe, tmp, argument, ready):
     """What is wrong with a run of c_endings.exe ended by SIGINT, or None."""
     folder = os.path.join(tmp, "sigint-" + argument)
     os.mkdir(folder)
-    env = dict(wine.env, KIT_VIDEO="headless", KIT_TRACE="t.txt", KIT_INPUT_RECORD="rec.txt")
+    env = dict(wine.env, KIT_VIDEO="headless", KIT_TRACE="t.txt", KIT_RECORD="r.gif",
+               KIT_INPUT_RECORD="rec.txt")
     proc = subprocess.Popen(["wine", exe, argument], env=env, cwd=folder, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     try:
@@ -168,6 +199,9 @@ def interrupted(wine, exe, tmp, argument, ready):
     recorded = text(os.path.join(folder, "rec.txt")).splitlines()
     if not recorded or not recorded[-1].endswith(": ended by SIGINT"):
         problems.append(f"the recorded input ends {recorded[-1:]!r}")
+    if not os.path.exists(os.path.join(folder, "r.gif")) or \
+            not gif_file.read(os.path.join(folder, "r.gif")).complete:
+        problems.append("the recording is missing or cut")
     left = [n for n in os.listdir(folder) if n.endswith(".part")]
     if left:
         problems.append(f"parts left: {left}")
@@ -216,7 +250,8 @@ def main():
                 os.makedirs(os.path.join(out, "frames"))
                 env = dict(wine.env, KIT_VIDEO="headless", KIT_INPUT=script,
                            KIT_FRAMES=os.path.join(out, "frames"),
-                           KIT_TRACE=os.path.join(out, "trace.txt"))
+                           KIT_TRACE=os.path.join(out, "trace.txt"),
+                           KIT_RECORD=os.path.join(out, "rec.gif"))
                 if program == "paint":
                     env["KIT_ADAPTER"] = "ega"
                 outcome[side] = run(command, env, out)
