@@ -77,6 +77,12 @@ const char *signal_name(int sig);
 // when no thread can be had. A child the program forks has no watcher:
 // watcher_running() then answers false in it.
 bool start_watcher(void (*watch)());
+// Whether this system has threads for a watcher at all (a web page has none).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kHasWatcher = false;
+#else
+inline constexpr bool kHasWatcher = true;
+#endif
 bool watcher_running();
 
 // Wakes the watcher (safe in a signal handler); the watcher waits for it.

@@ -65,8 +65,9 @@ void on_signal(int sig) {
 
 // The watcher's thread: asleep until a signal comes, then it takes the kit
 // once the kit's code is done (a call in progress runs to its end, and the
-// kit may end the run itself meanwhile) and finishes the run.
-void watch() {
+// kit may end the run itself meanwhile) and finishes the run. (Unused where
+// the system has no threads for it.)
+[[maybe_unused]] void watch() {
   platform::wait_for_watcher_wake();
   g_taken.store(true);
   while (g_in_kit.load() != 0) platform::sleep_until(platform::now() + 1'000'000);
@@ -98,7 +99,7 @@ void install() {
   // The watcher is started with the ending signals kept from it, so that
   // their handler runs in the program's own thread as it did without one.
   // A child the program forks has no watcher: its signals give the grace.
-  platform::start_watcher(watch);
+  if constexpr (platform::kHasWatcher) platform::start_watcher(watch);
   platform::catch_ending_signals(on_signal);
 }
 

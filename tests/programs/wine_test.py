@@ -16,6 +16,8 @@ pixels and delays, and its loop) and the same status:
                                   call: status 130, the trace, the recording and
                                   the recorded input whole and ending with it,
                                   no part left
+  platform                        the platform's own test (tests/platform/) built
+                                  for Windows, over windows.cpp
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -164,7 +166,8 @@ def compare(name, linux, windows, faults):
         return
     for f in files:
         a, b = os.path.join(linux, "frames", f), os.path.join(windows, "frames", f)
-        if f.endswith(".png") and not filecmp.cmp(a, b, shallow=False) and read_png(a) != read_png(b):
+        same = filecmp.cmp(a, b, shallow=False)
+        if f.endswith(".png") and not same and read_png(a) != read_png(b):
             faults.append(f"{name}: {f} differs")
 
 
@@ -221,8 +224,10 @@ def main():
     if not shutil.which("wine") or not shutil.which("wineserver"):
         print("wine_test: skipped: there is no wine (./dev test installs it)")
         return 77
-    program = {"unicode": "ticker", "sigint": "c_endings"}.get(args.case, args.case)
-    where = {"paint": "examples", "c_endings": "tests"}.get(program, "bin")
+    program = {"unicode": "ticker", "sigint": "c_endings", "platform": "platform_test"}.get(
+        args.case, args.case)
+    where = {"paint": "examples", "c_endings": "tests", "platform_test": "tests"}.get(
+        program, "bin")
     exe = os.path.join(args.windows, where, program + ".exe")
     if not os.path.exists(exe):
         print(f"wine_test: skipped: no {exe} (./dev windows builds it)")
@@ -234,6 +239,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="wine_test.") as tmp:
         wine = Wine(tmp)
         try:
+            if args.case == "platform":
+                done = subprocess.run(["wine", exe], env=wine.env, cwd=tmp, capture_output=True,
+                                      timeout=120)
+                if done.returncode != 0:
+                    sys.stdout.write(done.stdout.decode("utf-8", "replace"))
+                    faults.append(f"platform_test.exe ended with status {done.returncode}")
+                return report(args.case, faults)
             if args.case == "sigint":
                 for argument, ready in (("busy", "busy"), ("fill", "filling")):
                     if problem := interrupted(wine, exe, tmp, argument, ready):
