@@ -170,8 +170,8 @@ struct FileInfo {
 // for nothing there).
 bool file_info(const std::string &path, FileInfo *info);
 
-// The same of a file already open.
-bool file_info(FILE *file, FileInfo *info);
+// The same of a file open for reading (open_for_reading).
+bool file_info(int descriptor, FileInfo *info);
 
 // Where a symbolic link points; false when `path` is no link.
 bool read_link(const std::string &path, std::string *target);
@@ -182,11 +182,21 @@ bool can_write(const std::string &path);
 // Whether a folder takes new files; false with errno.
 bool can_create_in(const std::string &folder);
 
-// The names in a folder ("." and ".." left out); false when it cannot be read.
-bool list_folder(const std::string &folder, std::vector<std::string> *names);
+// Calls `each` with the name of each thing in a folder ("." and ".." left
+// out) and `context`; false when the folder cannot be read.
+bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
+                 void *context);
 
 // Opens a file as std::fopen does, for names in any characters.
 FILE *open_file(const std::string &path, const char *mode);
+
+// A file opened for reading bytes as they are, not inherited by child
+// processes: its descriptor, or -1 with errno. read_some reads up to `n`
+// bytes (0 at the end, -1 with errno on failure; an interrupted read is
+// taken up again); close_descriptor lets go of it.
+int open_for_reading(const std::string &path);
+long read_some(int descriptor, void *buffer, size_t n);
+void close_descriptor(int descriptor);
 
 // Creates a file that does not exist yet, for writing ("wb"), not inherited
 // by child processes; with `mode` >= 0 it takes those permission bits (a

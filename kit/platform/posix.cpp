@@ -298,9 +298,9 @@ bool file_info(const std::string &path, FileInfo *info) {
   return true;
 }
 
-bool file_info(FILE *file, FileInfo *info) {
+bool file_info(int descriptor, FileInfo *info) {
   struct stat st;
-  if (::fstat(fileno(file), &st) != 0) return false;
+  if (::fstat(descriptor, &st) != 0) return false;
   fill(st, info);
   return true;
 }
@@ -319,13 +319,13 @@ bool can_create_in(const std::string &folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool list_folder(const std::string &folder, std::vector<std::string> *names) {
+bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
+                 void *context) {
   DIR *d = ::opendir(folder.c_str());
   if (!d) return false;
-  while (const dirent *e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names->push_back(name);
-  }
+  while (const dirent *e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      each(e->d_name, context);
   ::closedir(d);
   return true;
 }
@@ -333,6 +333,19 @@ bool list_folder(const std::string &folder, std::vector<std::string> *names) {
 FILE *open_file(const std::string &path, const char *mode) {
   return std::fopen(path.c_str(), mode);
 }
+
+int open_for_reading(const std::string &path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+long read_some(int descriptor, void *buffer, size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, n);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
+void close_descriptor(int descriptor) { ::close(descriptor); }
 
 FILE *create_file(const std::string &path, int mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -426,8 +426,8 @@ bool file_info(const std::string &path, FileInfo *info) {
   return ok;
 }
 
-bool file_info(FILE *file, FileInfo *info) {
-  const intptr_t handle = _get_osfhandle(_fileno(file));
+bool file_info(int descriptor, FileInfo *info) {
+  const intptr_t handle = _get_osfhandle(descriptor);
   if (handle == -1) {
     errno = EBADF;
     return false;
@@ -467,13 +467,14 @@ bool can_create_in(const std::string &folder) {
   return true;
 }
 
-bool list_folder(const std::string &folder, std::vector<std::string> *names) {
+bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
+                 void *context) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(widen(folder + "/*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     const std::string name = narrow(found.cFileName, wcslen(found.cFileName));
-    if (name != "." && name != "..") names->push_back(name);
+    if (name != "." && name != "..") each(name.c_str(), context);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;
@@ -482,6 +483,17 @@ bool list_folder(const std::string &folder, std::vector<std::string> *names) {
 FILE *open_file(const std::string &path, const char *mode) {
   return _wfopen(widen(path).c_str(), widen(mode).c_str());
 }
+
+int open_for_reading(const std::string &path) {
+  return _wopen(widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+long read_some(int descriptor, void *buffer, size_t n) {
+  const unsigned most = n > 0x40000000 ? 0x40000000u : static_cast<unsigned>(n);
+  return _read(descriptor, buffer, most);
+}
+
+void close_descriptor(int descriptor) { _close(descriptor); }
 
 // Windows keeps no permission bits but the read-only attribute, which a
 // file the kit writes never has: `mode` changes nothing here. The file may

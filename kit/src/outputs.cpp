@@ -65,15 +65,20 @@ Place place_of(const std::string &written) {
 // be one of them by a hard link.
 std::map<std::pair<uint64_t, uint64_t>, std::string> existing_frame_files(
     const std::string &dir) {
-  std::map<std::pair<uint64_t, uint64_t>, std::string> found;
-  std::vector<std::string> names;
-  platform::list_folder(dir, &names);
-  for (const std::string &name : names) {
-    platform::FileInfo st;
-    if (is_frame_file(name) && platform::file_info(dir + "/" + name, &st))
-      found.emplace(std::pair{st.device, st.inode}, name);
-  }
-  return found;
+  struct Listing {
+    const std::string &dir;
+    std::map<std::pair<uint64_t, uint64_t>, std::string> found;
+  } listing{dir, {}};
+  platform::list_folder(
+      dir,
+      [](const char *name, void *context) {
+        auto *l = static_cast<Listing *>(context);
+        platform::FileInfo st;
+        if (is_frame_file(name) && platform::file_info(l->dir + "/" + name, &st))
+          l->found.emplace(std::pair{st.device, st.inode}, name);
+      },
+      &listing);
+  return listing.found;
 }
 
 // The places of the files reserve() noted.

@@ -80,13 +80,13 @@ bool read_settings(Settings *out, std::string *error) {
 
 bool read_script(const std::string &path, std::string *text, std::string *error) {
   const std::string name = "KIT_INPUT=" + printable(path);
-  FILE *file = platform::open_file(path, "rb");
-  if (!file) {
+  const int fd = platform::open_for_reading(path);
+  if (fd < 0) {
     *error = name + ": " + std::strerror(errno);
     return false;
   }
   platform::FileInfo st;
-  bool ok = platform::file_info(file, &st);
+  bool ok = platform::file_info(fd, &st);
   if (!ok) {
     *error = name + ": " + std::strerror(errno);
   } else if (st.kind == platform::FileInfo::Kind::folder) {
@@ -105,22 +105,22 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
       text->reserve(static_cast<size_t>(st.size));
     char chunk[65536];
     for (;;) {
-      const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-      if (n == 0 && std::ferror(file)) {
+      const long n = platform::read_some(fd, chunk, sizeof chunk);
+      if (n < 0) {
         *error = name + ": " + std::strerror(errno);
         ok = false;
         break;
       }
       if (n == 0) break;
-      if (text->size() + n > kMaxScriptBytes) {
+      if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
         *error = too_long;
         ok = false;
         break;
       }
-      text->append(chunk, n);
+      text->append(chunk, static_cast<size_t>(n));
     }
   }
-  std::fclose(file);
+  platform::close_descriptor(fd);
   return ok;
 }
 

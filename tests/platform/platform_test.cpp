@@ -121,10 +121,13 @@ TEST(Files, OneFileHasOneIdentityHoweverItIsReached) {
   ASSERT_TRUE(platform::file_info(dir / "./a.txt", &again));
   ASSERT_TRUE(platform::file_info(dir / "b.txt", &b));
   ASSERT_TRUE(platform::file_info(dir / ".", &folder));
-  FILE *f = platform::open_file(dir / "a.txt", "rb");
-  ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(platform::file_info(f, &open));
-  std::fclose(f);
+  const int fd = platform::open_for_reading(dir / "a.txt");
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(platform::file_info(fd, &open));
+  char bytes[8];
+  EXPECT_EQ(platform::read_some(fd, bytes, sizeof bytes), 5);
+  EXPECT_EQ(platform::read_some(fd, bytes, sizeof bytes), 0);
+  platform::close_descriptor(fd);
   EXPECT_EQ(a.kind, platform::FileInfo::Kind::regular);
   EXPECT_EQ(a.size, 5u);
   EXPECT_EQ(folder.kind, platform::FileInfo::Kind::folder);
@@ -139,12 +142,15 @@ TEST(Files, AFolderListsItsNamesAlone) {
   Folder dir;
   for (const char *name : kNames) write(dir / name, "x");
   std::vector<std::string> names;
-  ASSERT_TRUE(platform::list_folder(dir / ".", &names));
+  auto add = [](const char *name, void *to) {
+    static_cast<std::vector<std::string> *>(to)->push_back(name);
+  };
+  ASSERT_TRUE(platform::list_folder(dir / ".", add, &names));
   std::sort(names.begin(), names.end());
   std::vector<std::string> expected(std::begin(kNames), std::end(kNames));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
-  EXPECT_FALSE(platform::list_folder(dir / "missing", &names));
+  EXPECT_FALSE(platform::list_folder(dir / "missing", add, &names));
 }
 
 TEST(Files, AbsolutePaths) {
