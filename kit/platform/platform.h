@@ -183,9 +183,10 @@ bool can_write(const std::string &path);
 bool can_create_in(const std::string &folder);
 
 // Calls `each` with the name of each thing in a folder ("." and ".." left
-// out) and `context`; false when the folder cannot be read.
-bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
-                 void *context);
+// out), what it leads to (nullptr when that cannot be known) and
+// `context`; false when the folder cannot be read.
+using FolderEntry = void (*)(const char *name, const FileInfo *info, void *context);
+bool list_folder(const std::string &folder, FolderEntry each, void *context);
 
 // Opens a file as std::fopen does, for names in any characters.
 FILE *open_file(const std::string &path, const char *mode);

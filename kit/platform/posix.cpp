@@ -110,13 +110,15 @@ static_assert(SIGHUP == kSigHup && SIGINT == kSigInt && SIGQUIT == kSigQuit &&
 void (*g_handler)(int) = nullptr;
 void (*g_expired)() = nullptr;
 
-extern "C" void on_ending_signal(int sig) {
+// (Named for the web page's build, whose list of functions that never wait
+// names the platform's: kit/web/asyncify-remove.txt.)
+extern "C" void kit_platform_on_ending_signal(int sig) {
   const int saved = errno;
   if (g_handler) g_handler(sig);
   errno = saved;
 }
 
-extern "C" void on_alarm(int) {
+extern "C" void kit_platform_on_alarm(int) {
   if (g_expired) g_expired();
 }
 
@@ -136,7 +138,7 @@ extern "C" void *run_watcher(void *) {
 void catch_ending_signals(void (*handler)(int sig)) {
   g_handler = handler;
   struct sigaction sa {};
-  sa.sa_handler = on_ending_signal;
+  sa.sa_handler = kit_platform_on_ending_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : kEnding) sigaddset(&sa.sa_mask, sig);
   sa.sa_flags = SA_RESTART;
@@ -205,7 +207,7 @@ void wait_for_watcher_wake() {
 
 void start_grace(unsigned seconds, void (*expired)()) {
   g_expired = expired;
-  signal(SIGALRM, on_alarm);
+  signal(SIGALRM, kit_platform_on_alarm);
   alarm(seconds);
 }
 
@@ -319,13 +321,17 @@ bool can_create_in(const std::string &folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
-                 void *context) {
+bool list_folder(const std::string &folder, FolderEntry each, void *context) {
   DIR *d = ::opendir(folder.c_str());
   if (!d) return false;
-  while (const dirent *e = ::readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      each(e->d_name, context);
+  while (const dirent *e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    FileInfo info;
+    const bool known = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0;
+    if (known) fill(st, &info);
+    each(e->d_name, known ? &info : nullptr, context);
+  }
   ::closedir(d);
   return true;
 }

@@ -467,14 +467,16 @@ bool can_create_in(const std::string &folder) {
   return true;
 }
 
-bool list_folder(const std::string &folder, void (*each)(const char *name, void *context),
-                 void *context) {
+bool list_folder(const std::string &folder, FolderEntry each, void *context) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(widen(folder + "/*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     const std::string name = narrow(found.cFileName, wcslen(found.cFileName));
-    if (name != "." && name != "..") each(name.c_str(), context);
+    if (name == "." || name == "..") continue;
+    FileInfo info;
+    const bool known = file_info(folder + "/" + name, &info);
+    each(name.c_str(), known ? &info : nullptr, context);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;

@@ -65,20 +65,15 @@ Place place_of(const std::string &written) {
 // be one of them by a hard link.
 std::map<std::pair<uint64_t, uint64_t>, std::string> existing_frame_files(
     const std::string &dir) {
-  struct Listing {
-    const std::string &dir;
-    std::map<std::pair<uint64_t, uint64_t>, std::string> found;
-  } listing{dir, {}};
+  std::map<std::pair<uint64_t, uint64_t>, std::string> found;
   platform::list_folder(
       dir,
-      [](const char *name, void *context) {
-        auto *l = static_cast<Listing *>(context);
-        platform::FileInfo st;
-        if (is_frame_file(name) && platform::file_info(l->dir + "/" + name, &st))
-          l->found.emplace(std::pair{st.device, st.inode}, name);
+      [](const char *name, const platform::FileInfo *st, void *context) {
+        auto &found = *static_cast<std::map<std::pair<uint64_t, uint64_t>, std::string> *>(context);
+        if (st && is_frame_file(name)) found.emplace(std::pair{st->device, st->inode}, name);
       },
-      &listing);
-  return listing.found;
+      &found);
+  return found;
 }
 
 // The places of the files reserve() noted.

@@ -29,8 +29,10 @@ target_link_options(kit INTERFACE
   # function that may be on the stack when a wait hands the thread back,
   # and so every function that makes an indirect call; the C and C++
   # run-times' strings, containers, allocation and formatted output never
-  # wait, nor does the kit's clock, so asyncify-remove.txt (beside page.js)
-  # leaves them as they are: a fifth of the program's code.
+  # wait, nor does the kit's clock, nor the calls into the system
+  # (kit::platform::, kit_platform_, which call back only signal handlers
+  # and folder listings that never wait either), so asyncify-remove.txt
+  # (beside page.js) leaves them as they are: a fifth of the program's code.
   -sMALLOC=emmalloc
   "-sASYNCIFY_REMOVE=@${asyncify_remove}"
   # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).
