@@ -234,8 +234,9 @@ bool check_shot(const char *file, std::string *last_folder, std::string *why) {
     *why = "is a directory";
     return false;
   }
-  const char *slash = std::strrchr(file, '/');
-  std::string folder = slash ? std::string(file, slash == file ? 1 : slash - file) : ".";
+  const std::string path = file;
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   if (folder == *last_folder) return true;
   std::string about;
   if (!check_folder(folder, &about)) {

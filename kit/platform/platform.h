@@ -151,6 +151,13 @@ std::string current_folder();
 
 // --- files -------------------------------------------------------------------------
 
+// What may stand between a path's names: '/' everywhere, '\\' on Windows too.
+#ifdef _WIN32
+inline constexpr const char *kPathSeparators = "/\\";
+#else
+inline constexpr const char *kPathSeparators = "/";
+#endif
+
 // Whether a path names its file from the root (on Windows a drive's root too).
 bool is_absolute(const std::string &path);
 

@@ -439,16 +439,17 @@ bool file_info(int descriptor, FileInfo *info) {
 // kit sees none.
 bool read_link(const std::string &, std::string *) { return false; }
 
+// Opened for writing and let go at once, which changes nothing of it: what
+// its attributes and access list allow, devices (NUL) too.
 bool can_write(const std::string &path) {
-  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
     set_errno_from_last_error();
     return false;
   }
-  if (attributes & FILE_ATTRIBUTE_READONLY) {
-    errno = EACCES;
-    return false;
-  }
+  CloseHandle(handle);
   return true;
 }
 

@@ -9,7 +9,8 @@ pixels and delays, and its loop) and the same status:
 
   ticker, hotspots, form, paint   the program's demonstration
   unicode                         ticker with its script, its frames folder and
-                                  its trace under names in Cyrillic and Greek
+                                  its trace under names in Cyrillic and Greek,
+                                  spelled for Windows (Z:\\...\\...)
   sigint                          Ctrl+C (SIGINT, which Wine hands the console's
                                   handler) while the test program c_endings.exe
                                   is busy outside the kit and inside one long
@@ -260,10 +261,13 @@ def main():
             for side, command in (("linux", [native]), ("windows", ["wine", exe])):
                 out = os.path.join(tmp, names[side])
                 os.makedirs(os.path.join(out, "frames"))
-                env = dict(wine.env, KIT_VIDEO="headless", KIT_INPUT=script,
-                           KIT_FRAMES=os.path.join(out, "frames"),
-                           KIT_TRACE=os.path.join(out, "trace.txt"),
-                           KIT_RECORD=os.path.join(out, "rec.gif"))
+                paths = dict(KIT_INPUT=script, KIT_FRAMES=os.path.join(out, "frames"),
+                             KIT_TRACE=os.path.join(out, "trace.txt"),
+                             KIT_RECORD=os.path.join(out, "rec.gif"))
+                if side == "windows" and args.case == "unicode":
+                    # As Windows spells them: the drive Wine gives the root, backslashes.
+                    paths = {k: "Z:" + v.replace("/", "\\") for k, v in paths.items()}
+                env = dict(wine.env, KIT_VIDEO="headless", **paths)
                 if program == "paint":
                     env["KIT_ADAPTER"] = "ega"
                 outcome[side] = run(command, env, out)
