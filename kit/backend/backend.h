@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "platform/platform.h"
 
 namespace kit {
 
@@ -78,9 +79,9 @@ class Host {
   // a GIF recording started or stopped there. Each says on stderr what it wrote.
   virtual void save_screenshot() = 0;
   virtual void toggle_recording() = 0;
-  // A descriptor that becomes readable when the run is to end (a signal
-  // came): an event wait watches it beside the display's connection.
-  virtual int wake_fd() const = 0;
+  // A handle woken when the run is to end (a signal came): an event wait
+  // watches it beside the display's connection (platform::wait_for).
+  virtual platform::WakeHandle wake_handle() const = 0;
   // Whether that has happened; a wait then returns at once and the kit ends
   // the program.
   virtual bool interrupted() const = 0;
@@ -128,7 +129,7 @@ class Backend {
   // events. With wake_on_input it returns as soon as a keystroke or mouse
   // event has been delivered. kForever waits for input alone. It returns
   // early, too, once Host::interrupted(). The sleep is one: nothing but the
-  // deadline, an event or Host::wake_fd() wakes the process meanwhile.
+  // deadline, an event or Host::wake_handle() wakes the process meanwhile.
   virtual void wait_until(Nanos deadline, bool wake_on_input) = 0;
   // Delivers the events that are due without waiting.
   virtual void poll() = 0;

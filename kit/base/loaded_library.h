@@ -7,10 +7,9 @@
 #ifndef KIT_BASE_LOADED_LIBRARY_H
 #define KIT_BASE_LOADED_LIBRARY_H
 
-#include <dlfcn.h>
-
 #include <string>
 
+#include "platform/platform.h"
 #include "printable.h"
 
 namespace kit {
@@ -29,10 +28,10 @@ class LoadedLibrary {
     if (!tried_) {
       tried_ = true;
       // Never closed: what it wrote is its until the run ends.
-      void *library = dlopen(soname_, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      std::string e;
+      void *library = platform::load_library(soname_, &e);
       if (!library) {
-        const char *e = dlerror();
-        why_ = std::string(soname_) + " cannot be loaded: " + (e ? printable(e, 400) : "no reason given");
+        why_ = std::string(soname_) + " cannot be loaded: " + printable(e, 400);
       } else if (!look_up_(library, &calls_)) {
         why_ = std::string(soname_) + " lacks a function the kit calls";
       } else {
@@ -54,7 +53,7 @@ class LoadedLibrary {
 // Looks up `name` into f; false when the library has no such function.
 template <class F>
 bool look_up(void *library, const char *name, F *f) {
-  *f = reinterpret_cast<F>(dlsym(library, name));
+  *f = reinterpret_cast<F>(platform::symbol(library, name));
   return *f != nullptr;
 }
 

@@ -1,16 +1,12 @@
 #include "outputs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
 
+#include "platform/platform.h"
 #include "printable.h"
 
 namespace kit::outputs {
@@ -19,13 +15,13 @@ namespace {
 
 // The folder a path's last name is in, and that name.
 std::string folder_of(const std::string &path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string name_of(const std::string &path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -34,11 +30,9 @@ std::string name_of(const std::string &path) {
 // folders on the way need no following: the folder's identity covers them.
 std::string final_target(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
-    char target[4096];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) break;
-    const std::string to(target, static_cast<size_t>(n));
-    path = to[0] == '/' ? to : folder_of(path) + "/" + to;
+    std::string to;
+    if (!platform::read_link(path, &to)) break;
+    path = platform::is_absolute(to) ? to : folder_of(path) + "/" + to;
   }
   return path;
 }
@@ -47,8 +41,8 @@ std::string final_target(std::string path) {
 // name; the path as written when not even its folder exists.
 struct Place {
   enum class Kind { file, new_file, unknown } kind = Kind::unknown;
-  dev_t dev = 0;
-  ino_t ino = 0;
+  uint64_t dev = 0;
+  uint64_t ino = 0;
   std::string name;
 
   bool operator==(const Place &o) const {
@@ -60,25 +54,25 @@ struct Place {
 
 Place place_of(const std::string &written) {
   const std::string path = final_target(written);
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return {Place::Kind::file, st.st_dev, st.st_ino, {}};
-  if (::stat(folder_of(path).c_str(), &st) == 0)
-    return {Place::Kind::new_file, st.st_dev, st.st_ino, name_of(path)};
+  platform::FileInfo st;
+  if (platform::file_info(path, &st)) return {Place::Kind::file, st.device, st.inode, {}};
+  if (platform::file_info(folder_of(path), &st))
+    return {Place::Kind::new_file, st.device, st.inode, name_of(path)};
   return {Place::Kind::unknown, 0, 0, written};
 }
 
 // The frames folder's files that exist, by identity: an existing file may
 // be one of them by a hard link.
-std::map<std::pair<dev_t, ino_t>, std::string> existing_frame_files(const std::string &dir) {
-  std::map<std::pair<dev_t, ino_t>, std::string> found;
-  if (DIR *d = ::opendir(dir.c_str())) {
-    while (const dirent *e = ::readdir(d)) {
-      struct stat st;
-      if (is_frame_file(e->d_name) && ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0)
-        found.emplace(std::pair{st.st_dev, st.st_ino}, e->d_name);
-    }
-    ::closedir(d);
-  }
+std::map<std::pair<uint64_t, uint64_t>, std::string> existing_frame_files(
+    const std::string &dir) {
+  std::map<std::pair<uint64_t, uint64_t>, std::string> found;
+  platform::list_folder(
+      dir,
+      [](const char *name, const platform::FileInfo *st, void *context) {
+        auto &found = *static_cast<std::map<std::pair<uint64_t, uint64_t>, std::string> *>(context);
+        if (st && is_frame_file(name)) found.emplace(std::pair{st->device, st->inode}, name);
+      },
+      &found);
   return found;
 }
 
@@ -105,9 +99,8 @@ bool create_numbered(const std::string &stem, const std::string &ext, std::strin
     bool taken = false;
     for (const Place &p : reserved()) taken = taken || p == here;
     if (taken) continue;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
+    if (FILE *made = platform::create_file(name, -1)) {
+      std::fclose(made);
       *path = name;
       return true;
     }
@@ -146,9 +139,9 @@ bool check_distinct(const std::vector<Named> &files, const std::string &frames_d
     places.push_back(&it->second);
     if (!files[i].shot) others.push_back(i);
   }
-  const Place null_device = place_of("/dev/null");
+  const Place null_device = place_of(platform::null_device());
   const Place frames = frames_dir.empty() ? Place{} : place_of(frames_dir);
-  std::map<std::pair<dev_t, ino_t>, std::string> frame_files;
+  std::map<std::pair<uint64_t, uint64_t>, std::string> frame_files;
   if (!frames_dir.empty()) frame_files = existing_frame_files(frames_dir);
 
   auto refuse = [&](size_t j, const std::string &other, bool input) {
@@ -185,33 +178,33 @@ bool check_distinct(const std::vector<Named> &files, const std::string &frames_d
 
 bool check_writable(const std::string &path, bool in_place, std::string *why) {
   const std::string target = final_target(path);
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  platform::FileInfo st;
+  if (platform::file_info(target, &st)) {
+    if (st.kind == platform::FileInfo::Kind::folder) {
       *why = std::strerror(EISDIR);
       return false;
     }
-    if (::access(target.c_str(), W_OK) != 0) {
+    if (!platform::can_write(target)) {
       *why = std::strerror(errno);
       return false;
     }
     // Written where it is: a device, a pipe, or a stream such as the trace.
-    if (in_place || !S_ISREG(st.st_mode)) return true;
+    if (in_place || st.kind != platform::FileInfo::Kind::regular) return true;
   } else if (errno != ENOENT) {
     *why = std::strerror(errno);
     return false;
   }
   // A new file, or one that is replaced whole: its folder must take new files.
   const std::string folder = folder_of(target);
-  if (::stat(folder.c_str(), &st) != 0) {
+  if (!platform::file_info(folder, &st)) {
     *why = std::strerror(errno);
     return false;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (st.kind != platform::FileInfo::Kind::folder) {
     *why = std::strerror(ENOTDIR);
     return false;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+  if (!platform::can_create_in(folder)) {
     *why = std::string("its folder takes no new files: ") + std::strerror(errno);
     return false;
   }
@@ -223,18 +216,18 @@ bool WholeFile::open(const std::string &path, std::string *why) {
   target_ = final_target(path);
   // Named from where the run started: a program that changes its folder
   // while the file is written still gives it the name it was opened under.
-  if (!target_.empty() && target_[0] != '/') {
-    char here[4096];
-    if (::getcwd(here, sizeof here)) target_ = std::string(here) + "/" + target_;
+  if (!target_.empty() && !platform::is_absolute(target_)) {
+    const std::string here = platform::current_folder();
+    if (!here.empty()) target_ = here + "/" + target_;
   }
-  struct stat st;
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
+  platform::FileInfo st;
+  const bool exists = platform::file_info(target_, &st);
+  if (exists && st.kind == platform::FileInfo::Kind::folder) {
     *why = std::strerror(EISDIR);
     return false;
   }
-  if (exists && !S_ISREG(st.st_mode)) {
-    file_ = std::fopen(target_.c_str(), "wb");
+  if (exists && st.kind != platform::FileInfo::Kind::regular) {
+    file_ = platform::open_file(target_, "wb");
     if (!file_) *why = std::strerror(errno);
     return file_ != nullptr;
   }
@@ -242,25 +235,16 @@ bool WholeFile::open(const std::string &path, std::string *why) {
   // a part. The target's name is cut so that the whole stays a valid name.
   static unsigned serial = 0;
   const std::string stem = folder_of(target_) + "/." + name_of(target_).substr(0, 128) + "." +
-                           std::to_string(::getpid()) + "-";
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp_ = stem + std::to_string(++serial) + ".part";
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    temp_.clear();
-    return false;
-  }
+                           std::to_string(platform::process_id()) + "-";
   // A file that replaces another keeps its permissions.
-  if (exists) (void)::fchmod(fd, st.st_mode & 07777);
-  file_ = ::fdopen(fd, "wb");
+  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+    temp_ = stem + std::to_string(++serial) + ".part";
+    file_ = platform::create_file(temp_, exists ? static_cast<int>(st.mode) : -1);
+    if (!file_ && errno != EEXIST) break;
+  }
   if (!file_) {
     *why = std::strerror(errno);
-    ::close(fd);
-    discard();
+    temp_.clear();
     return false;
   }
   return true;
@@ -279,12 +263,12 @@ bool WholeFile::commit(std::string *why) {
     failure = errno;
   }
   file_ = nullptr;
-  if (ok && !temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (ok && !temp_.empty() && !platform::replace_file(temp_, target_)) {
     ok = false;
     failure = errno;
   }
   if (!ok) *why = std::strerror(failure);
-  if (!ok && !temp_.empty()) ::unlink(temp_.c_str());
+  if (!ok && !temp_.empty()) platform::remove_file(temp_);
   temp_.clear();
   return ok;
 }
@@ -292,7 +276,7 @@ bool WholeFile::commit(std::string *why) {
 void WholeFile::discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) platform::remove_file(temp_);
   temp_.clear();
 }
 

@@ -1,9 +1,6 @@
 // The headless back-end: a virtual clock that moves only while the program
 // waits, input from a script, pictures written to files. A whole run takes
 // milliseconds and gives the same frames every time.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +13,7 @@
 #include "base/printable.h"
 #include "base/script.h"
 #include "core/clock.h"
+#include "platform/platform.h"
 
 namespace kit {
 
@@ -52,7 +50,7 @@ class HeadlessBackend final : public Backend {
     started_ = true;
     if (frames_.empty()) return true;
     const std::string path = frames_ + "/" + kFrameIndex;
-    index_ = std::fopen(path.c_str(), "w");
+    index_ = platform::open_file(path, "w");
     if (!index_) {
       *error = "KIT_FRAMES=" + printable(frames_) + ": cannot write " + printable(path) + ": " +
                std::strerror(errno);
@@ -215,16 +213,16 @@ class HeadlessBackend final : public Backend {
 
 // A folder files are written into: it must exist and take new files.
 bool check_folder(const std::string &folder, std::string *why) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) {
+  platform::FileInfo st;
+  if (!platform::file_info(folder, &st)) {
     *why = errno == ENOENT ? "no such folder" : std::strerror(errno);
     return false;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (st.kind != platform::FileInfo::Kind::folder) {
     *why = "not a folder";
     return false;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+  if (!platform::can_create_in(folder)) {
     *why = std::string("cannot write in it: ") + std::strerror(errno);
     return false;
   }
@@ -234,13 +232,14 @@ bool check_folder(const std::string &folder, std::string *why) {
 // What can be known before the run about a shot's file: its folder takes
 // files and the name is not a folder's.
 bool check_shot(const char *file, std::string *last_folder, std::string *why) {
-  struct stat st;
-  if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) {
+  platform::FileInfo st;
+  if (platform::file_info(file, &st) && st.kind == platform::FileInfo::Kind::folder) {
     *why = "is a directory";
     return false;
   }
-  const char *slash = std::strrchr(file, '/');
-  std::string folder = slash ? std::string(file, slash == file ? 1 : slash - file) : ".";
+  const std::string path = file;
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   if (folder == *last_folder) return true;
   std::string about;
   if (!check_folder(folder, &about)) {

@@ -1,12 +1,12 @@
 // SDL's audio for the PC speaker (audio.h).
 #include "sdl/audio.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/speaker.h"
+#include "platform/platform.h"
 
 namespace kit::sdl {
 
@@ -27,11 +27,12 @@ constexpr int16_t kHigh = 8192, kLow = -8192;
 void alsa_says_nothing(const char *, int, const char *, int, const char *, ...) {}
 
 void *quiet_alsa() {
-  void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void *lib = platform::load_library("libasound.so.2", &why);
   if (!lib) return nullptr;
   using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
   using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+  if (auto set = reinterpret_cast<SetHandler>(platform::symbol(lib, "snd_lib_error_set_handler")))
     set(alsa_says_nothing);
   return lib;
 }
@@ -148,7 +149,8 @@ void Speaker::close() {
 }
 
 void Speaker::release_alsa() {
-  if (alsa_) dlclose(alsa_);
+  // The library stays loaded for the rest of the run (platform.h), its
+  // quiet handler with it.
   alsa_ = nullptr;
 }
 

@@ -19,14 +19,12 @@
 #include <optional>
 #include <string>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
 #include "backend/present.h"
 #include "backend/window_module.h"
+#include "platform/platform.h"
 #include "sdl/audio.h"
 #include "sdl/events.h"
 #include "sdl/presenters.h"
@@ -351,12 +349,10 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   // Whether the connection has anything to read, without waiting.
   bool display_readable() {
     if (display_fd_ < 0) return true;
-    pollfd fd{display_fd_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, 0);
-    if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-      lost("the display closed the connection");
+    const platform::Woken got = platform::look_at(display_fd_);
+    if (got == platform::Woken::hung_up) lost("the display closed the connection");
     last_look_ = now();
-    return ready > 0;
+    return got == platform::Woken::readable;
   }
 
   // Has SDL read everything the display sent (and send what was asked of
@@ -383,25 +379,18 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   void sleep_until(Nanos until, bool listen) {
     const Nanos left = until - now();
     if (left <= 0) return;
-    pollfd fds[2];
-    nfds_t n = 0;
-    if (host_.wake_fd() >= 0) fds[n++] = {host_.wake_fd(), POLLIN, 0};
     const bool watch = listen && window_ && display_fd_ >= 0;
-    if (watch) fds[n++] = {display_fd_, POLLIN, 0};
     Nanos span = left;
     const bool unwatched = listen && window_ && display_fd_ < 0;
     if (unwatched) span = std::min(span, kUnwatchedPoll);  // see kUnwatchedPoll
-    timespec ts{};
     const bool forever = until == kForever && !unwatched;
-    ts.tv_sec = static_cast<time_t>(span / kSecond);
-    ts.tv_nsec = static_cast<long>(span % kSecond);
-    const int ready = ppoll(fds, n, forever ? nullptr : &ts, nullptr);
-    if (!watch || ready < 0) return;
-    const short got = fds[n - 1].revents;
-    if (got & (POLLHUP | POLLERR | POLLNVAL)) lost("the display closed the connection");
-    if (got & POLLIN)
+    const platform::Woken got =
+        platform::wait_for(host_.wake_handle(), watch ? display_fd_ : -1, forever ? -1 : span);
+    if (!watch) return;
+    if (got == platform::Woken::hung_up) lost("the display closed the connection");
+    if (got == platform::Woken::readable)
       display_ready_ = true;
-    else if (ready == 0)  // the whole span passed with nothing from the display
+    else if (got == platform::Woken::deadline)  // the whole span passed, the display silent
       last_look_ = now();
   }
 
@@ -433,8 +422,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   [[noreturn]] void closed() override {
     // Wayland's SDL reports a compositor that went away as a quit.
     if (display_fd_ >= 0) {
-      pollfd fd{display_fd_, POLLIN, 0};
-      if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+      if (platform::look_at(display_fd_) == platform::Woken::hung_up)
         lost("the display closed the connection");
     }
     host_.window_closed();

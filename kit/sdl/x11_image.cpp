@@ -4,12 +4,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <string>
 #include <type_traits>
 
-#include <dlfcn.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
+#include "platform/platform.h"
 #include "sdl/x11_link.h"
 
 namespace kit::sdl {
@@ -42,10 +40,13 @@ struct Shm {  // MIT-SHM's functions, from SDL's libXext, and Xlib's few more
   Bool (*query_extension)(Display *, const char *, int *, int *, int *) = nullptr;
 
   bool load() {
-    static void *const xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
+    static void *const xext = [] {
+      std::string why;
+      return platform::load_library("libXext.so.6", &why);
+    }();
     if (!xext) return false;
     auto from = [](void *lib, const char *name, auto &f) {
-      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib ? dlsym(lib, name) : nullptr);
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib ? platform::symbol(lib, name) : nullptr);
       return f != nullptr;
     };
     auto x11 = [](const char *name, auto &f) {
@@ -128,15 +129,9 @@ class SharedImage final : public ImageSender {
       return false;
     }
     const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(h);
-    info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void *at = nullptr;
+    info_.shmid = platform::create_shared(bytes, &at);
     if (info_.shmid < 0) {
-      release();
-      return false;
-    }
-    void *at = shmat(info_.shmid, nullptr, 0);
-    if (at == reinterpret_cast<void *>(-1)) {
-      shmctl(info_.shmid, IPC_RMID, nullptr);
-      info_.shmid = -1;
       release();
       return false;
     }
@@ -150,7 +145,7 @@ class SharedImage final : public ImageSender {
     f_.set_error_handler(g_previous_handler);
     g_previous_handler = nullptr;
     // Gone once both sides let go of it, whatever happens to the process.
-    shmctl(info_.shmid, IPC_RMID, nullptr);
+    platform::remove_shared(info_.shmid);
     attached_ = sent && !g_shm_refused;
     if (!attached_) {
       release();
@@ -184,7 +179,7 @@ class SharedImage final : public ImageSender {
       XDestroyImage(image_);
       image_ = nullptr;
     }
-    if (info_.shmaddr) shmdt(info_.shmaddr);
+    if (info_.shmaddr) platform::detach_shared(info_.shmaddr);
     info_.shmaddr = nullptr;
     info_.shmid = -1;
   }

@@ -1,5 +1,5 @@
 // The window's link to Xlib (x11_link.h), every function of Xlib's looked up
-// with dlsym.
+// where SDL loaded it.
 #include "sdl/x11_link.h"
 
 #include <SDL_events.h>
@@ -8,10 +8,8 @@
 
 #include <cstdlib>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include "backend/backend.h"
+#include "platform/platform.h"
 #include "sdl/x11_image.h"
 
 namespace kit::sdl {
@@ -24,16 +22,12 @@ X11Link *g_link = nullptr;
 Host *g_host = nullptr;
 std::string g_display_name;
 
-void *loaded_library(const char *name) {
-  return dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-}
-
 }  // namespace
 
 void *display_symbol(const char *library, const char *name) {
-  if (void *lib = loaded_library(library))
-    if (void *f = dlsym(lib, name)) return f;
-  return dlsym(RTLD_DEFAULT, name);
+  if (void *lib = platform::loaded_library(library))
+    if (void *f = platform::symbol(lib, name)) return f;
+  return platform::symbol(nullptr, name);
 }
 
 X11Link::X11Link(Host &host, Lost lost) : lost_(std::move(lost)) {
@@ -51,10 +45,13 @@ void X11Link::catch_broken_connection() {
   const char *name = std::getenv("DISPLAY");
   if (!name || !*name) return;
   g_display_name = name;
-  static void *const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  static void *const xlib = [] {
+    std::string why;
+    return platform::load_library("libX11.so.6", &why);
+  }();
   using Handler = int (*)(Display *);
   using SetHandler = Handler (*)(Handler);
-  void *set = dlsym(xlib ? xlib : RTLD_DEFAULT, "XSetIOErrorHandler");
+  void *set = platform::symbol(xlib, "XSetIOErrorHandler");
   if (set) reinterpret_cast<SetHandler>(set)(&X11Link::on_io_error);
 }
 

@@ -1,6 +1,8 @@
 #include "gif_recorder.h"
 
-#ifndef KIT_NO_GIF
+#ifdef KIT_GIF_SYSTEM
+#include "gif_encoder.h"
+#elif !defined(KIT_NO_GIF)
 #include <gif_lib.h>
 #endif
 
@@ -31,9 +33,15 @@ struct GifCalls {
   KIT_GIF_CALLS(KIT_LIBRARY_FIELD)
 };
 
+#ifdef KIT_GIF_SYSTEM
+// Without giflib, its calls as gif_encoder.h writes them, in this program.
+#define KIT_GIF_SYSTEM_CALL(name) &::name,
+const GifCalls g_gif_encoder{KIT_GIF_CALLS(KIT_GIF_SYSTEM_CALL)};
+#else
 bool look_up_gif(void *library, GifCalls *calls) { return KIT_GIF_CALLS(KIT_LIBRARY_LOOK_UP) true; }
 
 LoadedLibrary<GifCalls> g_libgif(KIT_GIF_SONAME, look_up_gif);
+#endif
 const GifCalls *g_gif = nullptr;  // set before the first recorder is made
 const GifCalls &giflib() { return *g_gif; }
 
@@ -111,10 +119,14 @@ ColorMapObject *colour_map(const std::vector<Rgb> &colours) {
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string &path, Shape shape,
                                                  Scaling scaling, std::string *error) {
   std::string why;
+#ifdef KIT_GIF_SYSTEM
+  g_gif = &g_gif_encoder;
+#else
   if (!g_gif && !(g_gif = g_libgif.load(&why))) {
     *error = printable(path) + ": " + why;
     return nullptr;
   }
+#endif
   std::unique_ptr<GifRecorder> r(new GifRecorder(path, shape, scaling));
   if (!r->open(error)) return nullptr;
   return r;

@@ -1,7 +1,6 @@
 #include "kit.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "base/status.h"
 #include "core/clock.h"
 #include "ending.h"
+#include "platform/platform.h"
 #include "signals.h"
 
 namespace kit {
@@ -267,7 +267,7 @@ Picture Kit::picture() const {
   return p;
 }
 
-const char *Kit::program_name() const { return program_invocation_short_name; }
+const char *Kit::program_name() const { return platform::program_name(); }
 
 void Kit::keystroke(uint8_t key, uint8_t aux) {
   Input in;
@@ -454,7 +454,7 @@ void Kit::end_without_input(const char *doing) {
   signals::end_with_status(kExitNoInput);
 }
 
-int Kit::wake_fd() const { return signals::wake_fd(); }
+platform::WakeHandle Kit::wake_handle() const { return signals::wake_handle(); }
 
 bool Kit::interrupted() const { return signals::pending() != 0; }
 

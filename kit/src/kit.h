@@ -138,7 +138,7 @@ class Kit final : public Host {
   bool tracing() const { return trace_.on(); }
   void trace_raw(const std::string &line) { trace_.line(line); }
   void trace_event(const std::string &text) override;
-  int wake_fd() const override;
+  platform::WakeHandle wake_handle() const override;
   bool interrupted() const override;
   [[noreturn]] void display_lost(const std::string &why) override;
   [[noreturn]] void window_closed() override;

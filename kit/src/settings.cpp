@@ -1,9 +1,5 @@
 #include "settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -11,13 +7,14 @@
 
 #include "backend/scale.h"
 #include "base/printable.h"
+#include "platform/platform.h"
 
 namespace kit {
 
 namespace {
 
 const char *env(const char *name) {
-  const char *v = std::getenv(name);
+  const char *v = platform::environment(name);
   return v ? v : "";
 }
 
@@ -88,32 +85,32 @@ bool read_settings(Settings *out, std::string *error) {
 
 bool read_script(const std::string &path, std::string *text, std::string *error) {
   const std::string name = "KIT_INPUT=" + printable(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::open_for_reading(path);
   if (fd < 0) {
     *error = name + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
+  platform::FileInfo st;
+  bool ok = platform::file_info(fd, &st);
   if (!ok) {
     *error = name + ": " + std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (st.kind == platform::FileInfo::Kind::folder) {
     *error = name + ": is a directory, not an input script";
     ok = false;
   }
   const std::string too_long = name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
                                " MB, the most an input script may hold";
-  if (ok && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
+  if (ok && st.kind == platform::FileInfo::Kind::regular && st.size > kMaxScriptBytes) {
     *error = too_long;
     ok = false;
   }
   if (ok) {
     text->clear();
-    if (S_ISREG(st.st_mode)) text->reserve(static_cast<size_t>(st.st_size));
+    if (st.kind == platform::FileInfo::Kind::regular)
+      text->reserve(static_cast<size_t>(st.size));
     char chunk[65536];
     for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
+      const long n = platform::read_some(fd, chunk, sizeof chunk);
       if (n < 0) {
         *error = name + ": " + std::strerror(errno);
         ok = false;
@@ -128,7 +125,7 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
       text->append(chunk, static_cast<size_t>(n));
     }
   }
-  ::close(fd);
+  platform::close_descriptor(fd);
   return ok;
 }
 

@@ -1,8 +1,9 @@
 // How a run ends when the outside world ends it: a signal from the terminal
 // or the system, or the display going away. Shared by every back-end.
 //
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT only note the signal, wake the event
-// wait through a pipe and wake a watcher thread. A program inside the kit
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows the console's Ctrl+C,
+// Ctrl+Break and closing) only note the signal, wake the event wait through
+// the wake handle and wake a watcher thread. A program inside the kit
 // (a call or a wait) is ended by the kit there, as the call ends or the wait
 // wakes. A program busy outside the kit is ended by the watcher: it takes
 // the kit, so that the program's next call waits, and finishes the run from
@@ -19,6 +20,8 @@
 // page, or no thread to be had) the grace starts with the signal instead.
 #ifndef KIT_SIGNALS_H
 #define KIT_SIGNALS_H
+
+#include "platform/platform.h"
 
 namespace kit::signals {
 
@@ -49,9 +52,9 @@ class InKit {
 // The signal that came and has not yet ended the program, or 0.
 int pending();
 
-// A descriptor that becomes readable when a signal comes, for an event wait
-// to watch beside the display's connection; -1 before install().
-int wake_fd();
+// A handle woken when a signal comes, for an event wait to watch beside
+// the display's connection; platform::kNoWake before install().
+platform::WakeHandle wake_handle();
 
 // The signal the process is ending by, once end_by_signal() has begun; 0
 // otherwise.
@@ -69,7 +72,7 @@ const char *name(int sig);
 // Names the file being written now (a PNG shot or frame), or nullptr once
 // it is whole or removed. An ending that cannot wait for it (the grace
 // expired, or a second signal came) removes it, so that no cut file is left
-// to pass for a picture. A path longer than PATH_MAX is not kept.
+// to pass for a picture. A path of platform::kMaxPath bytes or more is not kept.
 void writing(const char *path);
 
 // Ends the program with `status` (a fault the kit cannot recover from):

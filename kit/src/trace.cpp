@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "ending.h"
 #include "kit.h"
+#include "platform/platform.h"
 #include "signals.h"
 
 namespace kit {
@@ -24,7 +25,7 @@ Trace::~Trace() {
 
 bool Trace::open(const std::string &path, std::string *error) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = platform::open_file(path, "w");
   if (!file_) {
     *error = "KIT_TRACE=" + printable(path) + ": " + std::strerror(errno);
     return false;

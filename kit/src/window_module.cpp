@@ -10,19 +10,15 @@
 // a project that builds the kit as a part of its own, then at the place the
 // kit was installed to, and last on the program's library path. When none loads, the run has a
 // display that can show no graphics mode, and says why.
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <climits>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
 #include "backend/backends.h"
 #include "backend/window_module.h"
 #include "base/printable.h"
+#include "platform/platform.h"
 
 #ifndef KIT_WINDOW_MODULE
 #define KIT_WINDOW_MODULE "pelkit-window.so"
@@ -46,22 +42,18 @@ class NoWindow final : public Backend {
   bool has_mouse() override { return false; }
   void enter_graphics(int, int) override {}
   void leave_graphics() override {}
-  Nanos now() override {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
-  }
+  Nanos now() override { return platform::now() - start_; }
   // Nothing can deliver input here, so a wait for input alone would never end.
   void wait_until(Nanos deadline, bool) override {
-    if (deadline != kForever)
-      std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
+    if (deadline != kForever) platform::sleep_until(start_ + deadline);
   }
   void poll() override {}
   void pointer_moved_by_program(int, int) override {}
   void shutdown() override {}
 
  private:
-  using Clock = std::chrono::steady_clock;
   std::string why_;
-  Clock::time_point start_ = Clock::now();
+  Nanos start_ = platform::now();
 };
 
 std::string folder_of(const std::string &path) {
@@ -81,16 +73,14 @@ std::vector<std::string> module_folders() {
   // The install keeps the module in LIBDIR/pelkit, the shared library in
   // LIBDIR and the programs in PREFIX/bin; looking from where the kit and the
   // program are finds it wherever the whole prefix was installed or moved.
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void *>(&module_folders), &info) && info.dli_fname &&
-      info.dli_fname[0] == '/') {
-    add(folder_of(info.dli_fname));
-    add(folder_of(info.dli_fname) + "/pelkit");
+  const std::string kit = platform::file_of_code(reinterpret_cast<void *>(&module_folders));
+  if (!kit.empty()) {
+    add(folder_of(kit));
+    add(folder_of(kit) + "/pelkit");
   }
-  char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    const std::string program = folder_of(std::string(exe, static_cast<size_t>(n)));
+  const std::string exe = platform::program_path();
+  if (!exe.empty()) {
+    const std::string program = folder_of(exe);
     add(program);
 #ifdef KIT_WINDOW_MODULE_SUBDIR
     add(program + "/../" KIT_WINDOW_MODULE_SUBDIR);
@@ -111,14 +101,14 @@ std::vector<std::string> module_folders() {
 // loader to find); nullptr with *why set when it is there but unusable.
 WindowModuleEntry open_module(const std::string &where, std::string *why) {
   // Never closed: the window's exit handlers and signal handlers are its.
-  void *module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  std::string e;
+  void *module = platform::load_library(where, &e);
   if (!module) {
-    const char *e = dlerror();
-    *why = "the window back-end " + printable(where) +
-           " cannot be loaded: " + (e ? printable(e, 400) : "no reason given");
+    *why = "the window back-end " + printable(where) + " cannot be loaded: " + printable(e, 400);
     return nullptr;
   }
-  if (auto make = reinterpret_cast<WindowModuleEntry>(dlsym(module, kWindowModuleEntry)))
+  if (auto make =
+          reinterpret_cast<WindowModuleEntry>(platform::symbol(module, kWindowModuleEntry)))
     return make;
   *why = printable(where) + " is not this kit's window back-end";
   return nullptr;
@@ -129,7 +119,8 @@ WindowModuleEntry load_window_module(std::string *why) {
   std::string missing;
   for (const std::string &folder : module_folders()) {
     const std::string path = folder + "/" KIT_WINDOW_MODULE;
-    if (access(path.c_str(), F_OK) != 0) {
+    platform::FileInfo there;
+    if (!platform::file_info(path, &there)) {
       missing += (missing.empty() ? "" : ", ") + printable(folder);
       continue;
     }

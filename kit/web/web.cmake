@@ -29,15 +29,17 @@ target_link_options(kit INTERFACE
   # function that may be on the stack when a wait hands the thread back,
   # and so every function that makes an indirect call; the C and C++
   # run-times' strings, containers, allocation and formatted output never
-  # wait, nor does the kit's clock, so asyncify-remove.txt (beside page.js)
-  # leaves them as they are: a fifth of the program's code. Nor do the
-  # kit's own functions it names after them, which call through pointers
-  # only to start the kit, to present, to hand on the page's events, to
-  # record and to end by a signal; kit::instance() among them keeps every
-  # drawing call uninstrumented. Only the back-end's wait_until and poll
-  # sleep, reached through Kit::wait_until and Kit::poll. The browser
-  # tests run the pages linked with -sASSERTIONS too, where a wait that
-  # meets one of these on its stack stops the page.
+  # wait, nor does the kit's clock, nor the calls into the system
+  # (kit::platform::, kit_platform_, which call back only signal handlers
+  # and folder listings that never wait either), so asyncify-remove.txt
+  # (beside page.js) leaves them as they are: a fifth of the program's code.
+  # Nor do the kit's own functions it names after them, which call through
+  # pointers only to start the kit, to present, to hand on the page's
+  # events, to record and to end by a signal; kit::instance() among them
+  # keeps every drawing call uninstrumented. Only the back-end's wait_until
+  # and poll sleep, reached through Kit::wait_until and Kit::poll. The
+  # browser tests run the pages linked with -sASSERTIONS too, where a wait
+  # that meets one of these on its stack stops the page.
   -sMALLOC=emmalloc
   "-sASYNCIFY_REMOVE=@${asyncify_remove}"
   # page.js from the tree, or from the web kit's install (cmake/web-kit.cmake).

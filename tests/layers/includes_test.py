@@ -2,24 +2,29 @@
 """The layers' rules, read from every #include of the sources.
 
   kit/include/  the face: fg.h
+  kit/platform/ every call into the operating system: itself and the
+                system's headers, which no other folder of the kit names
   kit/core/     freestanding rules for every build: includes only core/ and
                 the headers a freestanding compiler brings
   kit/base/     what the model and the back-ends both use (files written
                 whole, PNG writing, loaded libraries, escaping, the exit
-                statuses, the input script's format): core/ and itself
+                statuses, the input script's format): core/, platform/ and itself
   kit/backend/  what the model and the back-ends agree on, and what the
-                back-ends share: core/, base/ and itself, nothing of the
-                model or of any one back-end
-  kit/src/      the model over core: core/, base/, backend/ and itself,
-                nothing of any one back-end
+                back-ends share: core/, base/, platform/ and itself, nothing
+                of the model or of any one back-end
+  kit/src/      the model over core: core/, base/, platform/, backend/ and
+                itself, nothing of any one back-end
   the back-ends (the FOLDER of each kit_backend() entry of kit/CMakeLists.txt)
-                over backend/, base/ and core/; siblings that never include
-                each other, nor the model
+                over backend/, base/, platform/ and core/; siblings that never
+                include each other, nor the model
   kit/dos/      the hardware alone: core/, the face and its own files
   toolkit/, ticker/, hotspots/, examples/
                 the programs: the face, the toolkit's header and their own
 
-and SDL's headers only under kit/sdl/. A quoted include names its layer
+and SDL's headers only under kit/sdl/. Outside kit/platform/ the model and
+the back-ends name only the C++ library's headers (<cstdio>, <string>) and
+those of the libraries they use (SDL, Xlib, libpng, giflib, Emscripten): a
+system header such as <unistd.h> or <sys/stat.h> is the platform's alone. A quoted include names its layer
 (`"core/draw.h"`); a file's own folder may be left out (`"script.h"`).
 
 Usage: includes_test.py SOURCE-DIR
@@ -38,6 +43,18 @@ PROGRAMS = ("toolkit", "ticker", "hotspots", "examples")
 # What kit/core/ may take of the C library: the headers a freestanding
 # compiler brings, no heap, no I/O.
 FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "stdarg.h"}
+# The headers of the libraries the model and the back-ends are built on; any
+# other header with a ".h" or a folder in its name is the system's.
+LIBRARY_HEADERS = re.compile(r"^(SDL[^/]*\.h|X11/.*|png\.h|gif_lib\.h|emscripten(\.h|/.*))$")
+# The layers that may reach the system only through kit/platform/ (and the
+# back-ends, read from the table).
+OVER_PLATFORM = ("base", "src", "backend")
+
+
+def system_header(target):
+    """Whether <target> is the operating system's rather than C++'s or a library's."""
+    plain_cxx = "." not in target and "/" not in target  # <cstdio>, <string>
+    return not plain_cxx and not LIBRARY_HEADERS.match(target)
 
 
 def backend_folders(root):
@@ -62,6 +79,10 @@ def allowed(layer, target, own_files, backends):
         return target in own_files or (layer in PROGRAMS and target == "toolkit.h")
     if layer == "core":
         return top == "core"
+    if layer == "platform":
+        return top == "platform"
+    if target == "platform/platform.h":
+        return layer in ("base", "src", "backend", *backends)
     if layer == "base":
         return top in ("core", "base")
     if layer == "backend":
@@ -82,11 +103,11 @@ def main():
     if not backends:
         faults.append("kit/CMakeLists.txt: no kit_backend() entry names its FOLDER")
     for b in backends:
-        if b in ("core", "base", "backend", "src", "dos", "include") or \
+        if b in ("core", "platform", "base", "backend", "src", "dos", "include") or \
                 not os.path.isdir(os.path.join(root, "kit", b)):
             faults.append(f"kit/CMakeLists.txt: a back-end's FOLDER {b} is no back-end's folder")
     folders = [os.path.join("kit", d)
-               for d in ("core", "base", "src", "backend", "dos", *backends)]
+               for d in ("core", "platform", "base", "src", "backend", "dos", *backends)]
     folders += list(PROGRAMS)
     for folder in folders:
         layer = folder.split("/")[-1] if folder.startswith("kit/") else folder.split("/")[0]
@@ -105,6 +126,9 @@ def main():
                             faults.append(f"{rel}: <{target}>: kit/core/ is freestanding")
                         if target.startswith("SDL") and layer != "sdl":
                             faults.append(f"{rel}: <{target}>: SDL is named only under kit/sdl/")
+                        if (layer in OVER_PLATFORM or layer in backends) and system_header(target):
+                            faults.append(f"{rel}: <{target}>: the system's headers are named "
+                                          "only under kit/platform/")
                         continue
                     if not allowed(layer, target, own, backends):
                         faults.append(f'{rel}: "{target}" is out of reach of kit/{layer}/'
