@@ -264,9 +264,11 @@ image::Status read_gif(const char *path, Loaded *out) {
   std::fseek(in.stream(), 0, SEEK_SET);
   int error = 0;
   GifFileType *gif = lib->DGifOpen(in.stream(), read_bytes, &error);
-  if (!gif) return read_failure(error);
+  if (!gif) return std::feof(in.stream()) ? image::kTruncated : read_failure(error);
   Loaded got_image;
-  const image::Status st = read_first(*lib, gif, &got_image);
+  image::Status st = read_first(*lib, gif, &got_image);
+  // giflib names a file that ended in its pixels a defect in them.
+  if (st == image::kNotImage && std::feof(in.stream())) st = image::kTruncated;
   lib->DGifCloseFile(gif, &error);
   if (st == image::kOk) *out = std::move(got_image);
   return st;
