@@ -185,7 +185,8 @@ Headless run_headless(const std::string &program, const std::string &script,
   std::vector<std::string> all = {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
                                   "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"};
   all.insert(all.end(), settings.begin(), settings.end());
-  test::Run run = test::run_program(path, all);
+  // In its own folder: kitcheck writes an image file where it runs.
+  test::Run run = test::run_program(path, all, dir);
   EXPECT_EQ(run.status, 0) << program << ": " << run.err;
   for (const auto &e : fs::directory_iterator(h.frames))
     if (e.path().extension() == ".png") ++h.count;

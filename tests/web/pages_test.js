@@ -42,7 +42,7 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 let runs = 0;
 function headless(program, script, env = {}, dir = args.bin) {
   // Each run's files, kept until the case runs again.
-  const work = path.join(args.out, `${args.case}-${++runs}`);
+  const work = path.resolve(args.out, `${args.case}-${++runs}`);
   fs.rmSync(work, {recursive: true, force: true});
   fs.mkdirSync(work, {recursive: true});
   const frames = path.join(work, 'frames');
@@ -52,7 +52,9 @@ function headless(program, script, env = {}, dir = args.bin) {
   // carry the project's name.
   const folder = dir !== args.bin ? dir : ({paint: args.examples}[program] || args.bin);
   const exe = folder === args.bin ? `pelkit-${program}` : program;
-  const run = spawnSync(path.join(folder, exe), [], {
+  // In its own folder: kitcheck writes an image file where it runs.
+  const run = spawnSync(path.resolve(folder, exe), [], {
+    cwd: work,
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
