@@ -11,14 +11,16 @@ import os
 import subprocess
 import sys
 
-# Each program, the folder option it is found in and the settings its
-# demonstration runs with: paint's is laid out for its 320 by 200 screen,
-# which an EGA gives it whatever modes a VGA has.
+# Each program, the folder option it is found in, the settings its
+# demonstration runs with and whether it runs in that folder: paint's is
+# laid out for its 320 by 200 screen, which an EGA gives it whatever modes a
+# VGA has; slides reads the sample slides beside it.
 PROGRAMS = {
-    "ticker": ("bin", {}),
-    "hotspots": ("bin", {}),
-    "form": ("bin", {}),
-    "paint": ("examples", {"KIT_ADAPTER": "ega"}),
+    "ticker": ("bin", {}, False),
+    "hotspots": ("bin", {}, False),
+    "form": ("bin", {}, False),
+    "paint": ("examples", {"KIT_ADAPTER": "ega"}, False),
+    "slides": ("examples", {}, True),
 }
 
 
@@ -31,15 +33,17 @@ def main():
     args = p.parse_args()
     os.makedirs(args.out, exist_ok=True)
     stale = []
-    for name, (folder, settings) in PROGRAMS.items():
-        rendered = os.path.join(args.out, f"{name}.gif")
+    for name, (folder, settings, in_folder) in PROGRAMS.items():
+        rendered = os.path.abspath(os.path.join(args.out, f"{name}.gif"))
         committed = os.path.join(args.source, "docs", f"{name}.gif")
         env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
         env.update(KIT_VIDEO="headless", KIT_RECORD=rendered,
-                   KIT_INPUT=os.path.join(args.source, "docs", "demo", f"{name}.txt"), **settings)
+                   KIT_INPUT=os.path.abspath(os.path.join(args.source, "docs", "demo", f"{name}.txt")),
+                   **settings)
         exe = ("pelkit-" if folder == "bin" else "") + name  # the programs carry the prefix
-        r = subprocess.run([os.path.join(getattr(args, folder), exe)], env=env, capture_output=True,
-                           text=True, timeout=60)
+        where = os.path.abspath(getattr(args, folder))
+        r = subprocess.run([os.path.join(where, exe)], env=env, capture_output=True, text=True,
+                           timeout=60, cwd=where if in_folder else None)
         if r.returncode != 0:
             print(f"FAIL: {name} ended with status {r.returncode}: {r.stderr}")
             return 1

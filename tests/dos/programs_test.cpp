@@ -28,6 +28,16 @@ namespace fs = std::filesystem;
 const std::string kPrograms = PROGRAM_DIR;  // the headless executables
 const std::string kPaint = PAINT_DIR "/paint";
 const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
+const std::string kSlides = PAINT_DIR "/slides";
+
+// The slide viewer's sample slides, as the DOS build has them beside
+// SLIDES.COM, into a folder.
+void copy_slides(const std::string &to) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "/SLIDE" + std::to_string(n) + ".PCX";
+    fs::copy_file(std::string(DOS_DIR) + name, to + name, fs::copy_options::overwrite_existing);
+  }
+}
 const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
 
 bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
@@ -47,12 +57,12 @@ std::string status_ladder(const std::string &name) {
 // Runs the batch file in DOSBox on this machine with `dir` as drive C, the
 // programs and helpers copied in. False when DOSBox did not end by itself.
 bool run_dosbox(const std::string &dir, const std::string &machine, const std::string &batch) {
-  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM"})
+  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "SLIDES.COM"})
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
   for (const char *name :
-       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "KEYS.COM", "NOMOUSE.COM",
-        "NOMPLEX.COM", "KITCHECK.COM"})
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "SLIDES.COM", "KEYS.COM",
+        "NOMOUSE.COM", "NOMPLEX.COM", "KITCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
   test::write_file(dir + "/dosbox.conf",
@@ -179,7 +189,10 @@ Headless run_headless(const std::string &program, const std::string &script,
   h.frames = dir + "/frames";
   fs::create_directory(h.frames);
   test::write_file(dir + "/input", script);
+  // The slide viewer reads its sample slides where it runs.
+  if (program == "slides") copy_slides(dir);
   const std::string path = program == "paint"      ? kPaint
+                           : program == "slides"   ? kSlides
                            : program == "kitcheck" ? kTests + "/kitcheck"
                                                    : kPrograms + "/pelkit-" + program;
   std::vector<std::string> all = {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
@@ -353,6 +366,37 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
     const test::Image dos = read_raw(frame_raw(dir + "/PAINT", n));
     ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
     EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(paint, n)), "paint-" + std::to_string(n)));
+  }
+  if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+// The slide viewer on a VGA, each slide read through DOS's file calls:
+// every frame (each slide, its palette in the DAC, and the round back to
+// the first) equals the headless one of the same number. The keys come
+// 60 ticks apart, within the 91 a slide stays: DOSBox's emulated PC takes
+// about a second to read and draw a slide, and keys that came meanwhile
+// would be taken one after another with no frame between them.
+TEST(DosPrograms, SlidesFramesEqualTheHeadlessOnes) {
+  if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+  const Headless slides = run_headless(
+      "slides", "60 key Right\n120 key Right\n180 key Right\n240 key Right\n300 key Esc\n");
+  ASSERT_EQ(slides.count, 5);
+  std::string frames;
+  for (int n = 1; n <= slides.count; ++n) frames += " " + std::to_string(n);
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/SLIDES");
+  copy_slides(dir + "/SLIDES");
+  ASSERT_TRUE(run_dosbox(dir, "svga_s3",
+                         "T\\KEYS 60:4D00 120:4D00 180:4D00 240:4D00 300:011B\r\nCD SLIDES\r\n"
+                         "..\\T\\SLIDES.COM" + frames + "\r\n" + status_ladder("SLIDES") + "CD \\\r\n"))
+      << "DOSBox did not end; see " << dir;
+  EXPECT_EQ(status_of(dir + "/SLIDES", "SLIDES"), 0);
+  for (int n = 1; n <= slides.count; ++n) {
+    const test::Image dos = read_raw(frame_raw(dir + "/SLIDES", n));
+    ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
+    const test::Image headless = test::read_png(frame_png(slides, n));
+    EXPECT_TRUE(test::same_image(dos, headless, "slides-" + std::to_string(n)));
+    EXPECT_EQ(dos.palette, headless.palette) << "slides-" << n << ": the colours differ";
   }
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }
