@@ -44,11 +44,11 @@ int InFile::read_at(uint32_t offset, uint8_t *to, int n) {
 
 namespace {
 
-uint32_t big_endian32(const uint8_t *b) {
+[[maybe_unused]] uint32_t big_endian32(const uint8_t *b) {
   return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
 }
 
-bool fits(uint32_t width, uint32_t height) {
+[[maybe_unused]] bool fits(uint32_t width, uint32_t height) {
   return width <= static_cast<uint32_t>(image::kMaxSide) &&
          height <= static_cast<uint32_t>(image::kMaxSide);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Each page's download against what the README's "In a browser" states:
 its program's .wasm and .js compressed with gzip -9, together, at most the
-kilobytes the README gives for the programs' pages, or for paint's. The
+kilobytes the README gives for the programs' pages, or for paint's or
+slides'. The
 page's own HTML is left out (about 1 KB, the same for every page), and so
 is kitcheck, the tests' program. SITE-DIR is the tree's pages, or a web
 build of the example against the installed web kit. Skipped (77) when the
@@ -23,10 +24,12 @@ if not pages:
 # The sentence that states the limits, in KB of 1000 bytes.
 words = " ".join(readme.read_text().split())
 stated = re.search(r"gzip -9`, is at most (\d+) KB for a program's page "
-                   r"\(at most (\d+) KB for paint's", words)
+                   r"\(at most (\d+) KB for paint's, the largest program, and (\d+) KB for "
+                   r"slides'", words)
 if not stated:
     sys.exit("size_test: the README states no page size in the form this test reads")
-limit, paint_limit = (int(k) * 1000 for k in stated.groups())
+limit, paint_limit, slides_limit = (int(k) * 1000 for k in stated.groups())
+limits = {"paint": paint_limit, "slides": slides_limit}
 
 def download(name):
     return sum(len(gzip.compress((site / f"{name}{ext}").read_bytes(), 9))
@@ -34,7 +37,7 @@ def download(name):
 
 over = []
 for name in pages:
-    size, most = download(name), paint_limit if name == "paint" else limit
+    size, most = download(name), limits.get(name, limit)
     print(f"{name}: {size / 1000:.1f} KB (at most {most // 1000} KB)")
     if size > most:
         over.append(name)
