@@ -5,8 +5,9 @@
 // count, ellipses of any radii, flood fills, clipping regions, images of any
 // size, waits, palette entries, key peeks and shift flags, keystrokes,
 // mouse motion and buttons, and the buttons' press and release counts, and
-// image files of any bytes, read and written) on a fresh headless kit. Memory faults and undefined behaviour are the sanitizers'
-// to find; the target itself checks what must hold after every call.
+// image files of any bytes, read and written) on a fresh headless kit.
+// Memory faults and undefined behaviour are the sanitizers' to find; the
+// target itself checks what must hold after every call.
 //
 // The headless back-end ends a program that waits for input the script can
 // no longer give; the target never makes such a call, since that ending is
@@ -145,7 +146,8 @@ std::string image_file(Reader &in, int kind) {
     h[3] = planar ? 1 : 8;
     h[65] = planar ? 4 : 1;
     const int w = in.value(), height = in.value(), bpl = in.value();
-    h[8] = uint8_t(w), h[9] = uint8_t(w >> 8), h[10] = uint8_t(height), h[11] = uint8_t(height >> 8);
+    h[8] = uint8_t(w), h[9] = uint8_t(w >> 8);
+    h[10] = uint8_t(height), h[11] = uint8_t(height >> 8);
     h[66] = uint8_t(bpl), h[67] = uint8_t(bpl >> 8);
     bytes = std::string(reinterpret_cast<char *>(h), sizeof h) + bytes;
     if (!planar && (in.byte() & 1)) bytes += '\x0C' + std::string(768, '\x55');
@@ -400,7 +402,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       case 56: {
         // A rectangle anywhere saved and shown again where the cursor is.
-        static int (*const save[])(const char *, int, int, int, int) = {fg_savepcx, fg_savepng, fg_savegif};
+        static int (*const save[])(const char *, int, int, int, int) = {fg_savepcx, fg_savepng,
+                                                                        fg_savegif};
         static int (*const show[])(const char *, int) = {fg_showpcx, fg_showpng, fg_showgif};
         const int kind = in.byte() % 3;
         const int a = in.value(), b = in.value(), c = in.value(), d = in.value();

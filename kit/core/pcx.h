@@ -154,7 +154,8 @@ class Rows {
     if (next_ == have_) {
       if (at_ >= im_->pixels_end) return -1;
       const uint32_t left = im_->pixels_end - at_;
-      const int want = left < sizeof buffer_ ? static_cast<int>(left) : static_cast<int>(sizeof buffer_);
+      const int want =
+          left < sizeof buffer_ ? static_cast<int>(left) : static_cast<int>(sizeof buffer_);
       const int got = s.read_at(at_, buffer_, want);
       if (got <= 0) return -1;
       at_ += static_cast<uint32_t>(got);

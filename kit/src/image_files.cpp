@@ -184,11 +184,13 @@ bool look_up_gif_files(void *library, GifFileCalls *calls) {
 LoadedLibrary<GifFileCalls> g_gif_files(KIT_GIF_SONAME, look_up_gif_files);
 
 int read_bytes(GifFileType *gif, GifByteType *to, int n) {
-  return static_cast<int>(std::fread(to, 1, static_cast<size_t>(n), static_cast<FILE *>(gif->UserData)));
+  FILE *file = static_cast<FILE *>(gif->UserData);
+  return static_cast<int>(std::fread(to, 1, static_cast<size_t>(n), file));
 }
 
 int write_bytes(GifFileType *gif, const GifByteType *bytes, int n) {
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(n), static_cast<FILE *>(gif->UserData)));
+  FILE *file = static_cast<FILE *>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(n), file));
 }
 
 // What a giflib failure on reading means for the program.
@@ -288,8 +290,9 @@ image::Status write_gif(const std::string &path, const Picture &picture) {
   for (int i = 0; i < picture.colours; ++i)
     colours[i] = {picture.palette[i].r, picture.palette[i].g, picture.palette[i].b};
   ColorMapObject *map = lib->GifMakeMapObject(picture.colours, colours.data());
-  bool ok = map && lib->EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK &&
-            lib->EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_OK;
+  const int w = picture.width, h = picture.height;
+  bool ok = map && lib->EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
+            lib->EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < picture.height; ++y)
     ok = lib->EGifPutLine(gif, const_cast<GifPixelType *>(picture.pixels) +
                                    static_cast<size_t>(y) * picture.width,

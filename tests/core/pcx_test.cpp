@@ -46,7 +46,8 @@ std::vector<Rgb> test_palette() {
 }
 
 // The file the writer makes of width by height pixels given by pixel(x, y).
-Bytes write_file(int width, int height, int colours, const std::function<uint8_t(int, int)> &pixel) {
+Bytes write_file(int width, int height, int colours,
+                 const std::function<uint8_t(int, int)> &pixel) {
   const std::vector<Rgb> palette = test_palette();
   MemorySink sink;
   auto w = std::make_unique<pcx::Writer<MemorySink>>(sink);

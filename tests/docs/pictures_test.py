@@ -40,7 +40,8 @@ def main():
         committed = os.path.join(args.source, "docs", f"{name}.gif")
         env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
         env.update(KIT_VIDEO="headless", KIT_RECORD=rendered,
-                   KIT_INPUT=os.path.abspath(os.path.join(args.source, "docs", "demo", f"{name}.txt")),
+                   KIT_INPUT=os.path.abspath(
+                       os.path.join(args.source, "docs", "demo", f"{name}.txt")),
                    **settings)
         exe = ("pelkit-" if folder == "bin" else "") + name  # the programs carry the prefix
         where = os.path.abspath(getattr(args, folder))

@@ -388,7 +388,8 @@ TEST(DosPrograms, SlidesFramesEqualTheHeadlessOnes) {
   copy_slides(dir + "/SLIDES");
   ASSERT_TRUE(run_dosbox(dir, "svga_s3",
                          "T\\KEYS 60:4D00 120:4D00 180:4D00 240:4D00 300:011B\r\nCD SLIDES\r\n"
-                         "..\\T\\SLIDES.COM" + frames + "\r\n" + status_ladder("SLIDES") + "CD \\\r\n"))
+                         "..\\T\\SLIDES.COM" + frames + "\r\n" + status_ladder("SLIDES") +
+                             "CD \\\r\n"))
       << "DOSBox did not end; see " << dir;
   EXPECT_EQ(status_of(dir + "/SLIDES", "SLIDES"), 0);
   for (int n = 1; n <= slides.count; ++n) {

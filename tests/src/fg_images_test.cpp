@@ -49,7 +49,10 @@ std::string pixels(int minx, int maxx, int miny, int maxy) {
   return s;
 }
 
-bool page_is_blank() { return pixels(0, fg_getmaxx(), 0, fg_getmaxy()) == std::string(size_t(fg_getmaxx() + 1) * (fg_getmaxy() + 1), '\0'); }
+bool page_is_blank() {
+  const size_t size = size_t(fg_getmaxx() + 1) * (fg_getmaxy() + 1);
+  return pixels(0, fg_getmaxx(), 0, fg_getmaxy()) == std::string(size, '\0');
+}
 
 TEST(ImageFiles, EachKindReadsBackWhatItWrote) {
   const std::string dir = test::temp_dir();
@@ -146,9 +149,11 @@ TEST(ImageFiles, KeepsToTheClippingRegionAndThePage) {
       for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
           const bool in_clip = x >= 10 && x <= 300 && y >= 20 && y <= 190;
-          const long long ix = x - static_cast<long long>(at.x), iy = y - static_cast<long long>(at.y);
+          const long long ix = x - static_cast<long long>(at.x);
+          const long long iy = y - static_cast<long long>(at.y);
           const bool in_image = ix >= 0 && ix < 320 && iy >= 0 && iy < 200;
-          ASSERT_EQ(pixel(0, x, y), in_clip && in_image ? 14 : 0) << at.x << "," << at.y << ": " << x << "," << y;
+          ASSERT_EQ(pixel(0, x, y), in_clip && in_image ? 14 : 0)
+              << at.x << "," << at.y << ": " << x << "," << y;
         }
     }
   }
