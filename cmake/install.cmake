@@ -95,13 +95,16 @@ install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
 # pictures they show, so that their links hold.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
 install(FILES docs/kit.md docs/ticker.gif docs/hotspots.gif docs/form.gif docs/paint.gif
-              docs/web.png docs/palette-16.png docs/palette-256.png
+              docs/slides.gif docs/web.png docs/palette-16.png docs/palette-256.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT dev)
 install(FILES examples/hello/CMakeLists.txt examples/hello/hello.c examples/hello/hello.cpp
               examples/hello/expected.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/hello COMPONENT dev)
 install(FILES examples/paint/paint.c DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/paint
         COMPONENT dev)
+install(FILES examples/slides/slides.c examples/slides/make_slides.c examples/slides/SLIDE1.PCX
+              examples/slides/SLIDE2.PCX examples/slides/SLIDE3.PCX examples/slides/SLIDE4.PCX
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/slides COMPONENT dev)
 
 # `cmake --build BUILD --target uninstall` removes what the last
 # `cmake --install` of this build put there (install_manifest.txt), and the

@@ -4,10 +4,11 @@
 // of any length, cursor moves, points, lines, dashes, polygons of any vertex
 // count, ellipses of any radii, flood fills, clipping regions, images of any
 // size, waits, palette entries, key peeks and shift flags, keystrokes,
-// mouse motion and buttons, the buttons' press and release counts, and the
-// speaker's tones of any frequency and length) on a fresh
-// headless kit. Memory faults and undefined behaviour are the sanitizers'
-// to find; the target itself checks what must hold after every call.
+// mouse motion and buttons, the buttons' press and release counts, the
+// speaker's tones of any frequency and length, and image files of any bytes,
+// read and written) on a fresh headless kit. Memory faults and undefined
+// behaviour are the sanitizers' to find; the target itself checks what must
+// hold after every call.
 //
 // The headless back-end ends a program that waits for input the script can
 // no longer give; the target never makes such a call, since that ending is
@@ -17,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <memory>
 
 #include "core/clock.h"
+#include "core/pcx.h"
 #include "fg.h"
 #include "kit.h"
 
@@ -113,6 +116,48 @@ std::string script_from(Reader &in) {
   return s;
 }
 
+// A folder of the target's own for the image files it reads and writes,
+// removed as the process ends.
+std::string g_image_dir;
+void remove_image_dir() {
+  for (const char *name : {"/in", "/out"}) std::remove((g_image_dir + name).c_str());
+  std::remove(g_image_dir.c_str());
+}
+const std::string &image_dir() {
+  if (g_image_dir.empty()) {
+    char templ[] = "/tmp/fuzz-kit-calls-XXXXXX";
+    if (!mkdtemp(templ)) std::abort();
+    g_image_dir = templ;
+    std::atexit(remove_image_dir);
+  }
+  return g_image_dir;
+}
+
+// A file of the input's bytes for a decoder. For a PCX file, most often a
+// header that passes the signature's checks with sizes and colour form
+// from the input, so that the run-length decoder and the palette are
+// reached; otherwise the bytes as they come.
+std::string image_file(Reader &in, int kind) {
+  const size_t n = in.u16() % 4096;
+  std::string bytes(n, '\0');
+  in.fill(reinterpret_cast<uint8_t *>(bytes.data()), n);
+  if (kind == 0 && (in.byte() & 3) != 0) {
+    uint8_t h[kit::pcx::kHeaderSize] = {0x0A, 5, 1};
+    const bool planar = in.byte() & 1;
+    h[3] = planar ? 1 : 8;
+    h[65] = planar ? 4 : 1;
+    const int w = in.value(), height = in.value(), bpl = in.value();
+    h[8] = uint8_t(w), h[9] = uint8_t(w >> 8);
+    h[10] = uint8_t(height), h[11] = uint8_t(height >> 8);
+    h[66] = uint8_t(bpl), h[67] = uint8_t(bpl >> 8);
+    bytes = std::string(reinterpret_cast<char *>(h), sizeof h) + bytes;
+    if (!planar && (in.byte() & 1)) bytes += '\x0C' + std::string(768, '\x55');
+  }
+  const std::string path = image_dir() + "/in";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -141,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!in.empty()) {
     ++g_calls;
-    switch (in.byte() % 56) {
+    switch (in.byte() % 58) {
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -344,6 +389,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
       }
       case 55: {
+        // An image file of any bytes, shown at any cursor with or without
+        // the palette flag: an answer of the kit's, and nothing drawn off
+        // the page (the sanitizers would see it).
+        static int (*const show[])(const char *, int) = {fg_showpcx, fg_showpng, fg_showgif};
+        const int kind = in.byte() % 3;
+        const std::string path = image_file(in, kind);
+        const int flags = in.byte() & 1;
+        const int status = show[kind](in.byte() == 0 ? nullptr : path.c_str(), flags);
+        if (status < FG_IMAGE_OK || status > FG_IMAGE_NOTINBUILD)
+          broken("an image operation answered outside the FG_IMAGE_ values");
+        break;
+      }
+      case 56: {
+        // A rectangle anywhere saved and shown again where the cursor is.
+        static int (*const save[])(const char *, int, int, int, int) = {fg_savepcx, fg_savepng,
+                                                                        fg_savegif};
+        static int (*const show[])(const char *, int) = {fg_showpcx, fg_showpng, fg_showgif};
+        const int kind = in.byte() % 3;
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        const std::string path = image_dir() + "/out";
+        const int saved = save[kind](path.c_str(), a, b, c, d);
+        if (saved == FG_IMAGE_OK && show[kind](path.c_str(), in.byte() & 1) != FG_IMAGE_OK)
+          broken("a file the kit saved could not be shown again");
+        break;
+      }
+      case 57: {
         // The speaker: a tone of any 32-bit frequency, a stop, a timed tone
         // of any length or the beep. The count in force is one the timer's
         // square-wave mode takes (2 or more), or none; a timed tone and the

@@ -144,6 +144,32 @@ PELKIT_API void fg_mousedown(int button, int16_t *count, int16_t *x, int16_t *y)
 PELKIT_API void fg_mouseup(int button, int16_t *count, int16_t *x, int16_t *y);
 PELKIT_API void fg_mousefin(void);
 
+// --- image files ---------------------------------------------------------------
+// A picture from a file, its top-left corner at the graphics cursor (which
+// stays), kept to the clipping region; a rectangle of the active page, taken
+// to the page, into a file. PCX files (version 5, 256 colours or 16 in four
+// planes) in every build; PNG and GIF files where the build reads them. In
+// the 256-colour mode FG_IMAGE_PALETTE puts the file's colours into the DAC;
+// otherwise each of its colours shows as the nearest of the palette in force.
+// Each answers FG_IMAGE_OK, or why nothing was drawn or written.
+#define FG_IMAGE_OK 0
+#define FG_IMAGE_NOFILE 1      // no such file, a folder, or not to be opened
+#define FG_IMAGE_NOTIMAGE 2    // not a file of the kind: signature, version, encoding
+#define FG_IMAGE_COLOURS 3     // a colour form the kit does not read, or no palette
+#define FG_IMAGE_SIZE 4        // dimensions of 0, inconsistent, or above 2048
+#define FG_IMAGE_TRUNCATED 5   // the file ends before its pixels or palette do
+#define FG_IMAGE_NOGRAPHICS 6  // no graphics mode is in force
+#define FG_IMAGE_WRITE 7       // the file could not be written whole
+#define FG_IMAGE_NOPIXELS 8    // the rectangle has no pixel on the page
+#define FG_IMAGE_NOTINBUILD 9  // this build reads or writes no files of the kind
+#define FG_IMAGE_PALETTE 1     // flag: in mode 19, the file's colours into the DAC
+PELKIT_API int fg_showpcx(const char *path, int flags);
+PELKIT_API int fg_showpng(const char *path, int flags);
+PELKIT_API int fg_showgif(const char *path, int flags);  // its first picture
+PELKIT_API int fg_savepcx(const char *path, int minx, int maxx, int miny, int maxy);
+PELKIT_API int fg_savepng(const char *path, int minx, int maxx, int miny, int maxy);
+PELKIT_API int fg_savegif(const char *path, int minx, int maxx, int miny, int maxy);
+
 #ifdef __cplusplus
 }
 #endif

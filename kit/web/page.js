@@ -240,7 +240,9 @@ var kitPage = (function () {
   // The kit's settings that make sense on a page, from the address:
   // ?adapter=ega, ?mouse=none, ?scale=exact, ?trace, ?record, and ?input=URL,
   // an input script (served beside the page) played in front of the user.
-  Module.preRun = [() => {
+  // Added to what the runtime's start-up has put there already: the files a
+  // program brings in its page's own file system (--embed-file).
+  Module.preRun = (Module.preRun || []).concat([() => {
     const q = new URLSearchParams(location.search);
     if (q.has('adapter')) ENV.KIT_ADAPTER = q.get('adapter');
     if (q.has('scale')) ENV.KIT_SCALE = q.get('scale');
@@ -274,7 +276,7 @@ var kitPage = (function () {
                            '); the program runs without it', 'err'))
         .finally(() => removeRunDependency('kit-input'));
     }
-  }];
+  }]);
   // A program's end unwinds its stack by throwing; that is no error of the page's.
   window.addEventListener('unhandledrejection', (e) => {
     if (e.reason instanceof ExitStatus) e.preventDefault();

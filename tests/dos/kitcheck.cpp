@@ -12,7 +12,9 @@
 // pages; palette entries and registers at their ends; and the keyboard's
 // peek and shift flags (the run gives it an "a" waiting and the right Shift
 // and Ctrl held) and the mouse driver's counts, drawn as colours so that
-// frames show them; and the speaker's operations, which draw nothing.
+// frames show them. The speaker and the image files are IMGCHECK's
+// (imgcheck.cpp): with them this program would pass the 64 KB a .COM file
+// holds.
 // Each wait lasts at least a whole tick (the first tick of a wait may be
 // short), longer than a display's frame, so that the web page presents
 // every frame too.
@@ -177,24 +179,6 @@ static void clicks(void) {
   fg_waitfor(2);
 }
 
-// The speaker's operations draw nothing and wait as fg_waitfor does: a bar
-// a step, each followed by tones, rests and stops of every kind, so that
-// each wait's frame holds the bars so far and nothing else.
-static void speaker(void) {
-  fg_setmode(19);
-  for (int i = 0; i < 6; i++) {
-    fg_setcolor(i + 1);
-    fg_rect(i * 50, i * 50 + 49, 0, 199);
-    switch (i) {
-      case 0: fg_tone(440); fg_waitfor(1); fg_quiet(); break;
-      case 1: fg_sound(262, 2); break;
-      case 2: fg_sound(18, 2); break;  // no count fits: a rest
-      case 3: fg_sound(440, 0); fg_sound(-1, -1); fg_tone(0); fg_waitfor(2); break;
-      case 4: fg_beep(); break;
-      default: fg_tone(1000); fg_tone(1000); fg_waitfor(2); fg_quiet(); break;
-    }
-  }
-}
 
 static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
 static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
@@ -368,7 +352,6 @@ int main(void) {
   wide(18);
   dac_and_keys();
   clicks();
-  speaker();
 
   fg_setmode(3);
   fg_reset();

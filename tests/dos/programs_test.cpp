@@ -29,6 +29,16 @@ namespace fs = std::filesystem;
 const std::string kPrograms = PROGRAM_DIR;  // the headless executables
 const std::string kPaint = PAINT_DIR "/paint";
 const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
+const std::string kSlides = PAINT_DIR "/slides";
+
+// The slide viewer's sample slides, as the DOS build has them beside
+// SLIDES.COM, into a folder.
+void copy_slides(const std::string &to) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "/SLIDE" + std::to_string(n) + ".PCX";
+    fs::copy_file(std::string(DOS_DIR) + name, to + name, fs::copy_options::overwrite_existing);
+  }
+}
 const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
 
 bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
@@ -48,12 +58,13 @@ std::string status_ladder(const std::string &name) {
 // Runs the batch file in DOSBox on this machine with `dir` as drive C, the
 // programs and helpers copied in. False when DOSBox did not end by itself.
 bool run_dosbox(const std::string &dir, const std::string &machine, const std::string &batch) {
-  for (const char *name : {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "TUNE.COM"})
+  for (const char *name :
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "TUNE.COM", "SLIDES.COM"})
     fs::copy_file(kDos + "/" + name, dir + "/" + name);
   fs::create_directory(dir + "/T");
   for (const char *name :
-       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "KEYS.COM", "NOMOUSE.COM",
-        "NOMPLEX.COM", "KITCHECK.COM"})
+       {"TICKER.COM", "HOTSPOTS.COM", "FORM.COM", "PAINT.COM", "SLIDES.COM", "KEYS.COM",
+        "NOMOUSE.COM", "NOMPLEX.COM", "KITCHECK.COM", "IMGCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
   test::write_file(dir + "/dosbox.conf",
@@ -182,13 +193,18 @@ Headless run_headless(const std::string &program, const std::string &script,
   h.frames = dir + "/frames";
   fs::create_directory(h.frames);
   test::write_file(dir + "/input", script);
+  // The slide viewer reads its sample slides where it runs.
+  if (program == "slides") copy_slides(dir);
   const std::string path = program == "paint"      ? kPaint
+                           : program == "slides"   ? kSlides
                            : program == "kitcheck" ? kTests + "/kitcheck"
+                           : program == "imgcheck" ? kTests + "/imgcheck"
                                                    : kPrograms + "/pelkit-" + program;
   std::vector<std::string> all = {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input",
                                   "KIT_FRAMES=" + h.frames, "KIT_TRACE=" + dir + "/trace"};
   all.insert(all.end(), settings.begin(), settings.end());
-  test::Run run = test::run_program(path, all);
+  // In its own folder: kitcheck writes an image file where it runs.
+  test::Run run = test::run_program(path, all, dir);
   EXPECT_EQ(run.status, 0) << program << ": " << run.err;
   for (const auto &e : fs::directory_iterator(h.frames))
     if (e.path().extension() == ".png") ++h.count;
@@ -230,12 +246,14 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
       "form", "0 key a\n0 key Enter\n0 key b\n0 key F1\n40 key Esc\n50 key Esc\n", "fg_waitkey");
   // An "a" waits and the right Shift and Ctrl are held as it starts.
   const Headless kitcheck = run_headless("kitcheck", "0 key a\n0 hold RShift\n0 hold Ctrl\n");
+  const Headless imgcheck = run_headless("imgcheck", "");
   // The pointer into YELLOW, RED and GREEN, each held for passes enough.
   const Headless pointer = run_headless(
       "hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
   ASSERT_GT(ticker.count, 200);
   ASSERT_GE(form.frame_in_call, 2);
   ASSERT_GE(kitcheck.count, 15);
+  ASSERT_GE(imgcheck.count, 3);
   ASSERT_EQ(pointer.count, 4);
   struct Shot {
     const Headless *headless;
@@ -254,10 +272,13 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   std::vector<std::string> names;
   for (int n = 1; n <= kitcheck.count; ++n) names.push_back("kitcheck-" + std::to_string(n));
   for (int n = 1; n <= pointer.count; ++n) names.push_back("hotspots-pointer-" + std::to_string(n));
+  for (int n = 1; n <= imgcheck.count; ++n) names.push_back("imgcheck-" + std::to_string(n));
   for (int n = 1; n <= kitcheck.count; ++n)
     shots.push_back({&kitcheck, "KIT", n, names[n - 1].c_str()});
   for (int n = 1; n <= pointer.count; ++n)
     shots.push_back({&pointer, "MOUSE", n, names[kitcheck.count + n - 1].c_str()});
+  for (int n = 1; n <= imgcheck.count; ++n)
+    shots.push_back({&imgcheck, "IMG", n, names[kitcheck.count + pointer.count + n - 1].c_str()});
   std::map<std::string, std::string> frames_of;  // folder -> its frame numbers
   for (const Shot &s : shots) frames_of[s.folder] += " " + std::to_string(s.frame);
 
@@ -266,6 +287,7 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
       {"TICK", kEnterLater + "CD TICK\r\n..\\T\\TICKER.COM"},
       {"HOT", kEscNow + "CD HOT\r\n..\\T\\HOTSPOTS.COM"},
       {"KIT", "T\\KEYS 0:1E61 !05\r\nCD KIT\r\n..\\T\\KITCHECK.COM"},
+      {"IMG", "CD IMG\r\n..\\T\\IMGCHECK.COM"},
       // The driver's x is twice the kit's in mode 19.
       {"MOUSE", "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
       {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
@@ -355,6 +377,38 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
     const test::Image dos = read_raw(frame_raw(dir + "/PAINT", n));
     ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
     EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(paint, n)), "paint-" + std::to_string(n)));
+  }
+  if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+// The slide viewer on a VGA, each slide read through DOS's file calls:
+// every frame (each slide, its palette in the DAC, and the round back to
+// the first) equals the headless one of the same number. The keys come
+// 60 ticks apart, within the 91 a slide stays: DOSBox's emulated PC takes
+// about a second to read and draw a slide, and keys that came meanwhile
+// would be taken one after another with no frame between them.
+TEST(DosPrograms, SlidesFramesEqualTheHeadlessOnes) {
+  if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+  const Headless slides = run_headless(
+      "slides", "60 key Right\n120 key Right\n180 key Right\n240 key Right\n300 key Esc\n");
+  ASSERT_EQ(slides.count, 5);
+  std::string frames;
+  for (int n = 1; n <= slides.count; ++n) frames += " " + std::to_string(n);
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/SLIDES");
+  copy_slides(dir + "/SLIDES");
+  ASSERT_TRUE(run_dosbox(dir, "svga_s3",
+                         "T\\KEYS 60:4D00 120:4D00 180:4D00 240:4D00 300:011B\r\nCD SLIDES\r\n"
+                         "..\\T\\SLIDES.COM" + frames + "\r\n" + status_ladder("SLIDES") +
+                             "CD \\\r\n"))
+      << "DOSBox did not end; see " << dir;
+  EXPECT_EQ(status_of(dir + "/SLIDES", "SLIDES"), 0);
+  for (int n = 1; n <= slides.count; ++n) {
+    const test::Image dos = read_raw(frame_raw(dir + "/SLIDES", n));
+    ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
+    const test::Image headless = test::read_png(frame_png(slides, n));
+    EXPECT_TRUE(test::same_image(dos, headless, "slides-" + std::to_string(n)));
+    EXPECT_EQ(dos.palette, headless.palette) << "slides-" << n << ": the colours differ";
   }
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }

@@ -58,7 +58,8 @@ void write_file(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-Run run_program(const std::string &program, const std::vector<std::string> &settings) {
+Run run_program(const std::string &program, const std::vector<std::string> &settings,
+                const std::string &cwd) {
   const std::string dir = temp_dir();
   const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
   std::vector<std::string> env;
@@ -75,6 +76,7 @@ Run run_program(const std::string &program, const std::vector<std::string> &sett
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = 0;
   Run run;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0) {

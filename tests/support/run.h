@@ -15,8 +15,10 @@ struct Run {
 };
 
 // Runs program (a path) with these NAME=VALUE settings added to the
-// environment and standard input from /dev/null, and waits for it to end.
-Run run_program(const std::string &program, const std::vector<std::string> &settings);
+// environment and standard input from /dev/null, in the folder `cwd` (the
+// caller's when empty), and waits for it to end.
+Run run_program(const std::string &program, const std::vector<std::string> &settings,
+                const std::string &cwd = "");
 
 // A fresh empty folder for one test's files, removed with what it holds
 // when the test's process ends.

@@ -42,18 +42,25 @@ const window_width = 1280;  // the page's width, as browser.js opens it
 let runs = 0;
 function headless(program, script, env = {}, dir = args.bin) {
   // Each run's files, kept until the case runs again.
-  const work = path.join(args.out, `${args.case}-${++runs}`);
+  const work = path.resolve(args.out, `${args.case}-${++runs}`);
   fs.rmSync(work, {recursive: true, force: true});
   fs.mkdirSync(work, {recursive: true});
   const frames = path.join(work, 'frames');
   fs.mkdirSync(frames);
   fs.writeFileSync(path.join(work, 'in.txt'), script);
+  // The slide viewer reads its sample slides where it runs, as the page has
+  // them in its own files.
+  if (program === 'slides')
+    for (const f of fs.readdirSync(args.examples).filter((f) => /^SLIDE\d\.PCX$/.test(f)))
+      fs.copyFileSync(path.join(args.examples, f), path.join(work, f));
   // The examples' programs are built apart from the three programs, which
   // carry the project's name.
   const folder = dir !== args.bin ? dir
       : ({paint: args.examples, tune: args.examples}[program] || args.bin);
   const exe = folder === args.bin ? `pelkit-${program}` : program;
-  const run = spawnSync(path.join(folder, exe), [], {
+  // In its own folder: kitcheck writes an image file where it runs.
+  const run = spawnSync(path.resolve(folder, exe), [], {
+    cwd: work,
     env: {...process.env, KIT_VIDEO: 'headless', KIT_INPUT: path.join(work, 'in.txt'),
           KIT_FRAMES: frames, KIT_TRACE: path.join(work, 'trace.txt'), ...env},
     encoding: 'utf8',
@@ -602,8 +609,8 @@ const cases = {
   async index(ctx, server) {
     const page = await openPage(ctx, server, 'index');
     const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
-    assert.deepEqual(links,
-                     ['ticker.html', 'hotspots.html', 'form.html', 'paint.html', 'tune.html']);
+    assert.deepEqual(links, ['ticker.html', 'hotspots.html', 'form.html', 'paint.html',
+                             'tune.html', 'slides.html']);
     await page.click('a[href="form.html"]');
     await page.waitForFunction(() => typeof kitPage !== 'undefined' && kitPage.presents.length > 0);
     await page.keyboard.press('Escape');  // leaves the form at its first question
@@ -735,6 +742,26 @@ const cases = {
   // the keyboard's peek and shift flags (nothing waits, nothing is held):
   // every headless frame reaches the canvas, in order, sampled at its
   // mode's size, and the program ends by itself.
+  // The slide viewer, its slides in the page's own files: each shows as the
+  // headless run shows it from the same files, palette and all, under the
+  // pointer; Right moves on, and after the last the first comes round again.
+  async slides(ctx, server) {
+    const script = '4 key Right\n8 key Right\n12 key Right\n16 key Right\n20 key Esc\n';
+    const ref = headless('slides', script, {}, args.examples);
+    assert.equal(ref.status, 0, ref.stderr);
+    const frames = Object.keys(ref.pictures).map(Number).sort((a, b) => a - b);
+    assert.equal(frames.length, 5, 'the headless frames: four slides and the first again');
+    const page = await openPage(ctx, server, 'slides');
+    for (const n of frames) {
+      // With the kit's pointer where it starts, at the middle.
+      await expectCanvas(page, [{rgb: withPointer(ref.pictures[n], 160, 100)}], `slides-${n}`);
+      await page.keyboard.press(n === frames[frames.length - 1] ? 'Escape' : 'ArrowRight');
+    }
+    await expectEnded(page, 0, 'slides after Esc');
+    assert.deepEqual(page.problems, []);
+    return page;
+  },
+
   async kitcheck(ctx, server) {
     if (!fs.existsSync(path.join(args['tests-bin'] || '', 'kitcheck'))) {
       console.log('skipped: the native kitcheck is not built');
