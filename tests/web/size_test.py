@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Each page's download against what the README's "In a browser" states:
 its program's .wasm and .js compressed with gzip -9, together, at most the
-kilobytes the README gives for a program's page, or for slides', whose
-pictures are part of its download. The
+kilobytes the README gives for every page. The
 page's own HTML is left out (about 1 KB, the same for every page), and so
 is kitcheck, the tests' program. SITE-DIR is the tree's pages, or a web
 build of the example against the installed web kit. Skipped (77) when the
@@ -23,12 +22,10 @@ if not pages:
 
 # The sentence that states the limits, in KB of 1000 bytes.
 words = " ".join(readme.read_text().split())
-stated = re.search(r"gzip -9`, is at most (\d+) KB for a program's page "
-                   r"\(at most (\d+) KB for slides'", words)
+stated = re.search(r"gzip -9`, is at most (\d+) KB for every page", words)
 if not stated:
     sys.exit("size_test: the README states no page size in the form this test reads")
-limit, slides_limit = (int(k) * 1000 for k in stated.groups())
-limits = {"slides": slides_limit}
+limit = int(stated.group(1)) * 1000
 
 def download(name):
     return sum(len(gzip.compress((site / f"{name}{ext}").read_bytes(), 9))
@@ -36,7 +33,7 @@ def download(name):
 
 over = []
 for name in pages:
-    size, most = download(name), limits.get(name, limit)
+    size, most = download(name), limit
     print(f"{name}: {size / 1000:.1f} KB (at most {most // 1000} KB)")
     if size > most:
         over.append(name)
