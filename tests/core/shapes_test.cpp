@@ -86,6 +86,7 @@ TEST(CoreShapes, LinesAtTheirEdges) {
     int x0, y0, x1, y1;
     Rows expected;
   } cases[] = {
+      // clang-format off
       {"one pixel", 3, 2, 3, 2, {"........", "........", "...#....", "........", "........"}},
       {"across", 1, 1, 6, 1, {"........", ".######.", "........", "........", "........"}},
       {"down", 7, 0, 7, 4, {".......#", ".......#", ".......#", ".......#", ".......#"}},
@@ -101,6 +102,7 @@ TEST(CoreShapes, LinesAtTheirEdges) {
        {"........", "........", "########", "........", "........"}},
       {"INT_MIN corner to INT_MAX corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
        {"#.......", ".#......", "..#.....", "...#....", "....#..."}},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Page p(8, 5);
@@ -149,12 +151,14 @@ TEST(CoreShapes, DashPatterns) {
     int x0, x1, pattern;
     const char *expected;
   } cases[] = {
+      // clang-format off
       {0, 19, 0xF0F0, "####....####....####"},
       {0, 19, 0x8001, "#..............##..."},
       {19, 0, 0xF000, "####............####"},  // from the right: bit 15 at x 19, again at 3
       {-3, 19, 0xF0F0, "#....####....####..."},  // the steps off the page keep their bits
       {0, 19, 0x1FFFF, "####################"},   // bits above 15 do not count
       {0, 19, 0, "...................."},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Page p(20, 1);
@@ -207,6 +211,7 @@ TEST(CoreShapes, EllipsesAtTheirEdges) {
     int x, y, a, b;
     Rows outline, filled;
   } cases[] = {
+      // clang-format off
       {"radius 0", 3, 2, 0, 0, {"........", "........", "...#....", "........", "........"},
        {"........", "........", "...#....", "........", "........"}},
       {"radius 1: 3 pixels across", 3, 2, 1, 1,
@@ -223,6 +228,7 @@ TEST(CoreShapes, EllipsesAtTheirEdges) {
       {"centred off the page", -20, 2, 3, 2, Rows(5, "........"), Rows(5, "........")},
       {"radii beyond the limit: the page is inside", 3, 2, INT_MAX, INT_MAX, Rows(5, "........"),
        Rows(5, "########")},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Page outline(8, 5), filled(8, 5);
@@ -239,9 +245,11 @@ TEST(CoreShapes, CirclesShowRound) {
   struct Case {
     int width, height, radius, vertical;
   } cases[] = {
+      // clang-format off
       {320, 200, 6, 5}, {320, 200, 12, 10}, {320, 200, 3, 3},  // 2.5 rounds up
       {320, 200, 0, 0}, {320, 200, 1, 1}, {640, 480, 37, 37}, {640, 350, 48, 35},
       {320, 200, INT_MAX, 13653},  // the largest radius, 16383, times 5/6
+      // clang-format on
   };
   for (const Case &c : cases) {
     const kit::ModeInfo m = {99, true, c.width, c.height, 16, false};
