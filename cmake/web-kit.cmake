@@ -6,7 +6,6 @@
 # page from the template installed here. The page's script page.js and its
 # template lie beside the CMake package, and so does the list of functions
 # that asyncify leaves alone (kit/web/web.cmake). All in component dev.
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(PELKIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pelkit)
