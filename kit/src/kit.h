@@ -71,7 +71,7 @@ class Kit final : public Host {
   Adapter adapter;
   KeyBuffer keys;
   MouseState mouse;
-  // The BIOS shift flags (keyboard.h's shift bits) as the back-end last told them.
+  // The BIOS shift flags (backend.h's shift:: bits) as the back-end last told them.
   int shift = 0;
   // When the last fg_stall ended; chains consecutive stalls (see fg_time.cpp).
   Nanos stall_deadline = -1;

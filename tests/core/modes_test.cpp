@@ -1,6 +1,6 @@
 // The mode table's page counts for the adapters only the DOS kit meets: the
 // MCGA, and EGAs with more memory than the emulated one's 64 KB (the
-// emulated adapters' answers are in kit_adapter_test.cpp's TestMode).
+// emulated adapters' answers are in tests/src/adapter_test.cpp's TestMode).
 #include <gtest/gtest.h>
 
 #include "core/modes.h"
