@@ -15,7 +15,6 @@
 # The programs are demonstrations, not games: they go to bin/ with pages in
 # section 1, and carry the project's name, so that none of them takes a
 # name that another program of the system has (ticker and form have).
-include(GNUInstallDirs)
 foreach(program ticker hotspots form)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME pelkit-${program})
 endforeach()

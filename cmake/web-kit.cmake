@@ -7,7 +7,6 @@
 # template lie beside the CMake package, and so do the list of functions
 # that asyncify leaves alone (kit/web/web.cmake) and the script that
 # shrinks a program's script (kit/web/minify.js). All in component dev.
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(PELKIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pelkit)

@@ -187,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (!in.empty()) {
     ++g_calls;
     switch (in.byte() % 58) {
+      // clang-format off
       case 0: fg_testmode(in.mode(), in.value()); break;
       case 1: fg_getmode(); break;
       case 2: case 3: fg_setmode(in.mode()); break;
@@ -197,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 8: fg_getmaxx(); fg_getmaxy(); break;
       case 9: fg_setcolor(in.value()); break;
       case 10: fg_getcolor(); break;
+      // clang-format on
       case 11: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_rect(a, b, c, d); break; }
       case 12: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_box(a, b, c, d); break; }
       case 13: { const int x = in.value(), y = in.value(); fg_move(x, y); break; }

@@ -6,6 +6,7 @@
 /* The code a reporting key returns, tested in this order; 0 for a key that
  * reports nothing. Each code is the keystroke's own character or extended code. */
 static int16_t reported_code(unsigned char key, unsigned char aux) {
+  /* clang-format off */
   if (key == 27) return 27;  /* Esc */
   if (aux == 72) return 72;  /* Up */
   if (aux == 80) return 80;  /* Down */
@@ -18,6 +19,7 @@ static int16_t reported_code(unsigned char key, unsigned char aux) {
   if (aux == 83) return 83;  /* Del */
   if (aux == 68) return 68;  /* F10 */
   if (aux == 60) return 60;  /* F2 */
+  /* clang-format on */
   return 0;
 }
 

@@ -17,6 +17,7 @@ namespace kit {
 
 // The keys the table knows: X(name, usage), named as KeyboardEvent.code
 // names them.
+// clang-format off
 #define KIT_KEY_USAGES(X)                                                                    \
   X(KeyA, 0x04) X(KeyB, 0x05) X(KeyC, 0x06) X(KeyD, 0x07) X(KeyE, 0x08) X(KeyF, 0x09)        \
   X(KeyG, 0x0A) X(KeyH, 0x0B) X(KeyI, 0x0C) X(KeyJ, 0x0D) X(KeyK, 0x0E) X(KeyL, 0x0F)        \
@@ -40,6 +41,7 @@ namespace kit {
   X(Numpad0, 0x62) X(NumpadDecimal, 0x63) X(IntlBackslash, 0x64) X(ContextMenu, 0x65)        \
   X(ControlLeft, 0xE0) X(ShiftLeft, 0xE1) X(AltLeft, 0xE2) X(MetaLeft, 0xE3)                 \
   X(ControlRight, 0xE4) X(ShiftRight, 0xE5) X(AltRight, 0xE6) X(MetaRight, 0xE7)
+// clang-format on
 
 // The usage IDs as constants: hid::kKeyA, hid::kEnter, ...
 namespace hid {

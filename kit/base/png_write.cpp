@@ -20,10 +20,12 @@ namespace kit {
 namespace {
 
 // The libpng functions the writer calls, loaded at the first file.
+// clang-format off
 #define KIT_PNG_CALLS(X)                                                                     \
   X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct)          \
   X(png_set_longjmp_fn) X(png_longjmp) X(png_get_error_ptr) X(png_init_io) X(png_set_IHDR) \
   X(png_set_PLTE) X(png_write_info) X(png_write_row) X(png_write_end)
+// clang-format on
 struct PngCalls {
   KIT_PNG_CALLS(KIT_LIBRARY_FIELD)
 };

@@ -22,6 +22,7 @@ struct Named {
 // Character keys give their code and 0; the others give 0 and their BIOS
 // extended code.
 constexpr Named kNamedKeys[] = {
+    // clang-format off
     {"esc", 27, 0},   {"enter", 13, 0}, {"backspace", 8, 0}, {"tab", 9, 0},
     {"space", 32, 0}, {"up", 0, 72},    {"down", 0, 80},     {"left", 0, 75},
     {"right", 0, 77}, {"pgup", 0, 73},  {"pgdn", 0, 81},     {"home", 0, 71},
@@ -29,6 +30,7 @@ constexpr Named kNamedKeys[] = {
     {"f2", 0, 60},    {"f3", 0, 61},    {"f4", 0, 62},       {"f5", 0, 63},
     {"f6", 0, 64},    {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},
     {"f10", 0, 68},   {"f11", 0, 133},  {"f12", 0, 134},
+    // clang-format on
 };
 
 // The modifier keys' names in hold and release lines, as written (a

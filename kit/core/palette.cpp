@@ -35,6 +35,7 @@ namespace {
 // Entries 0-31: the 16 colours again, then a ramp of 16 greys from black to
 // white.
 constexpr Dac kDacHead[32] = {
+    // clang-format off
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -44,6 +45,7 @@ constexpr Dac kDacHead[32] = {
     {14, 14, 14}, {17, 17, 17}, {20, 20, 20}, {24, 24, 24},
     {28, 28, 28}, {32, 32, 32}, {36, 36, 36}, {40, 40, 40},
     {45, 45, 45}, {50, 50, 50}, {56, 56, 56}, {63, 63, 63},
+    // clang-format on
 };
 
 // Entries 32-247: nine blocks of 24 colours going once round the hue circle.

@@ -24,11 +24,13 @@ namespace {
 
 #ifndef KIT_NO_GIF
 // The giflib functions the recorder calls, loaded with the first recording.
+// clang-format off
 #define KIT_GIF_CALLS(X)                                                                   \
   X(EGifOpen) X(EGifSetGifVersion) X(EGifPutScreenDesc) X(EGifPutExtensionLeader)          \
   X(EGifPutExtensionBlock) X(EGifPutExtensionTrailer) X(EGifGCBToExtension)               \
   X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) X(EGifCloseFile) X(GifErrorString) \
   X(GifMakeMapObject) X(GifFreeMapObject)
+// clang-format on
 struct GifCalls {
   KIT_GIF_CALLS(KIT_LIBRARY_FIELD)
 };

@@ -186,12 +186,14 @@ TEST(KeyTable, BrowserCodeNamesGiveTheirUsages) {
     const char *name;
     uint16_t usage;
   } cases[] = {
+      // clang-format off
       {"KeyA", 0x04},         {"KeyZ", 0x1D},        {"Digit1", 0x1E},     {"Digit0", 0x27},
       {"Enter", 0x28},        {"Escape", 0x29},      {"Quote", 0x34},      {"Backquote", 0x35},
       {"F1", 0x3A},           {"F12", 0x45},         {"ArrowUp", 0x52},    {"NumpadEnter", 0x58},
       {"Numpad0", 0x62},      {"IntlBackslash", 0x64}, {"ShiftRight", 0xE5}, {"MetaLeft", 0xE3},
       // Names the table does not know, and no name at all.
       {"keya", 0},            {"Lang1", 0},          {"", 0},              {nullptr, 0},
+      // clang-format on
   };
   for (const auto &c : cases)
     EXPECT_EQ(usage_from_code_name(c.name), c.usage) << (c.name ? c.name : "(null)");

@@ -98,9 +98,11 @@ TEST(Layout, PointsOutsideThePictureClampToItsEdge) {
     int dx, dy;
     Point want;
   } cases[] = {
+      // clang-format off
       {230, 110, {0, 0}},     {231, 112, {0, 0}},     {232, 112, {1, 0}},     {232, 113, {1, 1}},
       {869, 589, {319, 199}}, {10, 10, {0, 0}},       {1099, 699, {319, 199}},
       {-50, 300, {0, 79}},    {500, 5000, {135, 199}},
+      // clang-format on
   };
   for (const Case &c : cases)
     EXPECT_EQ(layout::to_mode(d, 320, 200, c.dx, c.dy), c.want) << c.dx << "," << c.dy;

@@ -107,6 +107,7 @@ TEST(BackendScale, RowHeightsForEachScaling) {
     double ink_min, ink_max;
     int touched_max;
   } cases[] = {
+      // clang-format off
       {Scaling::exact, 640, 480, 2, 3, 3},
       {Scaling::exact, 960, 720, 3, 4, 4},
       {Scaling::whole, 640, 480, 2, 2, 2},
@@ -114,6 +115,7 @@ TEST(BackendScale, RowHeightsForEachScaling) {
       {Scaling::sharp, 640, 480, 2.33, 2.50, 4},
       {Scaling::sharp, 960, 720, 3.50, 3.67, 5},
       {Scaling::sharp, 1280, 960, 4.75, 4.84, 6},
+      // clang-format on
   };
   for (const auto &c : cases) {
     const std::vector<Line> got = lines(c.s, c.dw, c.dh);

@@ -36,6 +36,7 @@ TEST(CheckDistinct, RefusesOneFileUnderTwoNames) {
   test::write_file(dir + "/frames/frame-00001.png", "x");
   ASSERT_EQ(::link((dir + "/frames/frame-00001.png").c_str(), (dir + "/f.png").c_str()), 0);
   const DistinctCase cases[] = {
+      // clang-format off
       {"two names", {{"KIT_TRACE=t", "t.txt"}, {"KIT_RECORD=r", "r.gif"}}, "", nullptr},
       {"one new name twice", {{"KIT_TRACE=t", "a"}, {"KIT_RECORD=r", "./a"}}, "",
        "KIT_RECORD=r is the same file as KIT_TRACE=t; the two would write over each other"},
@@ -58,6 +59,7 @@ TEST(CheckDistinct, RefusesOneFileUnderTwoNames) {
        "is the same file as frame-00001.png in KIT_FRAMES="},
       {"the frames folder's other files", {{"KIT_TRACE=t", "frames/notes.txt"}}, "frames",
        nullptr},
+      // clang-format on
   };
   for (const DistinctCase &c : cases) {
     SCOPED_TRACE(c.what);

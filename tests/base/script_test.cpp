@@ -102,10 +102,12 @@ TEST(Script, NumbersAreDecimalOrHexadecimal) {
     int key, aux, x, y;
     double tick;
   } cases[] = {
+      // clang-format off
       {"1 raw 010 0", 10, 0, 0, 0, 1},      {"1 raw 08 09", 8, 9, 0, 0, 1},
       {"1 raw 0x10 0XfF", 16, 255, 0, 0, 1}, {"1 mouse 0100 050", 0, 0, 100, 50, 1},
       {"1 mouse -010 -0x10", 0, 0, -10, -16, 1}, {"010 key a", 'a', 0, 0, 0, 10},
       {"0010.50 key a", 'a', 0, 0, 0, 10.5},  {"1573039.999 key a", 'a', 0, 0, 0, 1573039.999},
+      // clang-format on
   };
   for (const Case &c : cases) {
     kit::Script script;
@@ -123,6 +125,7 @@ TEST(Script, NumbersAreDecimalOrHexadecimal) {
 
 TEST(Script, RefusesAMalformedLineByItsNumber) {
   const std::string bad[] = {
+      // clang-format off
       "key a",           "x key a",       "-1 key a",        "1 key",          "1 key Foo",
       "1 key ab",        "1 raw 1",       "1 raw 256 0",     "1 raw a b",      "1 mouse 1",
       "1 mouse 1 2 9",   "1 shot",        "1 shot a b",      "1 jump 3",       "1e400 key a",
@@ -138,6 +141,7 @@ TEST(Script, RefusesAMalformedLineByItsNumber) {
       "1 shot a\x1b[2J.png", "1 key a\x7f",
       "1 hold",          "1 hold a",      "1 hold Shift Ctrl", "1 release LShift", "1 hold Esc",
       "1 HOLD Shift",
+      // clang-format on
   };
   for (const std::string &line : bad) {
     kit::Script script;
@@ -206,9 +210,11 @@ TEST(ScriptWriting, KeystrokesAreNamedWhereANameGivesThem) {
     uint8_t key, aux;
     const char *words;
   } cases[] = {
+      // clang-format off
       {'a', 0, "key a"},      {'#', 0, "key #"},   {27, 0, "key Esc"},   {8, 0, "key Backspace"},
       {32, 0, "key Space"},   {0, 59, "key F1"},   {0, 73, "key PgUp"},  {0, 134, "key F12"},
       {1, 0, "raw 1 0"},      {0, 3, "raw 0 3"},   {'a', 30, "raw 97 30"}, {0, 0, "raw 0 0"},
+      // clang-format on
   };
   for (const auto &c : cases) {
     const std::string words = kit::key_event(c.key, c.aux);

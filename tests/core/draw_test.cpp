@@ -97,6 +97,7 @@ TEST(CoreDraw, FillsAndOutlinesAtTheirEdges) {
     Draw draw;
     Rows expected;
   } cases[] = {
+      // clang-format off
       {"one-pixel box", box(2, 2, 1, 1),
        {"........", "..#.....", "........", "........", "........"}},
       {"one-row box", box(1, 5, 3, 3),
@@ -128,6 +129,7 @@ TEST(CoreDraw, FillsAndOutlinesAtTheirEdges) {
       {"rect turned inside out", rect(4, 3, 0, 4), kBlank},
       {"rect in a clipping region", rect(0, 7, 0, 4, {3, 4, 2, 2}),
        {"........", "........", "...##...", "........", "........"}},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Recorder r(kSmall);
@@ -160,6 +162,7 @@ TEST(CoreDraw, BitmapsOffEachSideOfThePage) {
     Rows expected;
     std::vector<std::pair<int, int>> written;
   } cases[] = {
+      // clang-format off
       {"on the page", 0, 2, {"########", "#......#", "##....##", "........", "........"},
        {{0, 2}}},
       {"over the left edge", -6, 4,
@@ -175,6 +178,7 @@ TEST(CoreDraw, BitmapsOffEachSideOfThePage) {
       {"wholly right, its rows written", 8, 2, kBlank, {{0, 2}}},
       {"far right", INT_MAX, INT_MAX, kBlank, {}},
       {"far left", INT_MIN, 1, kBlank, {{0, 1}}},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Recorder r(kSmall);
@@ -241,11 +245,13 @@ TEST(CoreDraw, TextCellsOverThePagesEdges) {
     const char *text;
     int first_row, last_row;  // rows written
   } cases[] = {
+      // clang-format off
       {0, 1, "W", 0, 7},      // the cell at x 8..15 over the right edge
       {1, 0, "WW", 8, 9},     // cells at y 8..15 over the bottom edge
       {-1, 0, "W", -1, -1},   // above the page: no row written
       {0, -1, "AW", 0, 7},    // the first cell left of the page, the second on it
       {2, 0, "W", -1, -1},    // below the page
+      // clang-format on
   };
   for (const Case &c : cases) {
     Recorder r(page);
@@ -273,6 +279,7 @@ TEST(CoreDraw, CopiesClippedOnEverySide) {
     Rows expected;
     std::vector<std::pair<int, int>> written;
   } cases[] = {
+      // clang-format off
       {"in the page", 1, 2, 0, 1, 4, 3,
        {"........", "........", "....bc..", "....jk..", "........"}, {{2, 3}}},
       {"destination over the left edge", 2, 4, 1, 2, -1, 2,
@@ -294,6 +301,7 @@ TEST(CoreDraw, CopiesClippedOnEverySide) {
       {"one pixel", 7, 7, 4, 4, 0, 0,
        {"N.......", "........", "........", "........", "........"}, {{0, 0}}},
       {"inside out", 3, 2, 0, 4, 0, 4, kBlank, {}},
+      // clang-format on
   };
   for (const Case &c : cases) {
     Recorder r(kSmall, source);

@@ -205,6 +205,7 @@ TEST(Font8x8, BoxDrawingJoinsItsNeighbours) {
     int up, down, left, right;
   };
   const Case cases[] = {
+      // clang-format off
       {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0},
       {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0}, {0xB8, 0, 1, 2, 0},
       {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0},
@@ -219,6 +220,7 @@ TEST(Font8x8, BoxDrawingJoinsItsNeighbours) {
       {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
       {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0},
       {0xDA, 0, 1, 0, 1},
+      // clang-format on
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code);

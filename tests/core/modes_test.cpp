@@ -1,6 +1,6 @@
 // The mode table's page counts for the adapters only the DOS kit meets: the
 // MCGA, and EGAs with more memory than the emulated one's 64 KB (the
-// emulated adapters' answers are in kit_adapter_test.cpp's TestMode).
+// emulated adapters' answers are in tests/src/adapter_test.cpp's TestMode).
 #include <gtest/gtest.h>
 
 #include "core/modes.h"
@@ -14,6 +14,7 @@ TEST(CoreModes, PagesOfTheMcgaAndOfLargerEgas) {
     AdapterKind kind;
     int ega_pages, mode, pages;
   } cases[] = {
+      // clang-format off
       {AdapterKind::mcga, kit::kEgaPages, 19, 1}, {AdapterKind::mcga, kit::kEgaPages, 13, 0},
       {AdapterKind::mcga, kit::kEgaPages, 3, 8},  {AdapterKind::mcga, kit::kEgaPages, 0, 8},
       {AdapterKind::ega, 8, 13, 8},               {AdapterKind::ega, 4, 13, 4},
@@ -27,6 +28,7 @@ TEST(CoreModes, PagesOfTheMcgaAndOfLargerEgas) {
       {AdapterKind::ega, 8, 18, 0},               {AdapterKind::vga, 0, 16, 2},
       {AdapterKind::vga, 0, 18, 1},               {AdapterKind::mcga, 0, 16, 0},
       {AdapterKind::mcga, 0, 18, 0},              {AdapterKind::cga, 0, 18, 0},
+      // clang-format on
   };
   for (const Case &c : cases)
     EXPECT_EQ(kit::pages_for(c.kind, c.mode, c.ega_pages), c.pages)

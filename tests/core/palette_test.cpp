@@ -18,6 +18,7 @@ TEST(Palette256, KnownEntries) {
   };
   // 8-bit values: each 6-bit DAC value v shows as v * 4 + v / 16.
   const Case cases[] = {
+      // clang-format off
       {0, {0x00, 0x00, 0x00}},   {6, {0xAA, 0x55, 0x00}},
       {7, {0xAA, 0xAA, 0xAA}},   {9, {0x55, 0x55, 0xFF}},
       {15, {0xFF, 0xFF, 0xFF}},  {16, {0x00, 0x00, 0x00}},
@@ -34,6 +35,7 @@ TEST(Palette256, KnownEntries) {
       {201, {0x28, 0x20, 0x41}}, {226, {0x34, 0x2C, 0x41}},
       {247, {0x2C, 0x30, 0x41}}, {248, {0x00, 0x00, 0x00}},
       {255, {0x00, 0x00, 0x00}},
+      // clang-format on
   };
   for (const Case &c : cases) {
     const Rgb &got = kPalette256[c.index];
@@ -69,9 +71,11 @@ TEST(Palette256, HueBlocksGoRoundTheCircle) {
     uint8_t top, bottom;
   };
   const Block blocks[] = {
+      // clang-format off
       {32, 0xFF, 0x00},  {56, 0xFF, 0x7D},  {80, 0xFF, 0xB6},
       {104, 0x71, 0x00}, {128, 0x71, 0x38}, {152, 0x71, 0x51},
       {176, 0x41, 0x00}, {200, 0x41, 0x20}, {224, 0x41, 0x2C},
+      // clang-format on
   };
   for (const Block &b : blocks) {
     for (int step = 0; step < 24; ++step) {
@@ -117,11 +121,13 @@ TEST(PaletteRules, EntriesAndValuesAtTheirEnds) {
     bool changes;
     Dac now;  // entry `number` afterwards (or entry 0 for one out of range)
   } dac_cases[] = {
+      // clang-format off
       {0, 63, 63, 63, true, {63, 63, 63}},   {255, 1, 2, 3, true, {1, 2, 3}},
       {255, 65, 66, 67, false, {1, 2, 3}},   // 64 + n is n
       {128, -1, 0, -64, true, {63, 0, 0}},   // -1 is 63, -64 is 0
       {256, 9, 9, 9, false, {0, 0, 0}},      {-1, 9, 9, 9, false, {0, 0, 0}},
       {32767, 9, 9, 9, false, {0, 0, 0}},
+      // clang-format on
   };
   for (const Rgb6 &c : dac_cases) {
     EXPECT_EQ(p.set_rgb(c.number, c.r, c.g, c.b), c.changes) << c.number;

@@ -21,10 +21,12 @@
 #include "fg.h"
 
 static const unsigned char arrow[3 * 4] = {
+    // clang-format off
     0x81, 0x42, 0xFF,  // the cursor's row
     0xC3, 0x24, 0x0F,
     0xE7, 0x18, 0xF0,
     0xFF, 0x00, 0x55,  // three rows above it
+    // clang-format on
 };
 
 static void rects(int base) {

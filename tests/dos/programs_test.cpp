@@ -329,6 +329,7 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
   // Twelve ticks apart, each step is done before the next comes: an action
   // and the writing of its frame take DOSBox's emulated PC a few ticks.
   const std::vector<Step> steps = {
+      // clang-format off
       {20, 0, 0, "l", "266C"},   {32, 40, 40},    {44, 100, 70},   // a line
       {56, 0, 0, "r", "1372"},   {68, 30, 90},    {80, 110, 160},  // a rectangle
       {92, 182, 190},                                              // red
@@ -340,6 +341,7 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
       // and a key that comes meanwhile is dropped as typed ahead.
       {224, 0, 0, "F1", "3B00"}, {350, 0, 0, "Esc", "011B"},
       {362, 0, 0, "Esc", "011B"},                                  // the end
+      // clang-format on
   };
 
 

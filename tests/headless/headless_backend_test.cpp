@@ -21,6 +21,7 @@ struct Step {
 };
 
 const Step kSteps[] = {
+    // clang-format off
     {"the mode's first picture", [] {
        fg_setmode(13);
        fg_setcolor(1);
@@ -54,6 +55,7 @@ const Step kSteps[] = {
     {"the text mode", [] { fg_setmode(3); }, false},
     {"the graphics mode again, as the last frame showed it", [] { fg_setmode(19); }, true},
     {"nothing at all", [] {}, false},
+    // clang-format on
 };
 
 TEST(Frames, AreWrittenForChangesOfWhatThePageShowsOnly) {

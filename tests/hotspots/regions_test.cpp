@@ -138,6 +138,7 @@ TEST(HotspotsStrip, SaysWhichRegionHoldsEachEdgePoint) {
     const char *sentence;  // "" for the blank strip
   };
   const Case cases[] = {
+      // clang-format off
       {{99, 120}, "I'm looking at RED"},     {{100, 120}, "I'm looking at BLUE"},
       {{199, 120}, "I'm looking at BLUE"},   {{200, 120}, "I'm touching YELLOW"},
       {{299, 50}, "I'm touching GREEN"},     {{300, 50}, ""},
@@ -149,6 +150,7 @@ TEST(HotspotsStrip, SaysWhichRegionHoldsEachEdgePoint) {
       {{0, 16}, "I'm looking at RED"},       {{0, 199}, "I'm looking at RED"},
       {{299, 199}, "I'm touching YELLOW"},   {{319, 199}, ""},
       {{319, 16}, ""},                       {{0, 0}, ""},
+      // clang-format on
   };
   for (const Case &c : cases) {
     const Point from = *c.sentence ? kOnStrip : kInRed;

@@ -80,11 +80,13 @@ int main(int argc, char **argv) {
     fg_setmode(13);
     printf("mode %d\n", fg_getmode());
     fflush(stdout);
+    /* clang-format off */
     if (what[0] == 'w')
       fg_waitkey();
     else
       do fg_intkey(&key, &aux);
       while (key == 0 && aux == 0);
+    /* clang-format on */
     printf("a key came\n");
     return 0;
   }

@@ -28,6 +28,7 @@ test::Image field_on(const test::Image &shot, int y, int length) {
 
 TEST(FormProgram, TypesMovesShowsTheHelpAndLeavesWithEsc) {
   const std::string dir = test::temp_dir();
+  // clang-format off
   test::write_file(dir + "/input",
                    "2 key a\n3 key n\n4 key a\n5 key Enter\n"  // the name
                    "6 key r\n7 key o\n8 key m\n9 key a\n"       // the city
@@ -37,6 +38,7 @@ TEST(FormProgram, TypesMovesShowsTheHelpAndLeavesWithEsc) {
                    "17 key Esc\n"                               // closes the panel only
                    "18.5 shot " + dir + "/form.png\n"
                    "19 key Esc\n");
+  // clang-format on
   const test::Run r = test::run_program(kForm, {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");

@@ -23,6 +23,7 @@ TEST(Keymap, ScancodesAreTheTablesUsages) {
     SDL_Scancode scancode;
     uint16_t usage;
   } cases[] = {
+      // clang-format off
       {SDL_SCANCODE_A, hid::kKeyA},           {SDL_SCANCODE_Z, hid::kKeyZ},
       {SDL_SCANCODE_1, hid::kDigit1},         {SDL_SCANCODE_0, hid::kDigit0},
       {SDL_SCANCODE_RETURN, hid::kEnter},     {SDL_SCANCODE_APOSTROPHE, hid::kQuote},
@@ -31,6 +32,7 @@ TEST(Keymap, ScancodesAreTheTablesUsages) {
       {SDL_SCANCODE_INSERT, hid::kInsert},    {SDL_SCANCODE_UP, hid::kArrowUp},
       {SDL_SCANCODE_KP_DIVIDE, hid::kNumpadDivide}, {SDL_SCANCODE_KP_PERIOD, hid::kNumpadDecimal},
       {SDL_SCANCODE_NONUSBACKSLASH, hid::kIntlBackslash}, {SDL_SCANCODE_RGUI, hid::kMetaRight},
+      // clang-format on
   };
   for (const auto &c : cases) {
     EXPECT_EQ(static_cast<uint16_t>(c.scancode), c.usage);
@@ -77,9 +79,11 @@ TEST(Keymap, AltEnterAloneTogglesFullscreen) {
     uint16_t modifiers;
     bool want;
   } cases[] = {
+      // clang-format off
       {SDL_SCANCODE_RETURN, kAlt, true},          {SDL_SCANCODE_RETURN, KMOD_RALT, true},
       {SDL_SCANCODE_KP_ENTER, kAlt, true},        {SDL_SCANCODE_RETURN, 0, false},
       {SDL_SCANCODE_RETURN, kCtrl | kShift, false}, {SDL_SCANCODE_A, kAlt, false},
+      // clang-format on
   };
   for (const Toggle &t : cases)
     EXPECT_EQ(is_fullscreen_toggle(t.scancode, t.modifiers), t.want)
@@ -137,10 +141,12 @@ TEST(ShiftFlags, FromSdlModifiers) {
     uint16_t mod;
     int flags;
   } cases[] = {
+      // clang-format off
       {KMOD_NONE, 0},   {KMOD_RSHIFT, 1}, {KMOD_LSHIFT, 2},      {KMOD_SHIFT, 3},
       {KMOD_LCTRL, 4},  {KMOD_RCTRL, 4},  {KMOD_LALT, 8},        {KMOD_RALT, 8},
       {KMOD_CAPS, 0},   {KMOD_NUM, 0},    {KMOD_GUI, 0},
       {KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT | KMOD_CAPS, 13},
+      // clang-format on
   };
   for (const auto &c : cases) EXPECT_EQ(shift_flags(c.mod), c.flags) << std::hex << c.mod;
 }

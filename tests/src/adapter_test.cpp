@@ -23,6 +23,7 @@ TEST(TestMode, AnswersWhatEachAdapterCanShow) {
     const char *adapter;
     int mode, pages, yes;
   } cases[] = {
+      // clang-format off
       {"vga", 13, 2, 1}, {"vga", 13, 8, 1}, {"vga", 13, 9, 0}, {"vga", 19, 0, 1},
       {"vga", 19, 1, 1}, {"vga", 19, 2, 0}, {"vga", 3, 2, 1},  {"ega", 13, 2, 1},
       {"ega", 13, 3, 0}, {"ega", 19, 0, 0}, {"cga", 13, 2, 0}, {"cga", 19, 0, 0},
@@ -32,6 +33,7 @@ TEST(TestMode, AnswersWhatEachAdapterCanShow) {
       // the emulated EGA's 64 KB hold neither in 16 colours.
       {"vga", 16, 2, 1}, {"vga", 16, 3, 0}, {"vga", 18, 0, 1}, {"vga", 18, 1, 1},
       {"vga", 18, 2, 0}, {"ega", 16, 1, 0}, {"ega", 18, 1, 0}, {"cga", 16, 1, 0},
+      // clang-format on
   };
   for (const Case &c : cases) {
     kit::testing::start_headless({.adapter = c.adapter});
@@ -79,8 +81,10 @@ TEST(Transfer, MovesWhole8PixelColumnsIn16Colours) {
     int minx, maxx, newx;
     int copied_from, copied_to, lands_at;
   } cases[] = {
+      // clang-format off
       {0, 7, 16, 0, 7, 16},     {3, 5, 21, 0, 7, 16},      {8, 9, 0, 8, 15, 0},
       {9, 17, 100, 8, 23, 96},  {0, 295 - 288, 288, 0, 7, 288},
+      // clang-format on
   };
   for (const Case &c : cases) {
     kit::testing::start_headless();
@@ -306,6 +310,7 @@ TEST(RowStamps, EachOperationMarksTheRowsItWrote) {
     std::function<void(kit::Adapter &)> draw;
     int page, first, last;  // first > last: no row
   } cases[] = {
+      // clang-format off
       {"fill", [](kit::Adapter &a) { a.fill(10, 20, 30, 40); }, 0, 30, 40},
       {"fill past the bottom", [](kit::Adapter &a) { a.fill(0, 319, 190, 250); }, 0, 190, 199},
       {"fill left of the page", [](kit::Adapter &a) { a.fill(-50, -10, 0, 10); }, 0, 1, 0},
@@ -319,6 +324,7 @@ TEST(RowStamps, EachOperationMarksTheRowsItWrote) {
       {"copy", [](kit::Adapter &a) { a.transfer(0, 15, 10, 19, 100, 150, 0, 3); }, 3, 141, 150},
       {"copy above the page", [](kit::Adapter &a) { a.transfer(0, 15, 10, 19, 0, -5, 0, 3); },
        3, 1, 0},
+      // clang-format on
   };
   for (const Case &c : cases) {
     kit::Adapter a;

@@ -132,6 +132,7 @@ TEST(Mouse, PressesAndReleasesAreCountedBetweenAsks) {
     int16_t count, x, y;
   };
   const Ask asks[] = {
+      // clang-format off
       {2, 0, true, 0, 0, 0},    // not yet initialised: zeros
       {2, 0, false, 0, 0, 0},
       {4, 0, true, 1, 10, 20},  // the click fg_mousepos never sees
@@ -147,6 +148,7 @@ TEST(Mouse, PressesAndReleasesAreCountedBetweenAsks) {
       {8, 0, false, 1, 1, 2},
       {8, 1, false, 1, 1, 2},
       {8, 1, true, 0, 90, 100},
+      // clang-format on
   };
   fg_setmode(19);
   int16_t x = 9, y = 9, b = 9;

@@ -14,6 +14,7 @@
 namespace dialog_test {
 
 inline const char *glyph_art(char c) {
+  // clang-format off
   switch (std::toupper(static_cast<unsigned char>(c))) {
     case 'A': return "..#.." ".#.#." "#...#" "#####" "#...#";
     case 'B': return "####." "#...#" "####." "#...#" "####.";
@@ -48,6 +49,7 @@ inline const char *glyph_art(char c) {
     case '-': return "....." "....." ".###." "....." ".....";
     case ':': return "....." ".#..." "....." "....." ".#...";
   }
+  // clang-format on
   return nullptr;  // a blank, or a mark without a glyph: the cell stays as it was
 }
 

@@ -41,10 +41,12 @@ Image read_png(const std::string &path) {
 
 void write_png(const Image &image, const std::string &path) {
   static const uint8_t palette[16][3] = {
+      // clang-format off
       {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
       {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
       {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
       {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+  // clang-format on
   std::vector<uint8_t> rgb(image.pixels.size() * 3);
   for (size_t i = 0; i < image.pixels.size(); ++i)
     for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = palette[image.pixels[i] & 15][c];

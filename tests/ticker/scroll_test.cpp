@@ -18,6 +18,7 @@ namespace {
 
 // The glyphs the title needs, top row first, as a person reads them.
 const char *glyph_art(char c) {
+  // clang-format off
   switch (c) {
     case 'T': return "#####" "..#.." "..#.." "..#.." "..#..";
     case 'H': return "#...#" "#...#" "#####" "#...#" "#...#";
@@ -31,6 +32,7 @@ const char *glyph_art(char c) {
     case '.': return "....." "....." "....." "....." ".#...";
     case 'X': return "#...#" ".#.#." "..#.." ".#.#." "#...#";
   }
+  // clang-format on
   return nullptr;  // no glyph: the cell stays as it was
 }
 

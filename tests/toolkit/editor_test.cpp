@@ -78,12 +78,14 @@ TEST(EditField, FirstKeystrokeResultCodes) {
     unsigned char code, aux;
     int16_t result;
   } cases[] = {
+      // clang-format off
       {"Esc", 27, 0, 27},   {"Up", 0, 72, 72},    {"Down", 0, 80, 80},   {"PgDn", 0, 81, 81},
       {"PgUp", 0, 73, 73},  {"Left", 0, 75, 75},  {"Right", 0, 77, 77},  {"Enter", 13, 0, 13},
       {"Ins", 0, 82, 82},   {"Del", 0, 83, 83},   {"F10", 0, 68, 68},    {"F2", 0, 60, 60},
       {"Esc with Up's code", 27, 72, 27},
       {"Enter with Right's code", 13, 77, 77},
       {"Enter with Del's code", 13, 83, 13},
+      // clang-format on
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.key);
@@ -145,6 +147,7 @@ struct Editing {
 
 TEST(EditField, TypingReplacesBackspaceTakesBack) {
   const Editing cases[] = {
+      // clang-format off
       {"a character handed in", 8, 'n', 0, {"o", "Esc"}, 27, "No", "NO"},
       {"two characters and two Backspaces", 8, 'a', 0, {"b", "Backspace", "Backspace", "Esc"},
        27, "", ""},
@@ -155,6 +158,7 @@ TEST(EditField, TypingReplacesBackspaceTakesBack) {
       {"Backspace frees the last cell of a full field", 3, 'a', 0,
        {"b", "c", "Backspace", "e", "PgDn"}, 81, "Abe", "ABE"},
       {"a mark without a glyph", 8, '!', 0, {"a", "F2"}, 60, "!a", " A"},
+      // clang-format on
   };
   for (const Editing &e : cases) {
     SCOPED_TRACE(e.what);

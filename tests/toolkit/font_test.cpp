@@ -94,11 +94,13 @@ TEST(CentreX, HalvesTheSumTowardZero) {
     const char *text;
     int16_t left, right, x;
   } cases[] = {
+      // clang-format off
       {"ABC", 0, 319, 150},         // 159 - 9
       {"0123456789", -5, 0, -32},   // -2 (not -3) - 30
       {"", 10, 21, 15},
       {"AB", -7, -2, -10},          // -4 - 6
       {"A long line wider than the span", 100, 110, 12},  // starts left of left
+      // clang-format on
   };
   for (const Case &c : cases) EXPECT_EQ(centre_x(c.text, c.left, c.right), c.x) << c.text;
 }

@@ -15,11 +15,13 @@
 namespace {
 
 const char *const kLines[10] = {
+    // clang-format off
     "    Popup Help",       " ",
     "Arrows: Move between fields", "PGUP:   Next thing",
     "PGDN:   Prev thing",   "INS:    Insert thing",
     "DEL:    Delete thing", "F2:     F2 thing",
     "F10:    F10 thing",    "Esc:    Abort",
+    // clang-format on
 };
 
 // Distinct values everywhere, different on the two pages, so that a pixel

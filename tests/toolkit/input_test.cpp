@@ -60,6 +60,7 @@ struct Entry {
 // buffer byte past the field's length has been written.
 TEST(InputField, EndsWithTheTextInTheBufferAndOnTheScreen) {
   const Entry entries[] = {
+      // clang-format off
       {"capital first", 8, {"a", "b", "c", "Enter"}, 0, "Abc", "ABC"},
       {"capital again once Backspace empties it", 8, {"a", "Backspace", "b", "Enter"}, 0, "B", "B"},
       {"Esc first", 8, {"Esc"}, 27, "", ""},
@@ -74,6 +75,7 @@ TEST(InputField, EndsWithTheTextInTheBufferAndOnTheScreen) {
       {"length 0", 0, {"a", "b", "Enter"}, 0, "", ""},
       {"a mark without a glyph is stored, a blank cell", 8, {"!", "a", "Space", "b", "Enter"},
        0, "!a b", " A B"},
+      // clang-format on
   };
   for (const Entry &e : entries) {
     SCOPED_TRACE(e.what);
