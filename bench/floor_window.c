@@ -17,7 +17,9 @@
  *   bench_floor_window pointer  a still picture and an arrow that follows the
  *                               pointer: at most 70 presents a second, each
  *                               redrawing and sending only the arrow's old and
- *                               new rectangles; prints "ready", ends on Escape
+ *                               new rectangles; after a move it sleeps until
+ *                               that present is due, the moves meanwhile read
+ *                               then; prints "ready", ends on Escape
  *
  * Nothing is asserted; the bench samples its CPU as it samples the programs'. */
 #define _GNU_SOURCE  /* ppoll */
@@ -152,12 +154,12 @@ static int open_window(const char *title) {
   return 1;
 }
 
-/* Sleeps until `until` (CLOCK_MONOTONIC ns; forever when negative) or
- * until the display has something to read, and hands that to SDL. Returns
- * 0 when Escape was pressed. */
-static int wait_until(int64_t until) {
-  struct pollfd fd = {ConnectionNumber(dpy), POLLIN, 0};
-  if (!XPending(dpy)) {
+/* Sleeps until `until` (CLOCK_MONOTONIC ns; forever when negative), or,
+ * when `watch`, until the display has something to read, and hands what
+ * came to SDL. Returns 0 when Escape was pressed. */
+static int wait_until(int64_t until, int watch) {
+  struct pollfd fd = {ConnectionNumber(dpy), watch ? POLLIN : 0, 0};
+  if (!watch || !XPending(dpy)) {
     struct timespec ts, *t = NULL;
     if (until >= 0) {
       int64_t left = until - now_ns();
@@ -166,7 +168,7 @@ static int wait_until(int64_t until) {
       ts.tv_nsec = left % 1000000000;
       t = &ts;
     }
-    if (ppoll(&fd, 1, t, NULL) <= 0) return 1;
+    if (ppoll(&fd, 1, t, NULL) <= 0 && watch) return 1;
   }
   SDL_Event e;
   while (SDL_PollEvent(&e))
@@ -201,7 +203,7 @@ static void scroll(void) {
   int pending = 0, y0 = 0, y1 = 0;
   rows_showing(15, 23, &y0, &y1);
   for (int k = 0; k < 384; ++k) {
-    while (now_ns() < t) wait_until(t);
+    while (now_ns() < t) wait_until(t, 1);
     for (int y = 0; y < 9; ++y) memcpy(&page[15 + y][24], &strip[y][k % 368], 272);
     pending = 1;
     const int64_t now = now_ns();
@@ -260,7 +262,8 @@ static void pointer(void) {
   int64_t shown = now_ns() - kFrame;
   while (go) {
     const int moved = px != shown_x || py != shown_y;
-    go = wait_until(moved ? shown + kFrame : -1);
+    /* A move waits for its present without waking for the moves after it. */
+    go = wait_until(moved ? shown + kFrame : -1, !moved);
     int mx, my;
     SDL_GetMouseState(&mx, &my);
     px = mx * MODE_W / OUT_W;
