@@ -29,6 +29,28 @@ struct Rows {
   bool operator==(const Rows &) const = default;
 };
 
+// The first row from y on (up to h) whose stamp is newer than `seen`; h
+// when there is none. Most rows were not written since (the ticker writes 9
+// of 200 between frames), so the rows go by in blocks of 16: a stamp newer
+// than `seen` makes seen - stamp wrap round past 2^63 (stamps count writes,
+// far below that), so one OR of the differences tells whether a block holds
+// any, two rows an instruction in the vector registers every x86-64 has.
+inline int next_written(const uint64_t *stamp, int y, int h, uint64_t seen) {
+  using Pair = uint64_t __attribute__((vector_size(16)));
+  auto pair = [&](int at) {
+    Pair s;
+    std::memcpy(&s, stamp + at, sizeof s);
+    return seen - s;
+  };
+  for (; y + 16 <= h; y += 16) {
+    const Pair any = (pair(y) | pair(y + 2)) | (pair(y + 4) | pair(y + 6)) |
+                     ((pair(y + 8) | pair(y + 10)) | (pair(y + 12) | pair(y + 14)));
+    if ((any[0] | any[1]) >> 63) break;
+  }
+  while (y < h && stamp[y] <= seen) ++y;
+  return y;
+}
+
 class Frame {
  public:
   // The frame, width * height pixel values row by row.
@@ -76,11 +98,15 @@ class Frame {
     };
     std::vector<bool> &redo = redo_;
     redo.assign(height, all);
+    // Rows not written since the last update are passed over unread; the
+    // newest stamp is the highest of the rest, or of every row when the
+    // stamps are another picture's.
     const bool stamped = pic.row_stamps && pic.pixels == source_;
-    uint64_t newest = 0;
+    uint64_t newest = stamped ? seen_ : 0;
     for (int y = 0; y < ph; ++y) {
+      if (stamped && (y = next_written(pic.row_stamps, y, ph, seen_)) == ph) break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
-      if (all || (stamped && pic.row_stamps[y] <= seen_)) continue;  // not written since
+      if (all) continue;
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
       if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
         redo[y] = true;

@@ -45,11 +45,8 @@ class PageCopy {
     uint64_t newest = seen_;
     if (!stamped) newest = 0;
     for (int y = 0; y < h; ++y) {
-      if (stamped) {  // past the rows not written since, in a loop of their own
-        const uint64_t *stamp = pic.row_stamps, seen = seen_;
-        while (y < h && stamp[y] <= seen) ++y;
-        if (y == h) break;
-      }
+      // Past the rows not written since, in a loop of their own.
+      if (stamped && (y = next_written(pic.row_stamps, y, h, seen_)) == h) break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * w;
       uint8_t *kept = &page_[static_cast<size_t>(y) * w];

@@ -145,5 +145,31 @@ TEST_F(Frame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
   EXPECT_EQ(at(5, 120), 4u);
 }
 
+// The rows written since are found wherever they fall among the blocks of
+// 16 rows the search takes at once, and only those newer than `seen`.
+TEST(FrameNextWritten, FindsTheFirstRowNewerThanSeen) {
+  struct Case {
+    int h, from;
+    std::vector<int> newer;  // rows stamped after `seen`
+    int want;
+  };
+  const Case cases[] = {
+      {200, 0, {}, 200},       {200, 0, {0}, 0},      {200, 0, {15}, 15},
+      {200, 0, {16}, 16},      {200, 0, {191}, 191},  {200, 0, {192}, 192},
+      {200, 0, {199}, 199},    {200, 0, {40, 41}, 40}, {200, 41, {40, 41}, 41},
+      {200, 42, {40, 41}, 200}, {7, 0, {6}, 6},       {7, 0, {}, 7},
+      {200, 200, {}, 200},
+  };
+  constexpr uint64_t seen = 1000;
+  for (const Case &c : cases) {
+    std::vector<uint64_t> stamps(c.h, seen);  // written when last seen: not newer
+    for (int i = 0; i < c.h; i += 3) stamps[i] = i;  // older still
+    for (const int y : c.newer) stamps[y] = y % 2 ? seen + 1 : seen + (uint64_t{1} << 40);
+    EXPECT_EQ(frame::next_written(stamps.data(), c.from, c.h, seen), c.want)
+        << "h " << c.h << " from " << c.from << " first newer "
+        << (c.newer.empty() ? -1 : c.newer[0]);
+  }
+}
+
 }  // namespace
 }  // namespace kit
