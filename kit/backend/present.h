@@ -91,7 +91,11 @@ struct ChannelMix {
 // whole multiple of the mode's width, and the output rows below it that
 // show the same mode row are copies of it; a row between two (sharp's
 // linear step) blends the two widened rows by Mix, which makes one pixel
-// value of two and a weight of the second out of 256.
+// value of two and a weight of the second out of 256, and gives a pixel
+// blended with itself back unchanged. Widened by a whole factor, the two
+// rows are blended at the mode's width and then widened, the same pixels
+// for a third of the blending (a half at 2x, a quarter at 4x), and equal
+// pixels of the two (most: the rows above and below an edge) not blended.
 template <class Pixel, class Mix = ChannelMix>
 class Spreader {
  public:
@@ -198,6 +202,18 @@ class Spreader {
 
  private:
   void blend(const std::vector<uint32_t> &frame, scale::Tap t, Pixel *out) const {
+    const uint32_t *upper = frame.data() + static_cast<size_t>(t.first) * mode_w_;
+    switch (scale_) {
+      case 0: break;
+      case 1: blend_by<1>(upper, upper + mode_w_, t.weight, out); return;
+      case 2: blend_by<2>(upper, upper + mode_w_, t.weight, out); return;
+      case 3: blend_by<3>(upper, upper + mode_w_, t.weight, out); return;
+      case 4: blend_by<4>(upper, upper + mode_w_, t.weight, out); return;
+      default:
+        for (int x = 0; x < mode_w_; ++x, out += scale_)
+          std::fill_n(out, scale_, blended(upper[x], upper[x + mode_w_], t.weight));
+        return;
+    }
     const Pixel *a = widened(frame, t.first), *b = widened(frame, t.first + 1);
     for (int x = 0; x < dest_.w; ++x) out[x] = mix_(a[x], b[x], t.weight);
   }
@@ -216,6 +232,16 @@ class Spreader {
       std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out);
     else
       for (int x = 0; x < mode_w_; ++x) out[x] = static_cast<Pixel>(in[x]);
+  }
+  Pixel blended(uint32_t a, uint32_t b, int w) const {
+    return a == b ? static_cast<Pixel>(a) : mix_(static_cast<Pixel>(a), static_cast<Pixel>(b), w);
+  }
+  template <int N>
+  void blend_by(const uint32_t *a, const uint32_t *b, int w, Pixel *out) const {
+    for (int x = 0; x < mode_w_; ++x, out += N) {
+      const Pixel p = blended(a[x], b[x], w);
+      for (int k = 0; k < N; ++k) out[k] = p;
+    }
   }
   template <int N>
   void widen_by(const uint32_t *in, Pixel *out) const {
