@@ -29,6 +29,12 @@ struct Rows {
   bool operator==(const Rows &) const = default;
 };
 
+// Columns first .. end - 1.
+struct Columns {
+  int first, end;
+  bool operator==(const Columns &) const = default;
+};
+
 // The first row from y on (up to h) whose stamp is newer than `seen`; h
 // when there is none. Most rows were not written since (the ticker writes 9
 // of 200 between frames), so the rows go by in blocks of 16: a stamp newer
@@ -59,6 +65,10 @@ class Frame {
   // first: within the range update returned, rows between two changes
   // (between where the pointer was and where it is) are left out.
   const std::vector<Rows> &runs() const { return runs_; }
+  // The columns in which those rows changed: the frame's width where the
+  // page changed (or everything was redone), only the pointer's where it
+  // alone moved, appeared or went away: where it is and where it was.
+  const Columns &columns() const { return columns_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -98,6 +108,7 @@ class Frame {
     };
     std::vector<bool> &redo = redo_;
     redo.assign(height, all);
+    bool page_changed = all;
     // Rows not written since the last update are passed over unread; the
     // newest stamp is the highest of the rest, or of every row when the
     // stamps are another picture's.
@@ -110,6 +121,7 @@ class Frame {
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
       if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
         redo[y] = true;
+        page_changed = true;
         take(y);
       }
     }
@@ -124,9 +136,22 @@ class Frame {
         take(y);
       }
     };
+    columns_ = {0, page_changed ? width : 0};
+    auto pointer_columns = [&](bool shown, int px) {
+      const int x0 = std::max(px, 0), x1 = std::min(px + kPointerWidth, width);
+      if (!shown || x0 >= x1) return;
+      if (columns_.end == 0)
+        columns_ = {x0, x1};
+      else
+        columns_ = {std::min(columns_.first, x0), std::max(columns_.end, x1)};
+    };
     if (moved || all) {
       pointer_rows(pointer_shown_, pointer_y_);
       pointer_rows(pointer, pic.pointer_y);
+      if (!page_changed) {
+        pointer_columns(pointer_shown_, pointer_x_);
+        pointer_columns(pointer, pic.pointer_x);
+      }
     }
     pointer_shown_ = pointer;
     pointer_x_ = pic.pointer_x;
@@ -168,6 +193,7 @@ class Frame {
   std::vector<uint8_t> page_;  // the page as last composed
   std::vector<bool> redo_;     // update's rows to compose, kept to spare an allocation
   std::vector<Rows> runs_;
+  Columns columns_{0, 0};
   const uint8_t *source_ = nullptr;  // the pixels last composed from
   uint64_t seen_ = 0;                // the highest row stamp among them
   int width_ = 0, height_ = 0, page_w_ = -1, page_h_ = -1;

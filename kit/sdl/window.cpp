@@ -423,7 +423,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       cursor_hidden_ = pic.pointer_shown;
     }
     if (all || !rows.empty()) {
-      presenter_->show(frame_.pixels(), frame_.runs(), all);
+      presenter_->show(frame_, all);
       if (presenter_->waits_for_display()) asked_display();
       host_.trace_event("frame " + std::to_string(++frames_presented_));
     }

@@ -101,15 +101,31 @@ TEST_F(Frame, ReportsTheRowsThatChanged) {
   page[60 * W] = 3;
   EXPECT_EQ(update(), (frame::Rows{58, 60}));
   EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{58, 58}, {60, 60}}));
-  // The pointer appears: its 16 rows; it moves: old and new rows.
+  EXPECT_EQ(f.columns(), (frame::Columns{0, W})) << "the page's changes: the whole width";
+  // The pointer appears: its 16 rows and 11 columns; it moves: old and new.
   shown = true;
   px = 10;
   py = 10;
   EXPECT_EQ(update(), (frame::Rows{10, 25}));
+  EXPECT_EQ(f.columns(), (frame::Columns{10, 21}));
   py = 100;
+  px = 40;
   EXPECT_EQ(update(), (frame::Rows{10, 115}));
   EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{10, 25}, {100, 115}}))
       << "the rows between the two places are no change";
+  EXPECT_EQ(f.columns(), (frame::Columns{10, 51}));
+  // Moved with the page changed too: the whole width; cut at the edge.
+  px = W - 4;
+  page[105 * W + 200] = 2;
+  update();
+  EXPECT_EQ(f.columns(), (frame::Columns{0, W}));
+  page[105 * W + 200] = 1;
+  update();
+  px = 40;
+  EXPECT_EQ(update(), (frame::Rows{100, 115}));
+  EXPECT_EQ(f.columns(), (frame::Columns{40, W}));
+  px = 10;
+  update();
   EXPECT_EQ(at(10, 10), kBlue);
   EXPECT_EQ(at(10, 100), kBlack);
   // It goes away and the page shows again.

@@ -120,6 +120,44 @@ TEST(BackendPresent, SharpBlendsEveryPixelByItsTaps) {
   }
 }
 
+// Only the columns asked for, where the picture is a whole multiple of the
+// mode across; elsewhere the whole width. Either way, what is drawn is what
+// drawing everything would give.
+TEST(BackendPresent, DrawsOnlyTheColumnsAskedForAtAWholeScale) {
+  const std::vector<uint32_t> before(kModeW * kModeH, 5), after = numbered_frame();
+  const frame::Rows shown{50, 65};
+  const frame::Columns across{100, 111};
+  const struct {
+    layout::Rect dest;
+    Scaling scaling;
+    Span columns;
+  } cases[] = {
+      {{0, 0, 960, 720}, Scaling::sharp, {300, 333}},
+      {{0, 0, 640, 480}, Scaling::exact, {200, 222}},
+      {{0, 0, 1000, 750}, Scaling::sharp, {0, 1000}},
+  };
+  for (const auto &c : cases) {
+    Spreader<uint32_t> s;
+    s.layout(kModeW, kModeH, c.dest, c.scaling);
+    EXPECT_EQ(s.columns_showing(across), c.columns) << c.dest.w;
+    const size_t w = static_cast<size_t>(c.dest.w);
+    std::vector<uint32_t> part(w * c.dest.h), whole(w * c.dest.h);
+    s.draw(before, {0, kModeH - 1}, part.data(), w);
+    whole = part;
+    s.draw(after, shown, whole.data(), w);
+    const Span rows = s.draw(after, shown, part.data(), w, across);
+    EXPECT_EQ(rows, s.rows_showing(shown));
+    int wrong = 0;
+    for (int y = 0; y < c.dest.h; ++y)
+      for (int x = 0; x < c.dest.w; ++x) {
+        const bool in = x >= c.columns.first && x < c.columns.end;
+        const size_t i = y * w + x;
+        wrong += part[i] != (in ? whole[i] : before[0]);  // outside the rows both are `before`
+      }
+    EXPECT_EQ(wrong, 0) << c.dest.w << "x" << c.dest.h;
+  }
+}
+
 TEST(BackendPresent, RowsShowingNeighbouringRunsMeetWithoutGapOrOverlap) {
   for (const int rows : {150, 200, 240, 480, 720, 1080, 2160})
     for (const int split : {0, 1, 99, 198}) {
