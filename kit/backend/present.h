@@ -277,6 +277,16 @@ class Spreader {
   }
   template <int N>
   void widen_by(const uint32_t *in, Pixel *out, int n) const {
+    if constexpr (sizeof(Pixel) == 1 && (N == 2 || N == 4)) {
+      // A recording's indexes: each one's N copies are one store.
+      using Wide = std::conditional_t<N == 2, uint16_t, uint32_t>;
+      constexpr Wide kCopies = static_cast<Wide>(N == 2 ? 0x0101u : 0x01010101u);
+      for (int x = 0; x < n; ++x, out += N) {
+        const Wide v = static_cast<Wide>(static_cast<uint8_t>(in[x]) * kCopies);
+        std::memcpy(out, &v, N);
+      }
+      return;
+    }
     for (int x = 0; x < n; ++x, out += N)
       for (int k = 0; k < N; ++k) out[k] = static_cast<Pixel>(in[x]);
   }
