@@ -132,7 +132,11 @@ class WebBackend final : public Backend {
       if (t >= deadline) return;
       Nanos until = deadline;
       if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
-      if (graphics_ && changed()) until = std::min(until, schedule_.next());
+      // A change that is not due yet waits for the deadline when that comes
+      // within a frame period of its earliest moment, as in the window: a
+      // wake-up of its own for each would be a third more of them.
+      if (graphics_ && changed() && deadline - schedule_.next() > present::kFramePeriod)
+        until = std::min(until, schedule_.next());
       sleep_until(until);
     }
   }
