@@ -160,6 +160,18 @@ class Spreader {
     return x0 < x1 ? Span{x0 * scale_, x1 * scale_} : Span{0, 0};
   }
 
+  // Output columns `out_x` (as columns_showing gives them) of one mode row
+  // widened into the same columns of `out`; the whole row at a scale that
+  // is not whole.
+  void widen_columns(const uint32_t *in, Pixel *out, Span out_x) const {
+    if (scale_ == 0) {
+      widen(in, out);
+      return;
+    }
+    if (out_x.empty()) return;
+    widen_part(in + out_x.first / scale_, out + out_x.first, 0, (out_x.end - out_x.first) / scale_);
+  }
+
   // Writes the output rows that show mode rows `shown` of `frame` (mode_w x
   // mode_h pixel values) into `base`, `pitch` pixels a row, and says which
   // rows of the picture's rectangle they were; of those rows only the

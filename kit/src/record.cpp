@@ -200,16 +200,24 @@ bool Screen::update(const Picture &pic) {
 
   // The mode rows to compose again: those the page changed, and those the
   // pointer covers now or covered before (it moved, appeared or went away).
-  page_.update(pic, all, &redo_);
+  // Of each, the columns from the first to the last that changed: only
+  // those are composed, blended, widened and put.
+  page_.update(pic, all, &redo_, &redo_columns_);
   const bool moved = pic.pointer_shown != pointer_shown_ || pic.pointer_x != pointer_x_ ||
                      pic.pointer_y != pointer_y_;
-  auto pointer_rows = [&](bool shown, int py) {
-    if (!shown) return;
-    for (int y = std::max(py, 0); y < std::min(py + frame::kPointerHeight, mode_h_); ++y) redo_[y] = 1;
+  auto pointer_rows = [&](bool shown, int px, int py) {
+    const int x0 = std::max(px, 0), x1 = std::min(px + frame::kPointerWidth, mode_w_);
+    if (!shown || x0 >= x1) return;
+    for (int y = std::max(py, 0); y < std::min(py + frame::kPointerHeight, mode_h_); ++y) {
+      frame::Columns &c = redo_columns_[y];
+      c = redo_[y] ? frame::Columns{std::min(c.first, x0), std::max(c.end, x1)}
+                   : frame::Columns{x0, x1};
+      redo_[y] = 1;
+    }
   };
   if (moved || all) {
-    pointer_rows(pointer_shown_, pointer_y_);
-    pointer_rows(pic.pointer_shown, pic.pointer_y);
+    pointer_rows(pointer_shown_, pointer_x_, pointer_y_);
+    pointer_rows(pic.pointer_shown, pic.pointer_x, pic.pointer_y);
   }
   pointer_shown_ = pic.pointer_shown;
   pointer_x_ = pic.pointer_x;
@@ -218,14 +226,17 @@ bool Screen::update(const Picture &pic) {
   changed_ = {height_, -1};
   if (!blends()) {
     // Each such row in the screen's indexes is widened once and put on the
-    // output rows that show it.
+    // output rows that show it: at a whole scale only its changed columns
+    // (line_ holds other rows' elsewhere), at any other all of it.
     for (int r = 0; r < mode_h_; ++r) {
       if (!redo_[r]) continue;
       const present::Span shown = rows_.rows_showing(frame::Rows{r, r});
-      if (shown.empty()) continue;
-      compose(pic, r, line_.data());
-      rows_.widen(line_.data(), wide_.data());
-      for (int y = shown.first; y < std::min(shown.end, dest_.h); ++y) put(dest_.y + y);
+      const present::Span out_x = rows_.columns_showing(redo_columns_[r]);
+      if (shown.empty() || out_x.empty()) continue;
+      const bool part = out_x.first > 0 || out_x.end < dest_.w;
+      compose(pic, r, line_.data(), part ? redo_columns_[r] : frame::Columns{0, mode_w_});
+      rows_.widen_columns(line_.data(), wide_.data(), out_x);
+      for (int y = shown.first; y < std::min(shown.end, dest_.h); ++y) put(dest_.y + y, out_x);
     }
   } else {
     // Each such row is composed once into the mode's colours; the output
@@ -233,10 +244,14 @@ bool Screen::update(const Picture &pic) {
     // again, top first (the colour table grows in the order colours first
     // appear), and a row showing the same mode row alone as the one above
     // it is that one again.
+    // Where each mode pixel becomes a whole number of output pixels across,
+    // only the columns that changed in the mode rows a row shows are blended
+    // again: the others' colours were given their indexes before, so the
+    // new colours still appear in the same order.
     reblend_.assign(dest_.h, 0);
     for (int r = 0; r < mode_h_; ++r) {
       if (!redo_[r]) continue;
-      compose(pic, r, &composed_[static_cast<size_t>(r) * mode_w_]);
+      compose(pic, r, &composed_[static_cast<size_t>(r) * mode_w_], redo_columns_[r]);
       const present::Span shown = rgb_rows_.rows_showing(frame::Rows{r, r});
       std::fill(reblend_.begin() + shown.first, reblend_.begin() + std::min(shown.end, dest_.h), 1);
     }
@@ -245,18 +260,29 @@ bool Screen::update(const Picture &pic) {
     for (int y = 0; y < dest_.h; ++y) {
       if (!reblend_[y]) continue;
       const scale::Tap t = rgb_rows_.tap(y);
+      frame::Columns c{0, mode_w_};
+      if (whole_across_) {
+        c = {mode_w_, 0};
+        for (int r = t.first; r <= t.first + (t.weight != 0) && r < mode_h_; ++r)
+          if (redo_[r])
+            c = {std::min(c.first, redo_columns_[r].first), std::max(c.end, redo_columns_[r].end)};
+      }
+      const present::Span out_x = whole_across_ ? rows_.columns_showing(c)
+                                                : present::Span{0, dest_.w};
+      if (out_x.empty()) continue;
+      if (out_x.first == 0 && out_x.end == dest_.w) c = {0, mode_w_};  // the whole row
       if (t.weight != 0 || t.first != made_from) {
-        blend_row(y, t);
+        blend_row(y, t, c, out_x);
         made_from = t.weight == 0 ? t.first : -1;
       }
-      put(dest_.y + y);
+      put(dest_.y + y, out_x);
     }
   }
   if (all) changed_ = {0, height_ - 1};
   return !changed_.empty();
 }
 
-void Screen::blend_row(int y, scale::Tap t) {
+void Screen::blend_row(int y, scale::Tap t, frame::Columns c, present::Span out_x) {
   auto to_indexes = [this](const uint32_t *rgb, size_t n, auto *out) {
     uint32_t last = ~0u;
     uint8_t index = 0;
@@ -277,30 +303,33 @@ void Screen::blend_row(int y, scale::Tap t) {
   const uint32_t *row = &composed_[static_cast<size_t>(t.first) * mode_w_];
   if (t.weight != 0) {
     const uint32_t *next = row + mode_w_;
-    for (int x = 0; x < mode_w_; ++x) rgb_line_[x] = scale::mix_channels(row[x], next[x], t.weight);
+    for (int x = c.first; x < c.end; ++x)
+      rgb_line_[x] = scale::mix_channels(row[x], next[x], t.weight);
     row = rgb_line_.data();
   }
-  to_indexes(row, static_cast<size_t>(mode_w_), line_.data());
-  rows_.widen(line_.data(), wide_.data());
+  to_indexes(row + c.first, static_cast<size_t>(c.end - c.first), line_.data() + c.first);
+  rows_.widen_columns(line_.data(), wide_.data(), out_x);
 }
 
-void Screen::compose(const Picture &pic, int r, uint32_t *out) const {
+void Screen::compose(const Picture &pic, int r, uint32_t *out, frame::Columns c) const {
   const uint8_t *src = page_.row(r);
-  for (int x = 0; x < mode_w_; ++x) out[x] = map_[src[x]];
+  for (int x = c.first; x < c.end; ++x) out[x] = map_[src[x]];
   const int pr = r - pic.pointer_y;
   if (!pic.pointer_shown || pr < 0 || pr >= frame::kPointerHeight) return;
-  for (int c = 0; c < frame::kPointerWidth; ++c) {
-    const int x = pic.pointer_x + c;
-    const char p = frame::kPointerShape[pr][c];
-    if (x < 0 || x >= mode_w_ || p == ' ') continue;
+  for (int i = 0; i < frame::kPointerWidth; ++i) {
+    const int x = pic.pointer_x + i;
+    const char p = frame::kPointerShape[pr][i];
+    if (x < c.first || x >= c.end || p == ' ') continue;
     out[x] = p == 'W' ? white_ : black_;
   }
 }
 
-void Screen::put(int y) {
-  uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x];
-  if (std::memcmp(out, wide_.data(), wide_.size()) == 0) return;
-  std::memcpy(out, wide_.data(), wide_.size());
+void Screen::put(int y, present::Span out_x) {
+  uint8_t *out = &pixels_[static_cast<size_t>(y) * width_ + dest_.x + out_x.first];
+  const uint8_t *in = wide_.data() + out_x.first;
+  const size_t n = static_cast<size_t>(out_x.end - out_x.first);
+  if (std::memcmp(out, in, n) == 0) return;
+  std::memcpy(out, in, n);
   changed_.first = std::min(changed_.first, y);
   changed_.last = std::max(changed_.last, y);
 }

@@ -68,13 +68,15 @@ class Screen {
   uint8_t index_of(Rgb c);
   // The table's index for a colour (0xRRGGBB) when blending.
   uint8_t table_index(uint32_t rgb);
-  // Mode row r of the page as last seen through map_, with the pointer
-  // drawn over it, into `out` (mode_w_ values).
-  void compose(const Picture &pic, int r, uint32_t *out) const;
-  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes.
-  void blend_row(int y, scale::Tap t);
-  // Puts wide_ on row y of the image where it differs, and notes the change.
-  void put(int y);
+  // Columns c of mode row r of the page as last seen through map_, with the
+  // pointer drawn over them, into the same columns of `out`.
+  void compose(const Picture &pic, int r, uint32_t *out, frame::Columns c) const;
+  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes:
+  // where whole_across_, only mode columns c, output columns out_x.
+  void blend_row(int y, scale::Tap t, frame::Columns c, present::Span out_x);
+  // Puts columns out_x of wide_ on row y of the image where they differ,
+  // and notes the change.
+  void put(int y, present::Span out_x);
 
   Shape shape_;
   Scaling scaling_;
@@ -85,6 +87,7 @@ class Screen {
   present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
   frame::PageCopy page_;                  // the page as last composed
   std::vector<uint8_t> redo_;             // mode rows to compose, kept to spare an allocation
+  std::vector<frame::Columns> redo_columns_;  // and in each, the columns that changed
   // Page index -> screen index, or 0xRRGGBB when blending; the pointer's
   // colours likewise.
   std::array<uint32_t, 256> map_{};
