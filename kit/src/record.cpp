@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 #include "backend/scale.h"
 #include "loaded_library.h"
@@ -130,9 +131,24 @@ uint8_t Screen::index_of(Rgb c) {
   return static_cast<uint8_t>(best);
 }
 
-uint8_t Screen::table_index(uint32_t rgb) {
-  const auto known = table_.find(rgb);
-  if (known != table_.end()) return known->second;
+void Screen::clear_table(int bits) {
+  table_keys_.assign(size_t{1} << bits, kEmpty);
+  table_values_.assign(size_t{1} << bits, 0);
+  table_count_ = 0;
+  table_shift_ = 32 - bits;
+}
+
+size_t Screen::table_slot(uint32_t rgb) const {
+  const size_t mask = table_keys_.size() - 1;
+  size_t i = table_home(rgb);
+  while (table_keys_[i] != rgb && table_keys_[i] != kEmpty) i = (i + 1) & mask;
+  return i;
+}
+
+uint8_t Screen::table_add(uint32_t rgb) {
+  if (table_keys_.empty()) clear_table(10);
+  const size_t slot = table_slot(rgb);
+  if (table_keys_[slot] == rgb) return table_values_[slot];
   const Rgb c{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
   uint8_t i;
   if (colours_.size() < 256) {
@@ -141,7 +157,23 @@ uint8_t Screen::table_index(uint32_t rgb) {
   } else {
     i = index_of(c);
   }
-  table_.emplace(rgb, i);
+  if (2 * (table_count_ + 1) > table_keys_.size()) {
+    // Twice the size, every colour in its new slot.
+    const std::vector<uint32_t> keys = std::move(table_keys_);
+    const std::vector<uint8_t> values = std::move(table_values_);
+    clear_table(33 - table_shift_);
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k] != kEmpty) {
+        const size_t s = table_slot(keys[k]);
+        table_keys_[s] = keys[k];
+        table_values_[s] = values[k];
+        ++table_count_;
+      }
+  }
+  const size_t s = table_slot(rgb);
+  table_keys_[s] = rgb;
+  table_values_[s] = i;
+  ++table_count_;
   return i;
 }
 
@@ -180,7 +212,7 @@ bool Screen::update(const Picture &pic) {
     all = true;
     if (blends()) {
       colours_.clear();
-      table_.clear();
+      table_keys_.clear();
     } else {
       colours_ = base_;
     }
@@ -243,11 +275,10 @@ bool Screen::update(const Picture &pic) {
     // rows that show it, alone or blended with a neighbour, are blended
     // again, top first (the colour table grows in the order colours first
     // appear), and a row showing the same mode row alone as the one above
-    // it is that one again.
-    // Where each mode pixel becomes a whole number of output pixels across,
-    // only the columns that changed in the mode rows a row shows are blended
-    // again: the others' colours were given their indexes before, so the
-    // new colours still appear in the same order.
+    // it is that one again. Where each mode pixel becomes a whole number of
+    // output pixels across, only the columns that changed in the mode rows
+    // a row shows are blended again: the others' colours were given their
+    // indexes before, so the new colours still appear in the same order.
     reblend_.assign(dest_.h, 0);
     for (int r = 0; r < mode_h_; ++r) {
       if (!redo_[r]) continue;
@@ -282,33 +313,59 @@ bool Screen::update(const Picture &pic) {
   return !changed_.empty();
 }
 
-void Screen::blend_row(int y, scale::Tap t, frame::Columns c, present::Span out_x) {
-  auto to_indexes = [this](const uint32_t *rgb, size_t n, auto *out) {
-    uint32_t last = ~0u;
-    uint8_t index = 0;
-    for (size_t x = 0; x < n; ++x) {
-      if (rgb[x] != last) index = table_index(last = rgb[x]);
-      out[x] = index;
+template <int N>
+void Screen::blend_across(const uint32_t *a, const uint32_t *b, int w, frame::Columns c,
+                          uint8_t *out) {
+  uint32_t last = ~0u;
+  uint8_t index = 0;
+  for (int x = c.first; x < c.end; ++x, out += N) {
+    const uint32_t p = scale::mix_channels(a[x], b[x], w);
+    if (p != last) index = table_index(last = p);
+    if constexpr (N == 2 || N == 4) {
+      // Its N copies in one store.
+      using Wide = std::conditional_t<N == 2, uint16_t, uint32_t>;
+      const Wide v = static_cast<Wide>(index * static_cast<Wide>(N == 2 ? 0x0101u : 0x01010101u));
+      std::memcpy(out, &v, N);
+    } else {
+      for (int k = 0; k < N; ++k) out[k] = index;
     }
-  };
+  }
+}
+
+void Screen::blend_row(int y, scale::Tap t, frame::Columns c, present::Span out_x) {
   if (!whole_across_) {
     rgb_rows_.row(composed_, y, rgb_line_.data());
-    to_indexes(rgb_line_.data(), wide_.size(), wide_.data());
+    uint32_t last = ~0u;
+    uint8_t index = 0;
+    for (size_t x = 0; x < wide_.size(); ++x) {
+      if (rgb_line_[x] != last) index = table_index(last = rgb_line_[x]);
+      wide_[x] = index;
+    }
     return;
   }
   // Each mode pixel becomes a whole number of equal ones across: the two
   // mode rows blend pixel by pixel before that as after, and the colours
-  // appear in the same order, so the row is blended and given its indexes
-  // at the mode's width and widened as indexes.
-  const uint32_t *row = &composed_[static_cast<size_t>(t.first) * mode_w_];
-  if (t.weight != 0) {
-    const uint32_t *next = row + mode_w_;
-    for (int x = c.first; x < c.end; ++x)
-      rgb_line_[x] = scale::mix_channels(row[x], next[x], t.weight);
-    row = rgb_line_.data();
+  // appear in the same order, so each mode pixel is blended, given its
+  // index and widened in one pass. A row alone blends with itself, which
+  // gives each pixel back.
+  const uint32_t *a = &composed_[static_cast<size_t>(t.first) * mode_w_];
+  const uint32_t *b = t.weight != 0 ? a + mode_w_ : a;
+  uint8_t *out = wide_.data() + out_x.first;
+  switch (const int across = dest_.w / mode_w_) {
+    case 1: blend_across<1>(a, b, t.weight, c, out); return;
+    case 2: blend_across<2>(a, b, t.weight, c, out); return;
+    case 3: blend_across<3>(a, b, t.weight, c, out); return;
+    case 4: blend_across<4>(a, b, t.weight, c, out); return;
+    default: {
+      uint32_t last = ~0u;
+      uint8_t index = 0;
+      for (int x = c.first; x < c.end; ++x, out += across) {
+        const uint32_t p = scale::mix_channels(a[x], b[x], t.weight);
+        if (p != last) index = table_index(last = p);
+        std::memset(out, index, static_cast<size_t>(across));
+      }
+    }
   }
-  to_indexes(row + c.first, static_cast<size_t>(c.end - c.first), line_.data() + c.first);
-  rows_.widen_columns(line_.data(), wide_.data(), out_x);
 }
 
 void Screen::compose(const Picture &pic, int r, uint32_t *out, frame::Columns c) const {
