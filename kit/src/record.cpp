@@ -256,6 +256,7 @@ bool Screen::update(const Picture &pic) {
   pointer_y_ = pic.pointer_y;
 
   changed_ = {height_, -1};
+  changed_columns_ = {width_, 0};
   if (!blends()) {
     // Each such row in the screen's indexes is widened once and put on the
     // output rows that show it: at a whole scale only its changed columns
@@ -309,7 +310,10 @@ bool Screen::update(const Picture &pic) {
       put(dest_.y + y, out_x);
     }
   }
-  if (all) changed_ = {0, height_ - 1};
+  if (all) {
+    changed_ = {0, height_ - 1};
+    changed_columns_ = {0, width_};
+  }
   return !changed_.empty();
 }
 
@@ -389,6 +393,9 @@ void Screen::put(int y, present::Span out_x) {
   std::memcpy(out, in, n);
   changed_.first = std::min(changed_.first, y);
   changed_.last = std::max(changed_.last, y);
+  const int x = dest_.x + out_x.first;
+  changed_columns_ = {std::min(changed_columns_.first, x),
+                      std::max(changed_columns_.end, x + static_cast<int>(n))};
 }
 
 #ifndef KIT_NO_GIF
@@ -489,10 +496,14 @@ void GifRecorder::sample(const Picture &pic, Nanos t) {
     write_held(now);
     held_from_ = now;
   }
+  // The held frame becomes the screen again: the part that changed.
   const frame::Rows rows = screen_.changed_rows();
+  const frame::Columns columns = screen_.changed_columns();
   const size_t w = static_cast<size_t>(screen_.width());
-  std::memcpy(&held_pixels_[rows.first * w], &screen_.pixels()[rows.first * w],
-              (rows.last - rows.first + 1) * w);
+  for (int y = rows.first; y <= rows.last; ++y) {
+    const size_t at = y * w + columns.first;
+    std::memcpy(&held_pixels_[at], &screen_.pixels()[at], columns.end - columns.first);
+  }
   held_colours_ = screen_.colours();
   if (dirty_first_ > dirty_last_) {
     dirty_first_ = rows.first;

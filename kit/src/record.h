@@ -59,6 +59,8 @@ class Screen {
   const std::vector<Rgb> &colours() const { return colours_; }
   // Output rows the last update changed (first > last when none).
   frame::Rows changed_rows() const { return changed_; }
+  // And the columns of those rows it changed, from the first to the last.
+  frame::Columns changed_columns() const { return changed_columns_; }
   // Whether the picture blends colours (then the colour table may grow as
   // the run goes on, only ever adding entries).
   bool blends() const { return shape_ == Shape::screen && scaling_ == Scaling::sharp; }
@@ -130,6 +132,7 @@ class Screen {
   size_t table_home(uint32_t rgb) const { return (rgb * 0x9E3779B1u) >> table_shift_; }
   size_t table_slot(uint32_t rgb) const;
   frame::Rows changed_{0, -1};
+  frame::Columns changed_columns_{0, 0};
 };
 
 // An animated GIF of the screen, written as the program runs. It is
