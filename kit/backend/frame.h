@@ -57,6 +57,24 @@ inline int next_written(const uint64_t *stamp, int y, int h, uint64_t seen) {
   return y;
 }
 
+// The columns from the first to the last in which rows a and b of w bytes
+// differ (none when they are the same), compared eight bytes at a time from
+// either end.
+inline Columns differing(const uint8_t *a, const uint8_t *b, int w) {
+  auto same8 = [&](int at) {
+    uint64_t u, v;
+    std::memcpy(&u, a + at, 8);
+    std::memcpy(&v, b + at, 8);
+    return u == v;
+  };
+  int first = 0, end = w;
+  while (first + 8 <= w && same8(first)) first += 8;
+  while (first < w && a[first] == b[first]) ++first;
+  while (end - 8 >= first && same8(end - 8)) end -= 8;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return {first, end};
+}
+
 class Frame {
  public:
   // The frame, width * height pixel values row by row.
@@ -65,9 +83,10 @@ class Frame {
   // first: within the range update returned, rows between two changes
   // (between where the pointer was and where it is) are left out.
   const std::vector<Rows> &runs() const { return runs_; }
-  // The columns in which those rows changed: the frame's width where the
-  // page changed (or everything was redone), only the pointer's where it
-  // alone moved, appeared or went away: where it is and where it was.
+  // The columns in which those rows changed, from the first to the last:
+  // the frame's width where everything was redone, else those in which the
+  // page's rows changed and, where the pointer moved, appeared or went
+  // away, where it is and where it was.
   const Columns &columns() const { return columns_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -109,6 +128,7 @@ class Frame {
     std::vector<bool> &redo = redo_;
     redo.assign(height, all);
     bool page_changed = all;
+    Columns changed{pw, 0};  // the page's changed columns
     // Rows not written since the last update are passed over unread; the
     // newest stamp is the highest of the rest, or of every row when the
     // stamps are another picture's.
@@ -119,10 +139,12 @@ class Frame {
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       if (all) continue;
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
-      if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
+      const Columns d = differing(src, &page_[static_cast<size_t>(y) * pw], pw);
+      if (d.first < d.end) {
         redo[y] = true;
         page_changed = true;
         take(y);
+        changed = {std::min(changed.first, d.first), std::max(changed.end, d.end)};
       }
     }
     source_ = pic.pixels;
@@ -136,7 +158,7 @@ class Frame {
         take(y);
       }
     };
-    columns_ = {0, page_changed ? width : 0};
+    columns_ = all ? Columns{0, width} : page_changed ? changed : Columns{0, 0};
     auto pointer_columns = [&](bool shown, int px) {
       const int x0 = std::max(px, 0), x1 = std::min(px + kPointerWidth, width);
       if (!shown || x0 >= x1) return;
@@ -148,7 +170,7 @@ class Frame {
     if (moved || all) {
       pointer_rows(pointer_shown_, pointer_y_);
       pointer_rows(pointer, pic.pointer_y);
-      if (!page_changed) {
+      if (!all) {
         pointer_columns(pointer_shown_, pointer_x_);
         pointer_columns(pointer, pic.pointer_x);
       }

@@ -27,7 +27,7 @@ class PageCopy {
   // when `all` asks for it, or at the first look after forget(). With
   // `changed` given, it says row by row which rows those were; with
   // `columns` too, row by row the columns from the first to the last that
-  // changed (the whole width for every row when all did).
+  // changed (differing(); the whole width for every row when all did).
   Rows update(const Picture &pic, bool all, std::vector<uint8_t> *changed = nullptr,
               std::vector<Columns> *columns = nullptr) {
     const int w = std::max(pic.width, 0), h = pic.pixels ? std::max(pic.height, 0) : 0;
@@ -55,7 +55,7 @@ class PageCopy {
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * w;
       uint8_t *kept = &page_[static_cast<size_t>(y) * w];
       if (!all && std::memcmp(src, kept, w) == 0) continue;
-      if (columns && !all) (*columns)[y] = differing(src, kept, w);
+      if (columns && !all) (*columns)[y] = frame::differing(src, kept, w);
       std::memcpy(kept, src, w);
       if (changed) (*changed)[y] = 1;
       rows.first = std::min(rows.first, y);
@@ -78,23 +78,6 @@ class PageCopy {
   int height() const { return height_; }
 
  private:
-  // The columns from the first to the last in which rows a and b of w bytes
-  // differ, compared eight bytes at a time from either end.
-  static Columns differing(const uint8_t *a, const uint8_t *b, int w) {
-    auto same8 = [&](int at) {
-      uint64_t u, v;
-      std::memcpy(&u, a + at, 8);
-      std::memcpy(&v, b + at, 8);
-      return u == v;
-    };
-    int first = 0, end = w;
-    while (first + 8 <= w && same8(first)) first += 8;
-    while (first < w && a[first] == b[first]) ++first;
-    while (end - 8 >= first && same8(end - 8)) end -= 8;
-    while (end > first && a[end - 1] == b[end - 1]) --end;
-    return {first, end};
-  }
-
   std::vector<uint8_t> page_;
   std::vector<Rgb> palette_;
   const uint8_t *source_ = nullptr;  // the pixels last looked at

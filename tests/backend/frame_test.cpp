@@ -101,7 +101,11 @@ TEST_F(Frame, ReportsTheRowsThatChanged) {
   page[60 * W] = 3;
   EXPECT_EQ(update(), (frame::Rows{58, 60}));
   EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{58, 58}, {60, 60}}));
-  EXPECT_EQ(f.columns(), (frame::Columns{0, W})) << "the page's changes: the whole width";
+  EXPECT_EQ(f.columns(), (frame::Columns{0, 1})) << "the page's changes, first to last column";
+  page[59 * W + 100] = 2;
+  page[59 * W + 207] = 2;
+  update();
+  EXPECT_EQ(f.columns(), (frame::Columns{100, 208}));
   // The pointer appears: its 16 rows and 11 columns; it moves: old and new.
   shown = true;
   px = 10;
@@ -114,11 +118,20 @@ TEST_F(Frame, ReportsTheRowsThatChanged) {
   EXPECT_EQ(f.runs(), (std::vector<frame::Rows>{{10, 25}, {100, 115}}))
       << "the rows between the two places are no change";
   EXPECT_EQ(f.columns(), (frame::Columns{10, 51}));
-  // Moved with the page changed too: the whole width; cut at the edge.
+  // Moved with the page changed too: the pointer's columns and the page's;
+  // cut at the edge.
   px = W - 4;
   page[105 * W + 200] = 2;
   update();
-  EXPECT_EQ(f.columns(), (frame::Columns{0, W}));
+  EXPECT_EQ(f.columns(), (frame::Columns{40, W}));
+  px = 60;
+  page[105 * W + 200] = 1;
+  page[30 * W + 5] = 2;
+  update();
+  EXPECT_EQ(f.columns(), (frame::Columns{5, W}));
+  px = W - 4;
+  page[30 * W + 5] = 1;
+  update();
   page[105 * W + 200] = 1;
   update();
   px = 40;
