@@ -238,7 +238,11 @@ class WebBackend final : public Backend {
     // A browser's timer takes a 32-bit count of milliseconds and wraps a
     // longer one, so a wait for input alone could spin or wake at random;
     // such a wait sleeps a day at a time instead.
-    const double ms = std::min(static_cast<double>(left) / kMillisecond, kLongestTimerMs);
+    // And it counts whole milliseconds, dropping the fraction: a wait that
+    // woke that much early would sleep again for the rest, a second wake-up
+    // for nearly every pause, so the wait is rounded up to a whole
+    // millisecond instead (a pause's lateness is absorbed by the next one).
+    const double ms = std::min(std::ceil(static_cast<double>(left) / kMillisecond), kLongestTimerMs);
     page_sleep(ms);
     last_yield_ = now();
   }
