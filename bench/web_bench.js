@@ -18,7 +18,12 @@
 //                  picture on the canvas (the mode set's black screen) and to
 //                  the ticker's layout
 //   floor page     beside each run, the same scroll on a bare canvas page
-//                  (floor_page.html) in the same browser: its cpu/scroll
+//                  (floor_page.html) in the same browser: its cpu/scroll,
+//                  its rows on a canvas of the picture's size that the
+//                  browser smooths to the shown size, and again (floor
+//                  blocks) with the rows put as the kit's sharp scaling puts
+//                  them, 3 x 3 blocks on a 960x600 canvas smoothed to
+//                  960x720, the same pixels as the kit's page
 // --scale opens the page with ?scale= (the default is the kit's own); --json
 // prints the runs' figures alone, one JSON line (bench/table.py reads it).
 // It asserts nothing; without chromium or the built pages it says so and stops.
@@ -138,9 +143,10 @@ async function oneRun(ctx, server) {
 // The page's floor (floor_page.html): the same scroll on a bare canvas page
 // in the same browser, its CPU over the same part of the scroll as oneRun's
 // (ticks 9 to 59 of its 64).
-async function floorRun(ctx) {
+async function floorRun(ctx, blocks) {
   const page = await ctx.context.newPage();
-  await page.setContent(fs.readFileSync(path.join(__dirname, 'floor_page.html'), 'utf8'));
+  const html = fs.readFileSync(path.join(__dirname, 'floor_page.html'), 'utf8');
+  await page.setContent(blocks ? html.replace('const BLOCKS = false;', 'const BLOCKS = true;') : html);
   const start = await page.evaluate(() => floor.start);
   const atTick = async (tick) => {
     const now = await page.evaluate(() => performance.now());
@@ -173,9 +179,10 @@ async function main() {
     // The page and its floor take turns.
     for (let i = 0; i < Number(args.runs); i++) {
       const run = await oneRun(ctx, server);
-      const floor = await floorRun(ctx);
+      const floor = await floorRun(ctx, false);
       run.floorCpuScroll = floor.cpuScroll;
       run.floorPuts = floor.puts;
+      run.blocksCpuScroll = (await floorRun(ctx, true)).cpuScroll;
       runs.push(run);
     }
   } finally {
@@ -195,6 +202,8 @@ async function main() {
                 `   first picture ${r.firstPut.toFixed(0)} ms, layout ${r.layout.toFixed(0)} ms after navigation` +
                 `   floor page cpu/scroll ${r.floorCpuScroll.toFixed(4)} (${r.floorPuts} puts;` +
                 ` ratio ${(r.cpuScroll / r.floorCpuScroll).toFixed(2)})` +
+                `   floor blocks cpu/scroll ${r.blocksCpuScroll.toFixed(4)}` +
+                ` (ratio ${(r.cpuScroll / r.blocksCpuScroll).toFixed(2)})` +
                 (r.phasesOk ? '' : '  (a CPU sample fell outside its phase)'));
   });
 }
