@@ -13,9 +13,10 @@ headless and on Xvfb (dosbox_anchor.py), and dosbox running the DOS build's
 TICKER.COM through its key wait (from --dos, by default BIN/../dos). Beside
 the figures that have one, each round also runs their floor, the least
 program doing the same job with no kit (bench_floor_window for the scroll and
-the moving pointer, floor_page.html for the page, bench_floor_headless for the
-headless run, bench_floor_gif for the recording), and the ratio to it is taken
-in that round. The table gives the medians of the rounds, and the goal each
+the moving pointer, floor_page.html for the page, twice: on a canvas of the
+picture's size, and in sharp's blocks as the kit's page shows it;
+bench_floor_headless for the headless run, bench_floor_gif for the
+recording), and the ratio to it is taken in that round. The table gives the medians of the rounds, and the goal each
 figure is held to. It asserts nothing.
 """
 
@@ -191,12 +192,18 @@ def main():
         rows.append(("DOS: dosbox's CPU while TICKER.COM waits for a key",
                      f"not measured: no {dos_dir}/TICKER.COM", *none, "—", "—", "at most 0.3"))
     if web:
-        wb = {k: med(web, k) for k in ("cpuScroll", "scroll", "cpuWait", "floorCpuScroll")}
+        wb = {k: med(web, k) for k in ("cpuScroll", "scroll", "cpuWait", "floorCpuScroll",
+                                        "blocksCpuScroll")}
         # Beside the window's figures of the same round, not the emulator's.
+        # The ratio is to the floor whose canvas shows the kit's pixels (sharp's
+        # blocks); the bare canvas, smoothed by the browser alone, beside it.
         rows += [
             ("web page, ticker scrolling: CPU of all the browser's processes",
-             f"{pct(wb['cpuScroll'])}", f"{pct(wb['floorCpuScroll'])} (a bare canvas page)",
-             f"{statistics.median(r['cpuScroll'] / r['floorCpuScroll'] for r in web):.2f}",
+             f"{pct(wb['cpuScroll'])}",
+             f"{pct(wb['blocksCpuScroll'])} (a bare canvas page, sharp's blocks; "
+             f"{pct(wb['floorCpuScroll'])} on a canvas of the picture's size: "
+             f"{statistics.median(r['cpuScroll'] / r['floorCpuScroll'] for r in web):.2f}×)",
+             f"{statistics.median(r['cpuScroll'] / r['blocksCpuScroll'] for r in web):.2f}",
              f"{pct(o['cpu/scroll'])} (the window)", ratio(wb["cpuScroll"], o["cpu/scroll"]),
              "at most 1.1 × its floor"),
             ("web page, ticker waiting for its key: CPU of all its processes",
