@@ -6,6 +6,7 @@
 
 #include "backend/frame.h"
 #include "backend/layout.h"
+#include "backend/page_copy.h"
 
 namespace kit {
 namespace {
@@ -198,6 +199,62 @@ TEST(FrameNextWritten, FindsTheFirstRowNewerThanSeen) {
         << "h " << c.h << " from " << c.from << " first newer "
         << (c.newer.empty() ? -1 : c.newer[0]);
   }
+}
+
+// The changed columns run from the first differing byte to the last,
+// wherever those fall among the eight-byte words compared from either end,
+// and rows that are the same have none.
+TEST(FrameDiffering, FindsTheFirstAndLastColumnThatDiffer) {
+  struct Case {
+    int w;
+    std::vector<int> differ;  // columns whose bytes differ
+    frame::Columns want;
+  };
+  const Case cases[] = {
+      {320, {}, {0, 0}},        {320, {0}, {0, 1}},         {320, {319}, {319, 320}},
+      {320, {7, 8}, {7, 9}},    {320, {100, 207}, {100, 208}}, {320, {0, 319}, {0, 320}},
+      {321, {320}, {320, 321}}, {5, {2}, {2, 3}},           {5, {}, {0, 0}},
+      {16, {8}, {8, 9}},        {1, {0}, {0, 1}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> a(c.w, 7), b(c.w, 7);
+    for (const int x : c.differ) b[x] = 8;
+    const frame::Columns got = frame::differing(a.data(), b.data(), c.w);
+    if (c.differ.empty()) {
+      EXPECT_GE(got.first, got.end) << "w " << c.w << ": the same rows";
+      continue;
+    }
+    EXPECT_EQ(got, c.want) << "w " << c.w << " first " << c.differ.front();
+  }
+}
+
+// A page copy says, row by row, the columns that changed since its last
+// look, and every column of every row when all of them are to be redone.
+TEST(PageCopyColumns, SaysTheColumnsEachChangedRowChangedIn) {
+  constexpr int W = 40, H = 6;
+  std::vector<uint8_t> page(W * H, 1);
+  const Rgb palette[2] = {{0, 0, 0}, {0, 0, 170}};
+  Picture p;
+  p.pixels = page.data();
+  p.width = W;
+  p.height = H;
+  p.palette = palette;
+  p.colours = 2;
+  frame::PageCopy copy;
+  std::vector<uint8_t> rows;
+  std::vector<frame::Columns> columns;
+  copy.update(p, false, &rows, &columns);
+  EXPECT_EQ(columns, std::vector<frame::Columns>(H, frame::Columns{0, W})) << "the first look";
+  page[1 * W + 3] = 0;
+  page[1 * W + 30] = 0;
+  page[4 * W + 39] = 0;
+  EXPECT_EQ(copy.update(p, false, &rows, &columns), (frame::Rows{1, 4}));
+  EXPECT_EQ(rows, (std::vector<uint8_t>{0, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(columns[1], (frame::Columns{3, 31}));
+  EXPECT_EQ(columns[4], (frame::Columns{39, 40}));
+  EXPECT_EQ(copy.row(1)[30], 0) << "the copy took the change";
+  copy.update(p, true, &rows, &columns);
+  EXPECT_EQ(columns, std::vector<frame::Columns>(H, frame::Columns{0, W})) << "all asked for";
 }
 
 }  // namespace
