@@ -320,19 +320,37 @@ bool Screen::update(const Picture &pic) {
 template <int N>
 void Screen::blend_across(const uint32_t *a, const uint32_t *b, int w, frame::Columns c,
                           uint8_t *out) {
+  // An index's N copies are one store where N is 2 or 4, made again only
+  // when the colour changes.
+  using Wide = std::conditional_t<N == 4, uint32_t, std::conditional_t<N == 2, uint16_t, uint8_t>>;
+  constexpr Wide kCopies = static_cast<Wide>(N == 4 ? 0x01010101u : N == 2 ? 0x0101u : 1u);
+  // The table's arrays are held here: the stores through `out` could be
+  // any byte, so the compiler would load them again for every pixel.
+  const uint32_t *keys = table_keys_.empty() ? nullptr : table_keys_.data();
+  const uint8_t *values = table_values_.data();
+  int shift = table_shift_;
   uint32_t last = ~0u;
-  uint8_t index = 0;
+  Wide copies = 0;
   for (int x = c.first; x < c.end; ++x, out += N) {
     const uint32_t p = scale::mix_channels(a[x], b[x], w);
-    if (p != last) index = table_index(last = p);
-    if constexpr (N == 2 || N == 4) {
-      // Its N copies in one store.
-      using Wide = std::conditional_t<N == 2, uint16_t, uint32_t>;
-      const Wide v = static_cast<Wide>(index * static_cast<Wide>(N == 2 ? 0x0101u : 0x01010101u));
-      std::memcpy(out, &v, N);
-    } else {
-      for (int k = 0; k < N; ++k) out[k] = index;
+    if (p != last) {
+      last = p;
+      const size_t i = (p * kTableHash) >> shift;
+      uint8_t index;
+      if (keys && keys[i] == p) {
+        index = values[i];
+      } else {
+        index = table_add(p);  // which may have grown the table
+        keys = table_keys_.data();
+        values = table_values_.data();
+        shift = table_shift_;
+      }
+      copies = static_cast<Wide>(index * kCopies);
     }
+    if constexpr (N == 2 || N == 4)
+      std::memcpy(out, &copies, N);
+    else
+      for (int k = 0; k < N; ++k) out[k] = static_cast<uint8_t>(copies);
   }
 }
 

@@ -129,7 +129,8 @@ class Screen {
   int table_shift_ = 0;  // 32 less the bits of the table's size
   void clear_table(int bits);
   // A colour's first slot, then the next ones, for the colour or an empty one.
-  size_t table_home(uint32_t rgb) const { return (rgb * 0x9E3779B1u) >> table_shift_; }
+  static constexpr uint32_t kTableHash = 0x9E3779B1u;  // 2^32 over the golden ratio
+  size_t table_home(uint32_t rgb) const { return (rgb * kTableHash) >> table_shift_; }
   size_t table_slot(uint32_t rgb) const;
   frame::Rows changed_{0, -1};
   frame::Columns changed_columns_{0, 0};
