@@ -17,6 +17,13 @@
 //   first frame    from the start of the page's navigation to its first
 //                  picture on the canvas (the mode set's black screen) and to
 //                  the ticker's layout
+//   floor page     beside each run, the same scroll on a bare canvas page
+//                  (floor_page.html) in the same browser: its cpu/scroll,
+//                  its rows on a canvas of the picture's size that the
+//                  browser smooths to the shown size, and again (floor
+//                  blocks) with the rows put as the kit's sharp scaling puts
+//                  them, 3 x 3 blocks on a 960x600 canvas smoothed to
+//                  960x720, the same pixels as the kit's page
 // --scale opens the page with ?scale= (the default is the kit's own); --json
 // prints the runs' figures alone, one JSON line (bench/table.py reads it).
 // It asserts nothing; without chromium or the built pages it says so and stops.
@@ -133,6 +140,26 @@ async function oneRun(ctx, server) {
   };
 }
 
+// The page's floor (floor_page.html): the same scroll on a bare canvas page
+// in the same browser, its CPU over the same part of the scroll as oneRun's
+// (ticks 9 to 59 of its 64).
+async function floorRun(ctx, blocks) {
+  const page = await ctx.context.newPage();
+  const html = fs.readFileSync(path.join(__dirname, 'floor_page.html'), 'utf8');
+  await page.setContent(blocks ? html.replace('const BLOCKS = false;', 'const BLOCKS = true;') : html);
+  const start = await page.evaluate(() => floor.start);
+  const atTick = async (tick) => {
+    const now = await page.evaluate(() => performance.now());
+    await page.waitForTimeout(Math.max(0, start + tick * TICK_MS - now));
+    return {wall: await page.evaluate(() => performance.now()), cpu: cpuSeconds(ctx.profile)};
+  };
+  const s0 = await atTick(9), s1 = await atTick(59);
+  await page.waitForFunction(() => floor.done);
+  const puts = await page.evaluate(() => floor.puts);
+  await page.close();
+  return {cpuScroll: (s1.cpu - s0.cpu) / ((s1.wall - s0.wall) / 1000), puts};
+}
+
 async function main() {
   const site = path.resolve(args.site || path.join(root, 'build/web'));
   const json = Boolean(args.json);
@@ -149,7 +176,15 @@ async function main() {
   const ctx = await launch();
   const runs = [];
   try {
-    for (let i = 0; i < Number(args.runs); i++) runs.push(await oneRun(ctx, server));
+    // The page and its floor take turns.
+    for (let i = 0; i < Number(args.runs); i++) {
+      const run = await oneRun(ctx, server);
+      const floor = await floorRun(ctx, false);
+      run.floorCpuScroll = floor.cpuScroll;
+      run.floorPuts = floor.puts;
+      run.blocksCpuScroll = (await floorRun(ctx, true)).cpuScroll;
+      runs.push(run);
+    }
   } finally {
     await ctx.close();
     await server.close();
@@ -165,6 +200,10 @@ async function main() {
     console.log(`  run ${i + 1}: scroll ${r.scroll.toFixed(4)}x nominal   pictures ${r.pictures} ` +
                 `(longest gap ${r.gap.toFixed(1)} ms)   cpu/scroll ${r.cpuScroll.toFixed(4)}   cpu/wait ${r.cpuWait.toFixed(5)}` +
                 `   first picture ${r.firstPut.toFixed(0)} ms, layout ${r.layout.toFixed(0)} ms after navigation` +
+                `   floor page cpu/scroll ${r.floorCpuScroll.toFixed(4)} (${r.floorPuts} puts;` +
+                ` ratio ${(r.cpuScroll / r.floorCpuScroll).toFixed(2)})` +
+                `   floor blocks cpu/scroll ${r.blocksCpuScroll.toFixed(4)}` +
+                ` (ratio ${(r.cpuScroll / r.blocksCpuScroll).toFixed(2)})` +
                 (r.phasesOk ? '' : '  (a CPU sample fell outside its phase)'));
   });
 }

@@ -196,22 +196,105 @@ def one_run(args):
         }
 
 
+def warper(d):
+    """warp(x, y): moves the pointer of display `d` there at once."""
+    X = d.x
+    X.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                               ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                               ctypes.c_int]
+    X.XFlush.argtypes = [ctypes.c_void_p]
+
+    def warp(px, py):
+        X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
+        X.XFlush(d.d)
+
+    return warp
+
+
+def move_pointer(warp, sample, cx, cy, seconds):
+    """Round and round about (cx, cy), over all four of hotspots' regions and
+    its strip, MOVES_PER_SECOND times a second: the samples before and after,
+    and the number of moves."""
+    m0 = sample()
+    n = 0
+    while time.monotonic() < m0[0] + seconds:
+        a = 2 * math.pi * n / 200
+        warp(cx + 300 * math.cos(a), cy + 250 * math.sin(a))
+        n += 1
+        time.sleep(max(0.0, m0[0] + n / MOVES_PER_SECOND - time.monotonic()))
+    return m0, sample(), n
+
+
+class Floor:
+    """bench_floor_window doing `job` on display `x`, started and ready (its
+    first picture sent): `ready` is when it said so."""
+
+    def __init__(self, bin_dir, job, x):
+        path = os.path.join(bin_dir, os.pardir, "bench", "bench_floor_window")
+        if not os.path.exists(path):
+            raise xw.Missing("no bench_floor_window in the build (SDL2 with X11)")
+        self.proc = subprocess.Popen([path, job], env=x.env(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            self.close()
+            raise RuntimeError(f"bench_floor_window {job} did not start: {self.proc.stderr.read()}")
+        self.ready = time.monotonic()
+
+    def sample(self):
+        return (time.monotonic(), *xw.schedstat(self.proc.pid))
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+def floor_scroll_run(bin_dir):
+    """The scroll's floor (bench_floor_window scroll): CPU over wall over the
+    same part of its scroll as one_run samples of the ticker's, ticks 9 to 59
+    of its 64."""
+    with xw.Xvfb(1280, 1024) as x:
+        floor = Floor(bin_dir, "scroll", x)
+        try:
+            start = floor.ready + 0.2  # when its scroll starts
+
+            def at_tick(tick):
+                time.sleep(max(0.0, start + tick * TICK - time.monotonic()))
+                return floor.sample()
+
+            s0, s1 = at_tick(9), at_tick(59)
+            floor.proc.wait(10)
+        finally:
+            floor.close()
+    return {"cpu/scroll": (s1[1] - s0[1]) / (s1[0] - s0[0]),
+            "wakes/scroll": (s1[2] - s0[2]) / (s1[0] - s0[0])}
+
+
+def floor_pointer_run(bin_dir, seconds=3.0):
+    """The moving pointer's floor (bench_floor_window pointer): CPU over wall
+    with the pointer moving as in hotspots_run."""
+    with xw.Xvfb(1280, 1024) as x, xw.XDisplay(x.display) as d:
+        warp = warper(d)
+        floor = Floor(bin_dir, "pointer", x)
+        try:
+            cx, cy = 640, 512
+            warp(cx, cy)
+            time.sleep(1.0)
+            m0, m1, n = move_pointer(warp, floor.sample, cx, cy, seconds)
+            xw.xdotool(x.display, "key", "Escape")
+            floor.proc.wait(10)
+        finally:
+            floor.close()
+    return {"cpu/moving": (m1[1] - m0[1]) / (m1[0] - m0[0]),
+            "wakes/moving": (m1[2] - m0[2]) / (m1[0] - m0[0]), "moves": n / (m1[0] - m0[0])}
+
+
 def hotspots_run(bin_dir, seconds=3.0, env=None):
     """hotspots in its window: CPU over wall with the pointer still in the
     window, then with the pointer moving about the regions."""
     with xw.Xvfb(1280, 1024) as x, xw.XDisplay(x.display) as d:
-        X = d.x
-        X.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                   ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
-                                   ctypes.c_int]
-        X.XFlush.argtypes = [ctypes.c_void_p]
-
-        def warp(px, py):
-            X.XWarpPointer(d.d, 0, d.root, 0, 0, 0, 0, int(px), int(py))
-            X.XFlush(d.d)
-
-        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-hotspots")],
-                                env=x.env(**(env or {})),
+        warp = warper(d)
+        proc = subprocess.Popen([os.path.join(bin_dir, "pelkit-hotspots")], env=x.env(**(env or {})),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             xw.find_window(x.display, "pelkit-hotspots")
@@ -233,15 +316,7 @@ def hotspots_run(bin_dir, seconds=3.0, env=None):
                 f1 = sleeper.sample()
             finally:
                 sleeper.close()
-            # Round and round over all four regions and the strip.
-            m0 = sample()
-            n = 0
-            while time.monotonic() < m0[0] + seconds:
-                a = 2 * math.pi * n / 200
-                warp(cx + 300 * math.cos(a), cy + 250 * math.sin(a))
-                n += 1
-                time.sleep(max(0.0, m0[0] + n / MOVES_PER_SECOND - time.monotonic()))
-            m1 = sample()
+            m0, m1, n = move_pointer(warp, sample, cx, cy, seconds)
             xw.xdotool(x.display, "key", "Escape")
             proc.wait(10)
         finally:

@@ -29,6 +29,52 @@ struct Rows {
   bool operator==(const Rows &) const = default;
 };
 
+// Columns first .. end - 1.
+struct Columns {
+  int first, end;
+  bool operator==(const Columns &) const = default;
+};
+
+// The first row from y on (up to h) whose stamp is newer than `seen`; h
+// when there is none. Most rows were not written since (the ticker writes 9
+// of 200 between frames), so the rows go by in blocks of 16: a stamp newer
+// than `seen` makes seen - stamp wrap round past 2^63 (stamps count writes,
+// far below that), so one OR of the differences tells whether a block holds
+// any, two rows an instruction in the vector registers every x86-64 has.
+inline int next_written(const uint64_t *stamp, int y, int h, uint64_t seen) {
+  using Pair = uint64_t __attribute__((vector_size(16)));
+  auto pair = [&](int at) {
+    Pair s;
+    std::memcpy(&s, stamp + at, sizeof s);
+    return seen - s;
+  };
+  for (; y + 16 <= h; y += 16) {
+    const Pair any = (pair(y) | pair(y + 2)) | (pair(y + 4) | pair(y + 6)) |
+                     ((pair(y + 8) | pair(y + 10)) | (pair(y + 12) | pair(y + 14)));
+    if ((any[0] | any[1]) >> 63) break;
+  }
+  while (y < h && stamp[y] <= seen) ++y;
+  return y;
+}
+
+// The columns from the first to the last in which rows a and b of w bytes
+// differ (none when they are the same), compared eight bytes at a time from
+// either end.
+inline Columns differing(const uint8_t *a, const uint8_t *b, int w) {
+  auto same8 = [&](int at) {
+    uint64_t u, v;
+    std::memcpy(&u, a + at, 8);
+    std::memcpy(&v, b + at, 8);
+    return u == v;
+  };
+  int first = 0, end = w;
+  while (first + 8 <= w && same8(first)) first += 8;
+  while (first < w && a[first] == b[first]) ++first;
+  while (end - 8 >= first && same8(end - 8)) end -= 8;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return {first, end};
+}
+
 class Frame {
  public:
   // The frame, width * height pixel values row by row.
@@ -37,6 +83,11 @@ class Frame {
   // first: within the range update returned, rows between two changes
   // (between where the pointer was and where it is) are left out.
   const std::vector<Rows> &runs() const { return runs_; }
+  // The columns in which those rows changed, from the first to the last:
+  // the frame's width where everything was redone, else those in which the
+  // page's rows changed and, where the pointer moved, appeared or went
+  // away, where it is and where it was.
+  const Columns &columns() const { return columns_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -76,19 +127,42 @@ class Frame {
     };
     std::vector<bool> &redo = redo_;
     redo.assign(height, all);
+    bool page_changed = all;
+    Columns changed{pw, 0};  // the page's changed columns
+    // Rows not written since the last update are passed over unread; the
+    // newest stamp is the highest of the rest, or of every row when the
+    // stamps are another picture's.
     const bool stamped = pic.row_stamps && pic.pixels == source_;
-    uint64_t newest = 0;
+    uint64_t newest = stamped ? seen_ : 0;
     for (int y = 0; y < ph; ++y) {
+      if (stamped && (y = next_written(pic.row_stamps, y, ph, seen_)) == ph) break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
-      if (all || (stamped && pic.row_stamps[y] <= seen_)) continue;  // not written since
+      if (all) continue;
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;
-      if (std::memcmp(src, &page_[static_cast<size_t>(y) * pw], pw) != 0) {
+      const Columns d = differing(src, &page_[static_cast<size_t>(y) * pw], pw);
+      if (d.first < d.end) {
         redo[y] = true;
+        page_changed = true;
         take(y);
+        changed = {std::min(changed.first, d.first), std::max(changed.end, d.end)};
       }
     }
     source_ = pic.pixels;
     seen_ = newest;
+    columns_ = all ? Columns{0, width} : page_changed ? changed : Columns{0, 0};
+    // The columns the pointer covers now or covered before, when it moved.
+    auto pointer_columns = [&](bool shown, int px) {
+      const int x0 = std::max(px, 0), x1 = std::min(px + kPointerWidth, width);
+      if (!shown || x0 >= x1) return;
+      if (columns_.end == 0)
+        columns_ = {x0, x1};
+      else
+        columns_ = {std::min(columns_.first, x0), std::max(columns_.end, x1)};
+    };
+    if (!all && pointer_.moves(pointer, pic.pointer_x, pic.pointer_y)) {
+      pointer_columns(pointer_.shown(), pointer_.x());
+      pointer_columns(pointer, pic.pointer_x);
+    }
     pointer_.move(pointer, pic.pointer_x, pic.pointer_y, height, all, [&](int y) {
       redo[y] = true;
       take(y);
@@ -122,6 +196,7 @@ class Frame {
   std::vector<uint8_t> page_;  // the page as last composed
   std::vector<bool> redo_;     // update's rows to compose, kept to spare an allocation
   std::vector<Rows> runs_;
+  Columns columns_{0, 0};
   const uint8_t *source_ = nullptr;  // the pixels last composed from
   uint64_t seen_ = 0;                // the highest row stamp among them
   int width_ = 0, height_ = 0, page_w_ = -1, page_h_ = -1;

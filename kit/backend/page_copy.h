@@ -25,8 +25,11 @@ class PageCopy {
   // Brings the copy up to date with `pic` (a graphics mode's) and returns
   // the rows that changed; every row when the size or the palette changed,
   // when `all` asks for it, or at the first look after forget(). With
-  // `changed` given, it says row by row which rows those were.
-  Rows update(const Picture &pic, bool all, std::vector<uint8_t> *changed = nullptr) {
+  // `changed` given, it says row by row which rows those were; with
+  // `columns` too, row by row the columns from the first to the last that
+  // changed (differing(); the whole width for every row when all did).
+  Rows update(const Picture &pic, bool all, std::vector<uint8_t> *changed = nullptr,
+              std::vector<Columns> *columns = nullptr) {
     const int w = std::max(pic.width, 0), h = pic.pixels ? std::max(pic.height, 0) : 0;
     const int colours = pic.palette ? std::clamp(pic.colours, 0, 256) : 0;
     if (w != width_ || h != height_ ||
@@ -40,20 +43,19 @@ class PageCopy {
       page_.resize(static_cast<size_t>(w) * h);
     }
     if (changed) changed->assign(h, all);
+    if (columns) columns->assign(h, all ? Columns{0, w} : Columns{0, 0});
     Rows rows{all ? 0 : h, all ? h - 1 : -1};
     const bool stamped = !all && pic.row_stamps && pic.pixels == source_;
     uint64_t newest = seen_;
     if (!stamped) newest = 0;
     for (int y = 0; y < h; ++y) {
-      if (stamped) {  // past the rows not written since, in a loop of their own
-        const uint64_t *stamp = pic.row_stamps, seen = seen_;
-        while (y < h && stamp[y] <= seen) ++y;
-        if (y == h) break;
-      }
+      // Past the rows not written since, in a loop of their own.
+      if (stamped && (y = next_written(pic.row_stamps, y, h, seen_)) == h) break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * w;
       uint8_t *kept = &page_[static_cast<size_t>(y) * w];
       if (!all && std::memcmp(src, kept, w) == 0) continue;
+      if (columns && !all) (*columns)[y] = frame::differing(src, kept, w);
       std::memcpy(kept, src, w);
       if (changed) (*changed)[y] = 1;
       rows.first = std::min(rows.first, y);

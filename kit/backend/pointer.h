@@ -33,13 +33,19 @@ inline constexpr const char *kPointerShape[kPointerHeight] = {
 // draw again.
 class PointerPlace {
  public:
+  // Whether the pointer would move (appear, go away) by these; where it was
+  // last drawn.
+  bool moves(bool shown, int x, int y) const { return shown != shown_ || x != x_ || y != y_; }
+  bool shown() const { return shown_; }
+  int x() const { return x_; }
+
   // The pointer is now shown (or not) with its hot spot at x, y: when it
   // moved, appeared or went away, or when `all`, mark(row) is called for
   // each row of a picture `height` rows tall it covered before or covers
   // now.
   template <class Mark>
   void move(bool shown, int x, int y, int height, bool all, Mark mark) {
-    const bool moved = shown != shown_ || x != x_ || y != y_;
+    const bool moved = moves(shown, x, y);
     auto rows = [&](bool on, int top) {
       if (!on) return;
       const int end = top + kPointerHeight < height ? top + kPointerHeight : height;

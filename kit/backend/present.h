@@ -91,7 +91,11 @@ struct ChannelMix {
 // whole multiple of the mode's width, and the output rows below it that
 // show the same mode row are copies of it; a row between two (sharp's
 // linear step) blends the two widened rows by Mix, which makes one pixel
-// value of two and a weight of the second out of 256.
+// value of two and a weight of the second out of 256, and gives a pixel
+// blended with itself back unchanged. Widened by a whole factor, the two
+// rows are blended at the mode's width and then widened, the same pixels
+// for a third of the blending (a half at 2x, a quarter at 4x), and equal
+// pixels of the two (most: the rows above and below an edge) not blended.
 template <class Pixel, class Mix = ChannelMix>
 class Spreader {
  public:
@@ -131,16 +135,9 @@ class Spreader {
   // becomes `scale` equal ones (a fixed count the compiler unrolls), and
   // other widths take the column table, blending where it says.
   void widen(const uint32_t *in, Pixel *out) const {
-    switch (scale_) {
-      case 0: break;
-      case 1: copy(in, out); return;
-      case 2: widen_by<2>(in, out); return;
-      case 3: widen_by<3>(in, out); return;
-      case 4: widen_by<4>(in, out); return;
-      default:
-        for (int x = 0; x < mode_w_; ++x, out += scale_)
-          std::fill_n(out, scale_, static_cast<Pixel>(in[x]));
-        return;
+    if (scale_ > 0) {
+      widen_part(in, out, 0, mode_w_);
+      return;
     }
     if (!blend_across_) {
       for (int x = 0; x < dest_.w; ++x) out[x] = static_cast<Pixel>(in[columns_[x].first]);
@@ -154,28 +151,61 @@ class Spreader {
     }
   }
 
+  // The columns of the picture's rectangle that show mode columns `across`
+  // (clipped to the mode): at a whole scale just those, at any other the
+  // whole width, which draw() then writes.
+  Span columns_showing(frame::Columns across) const {
+    if (scale_ == 0) return {0, dest_.w};
+    const int x0 = std::clamp(across.first, 0, mode_w_), x1 = std::clamp(across.end, 0, mode_w_);
+    return x0 < x1 ? Span{x0 * scale_, x1 * scale_} : Span{0, 0};
+  }
+
+  // Output columns `out_x` (as columns_showing gives them) of one mode row
+  // widened into the same columns of `out`; the whole row at a scale that
+  // is not whole.
+  void widen_columns(const uint32_t *in, Pixel *out, Span out_x) const {
+    if (scale_ == 0) {
+      widen(in, out);
+      return;
+    }
+    if (out_x.empty()) return;
+    widen_part(in + out_x.first / scale_, out + out_x.first, 0, (out_x.end - out_x.first) / scale_);
+  }
+
   // Writes the output rows that show mode rows `shown` of `frame` (mode_w x
   // mode_h pixel values) into `base`, `pitch` pixels a row, and says which
-  // rows of the picture's rectangle they were.
-  Span draw(const std::vector<uint32_t> &frame, frame::Rows shown, Pixel *base,
-            size_t pitch) const {
+  // rows of the picture's rectangle they were; of those rows only the
+  // columns that show mode columns `across` (columns_showing).
+  Span draw(const std::vector<uint32_t> &frame, frame::Rows shown, Pixel *base, size_t pitch,
+            frame::Columns across = {0, 1 << 30}) const {
     const Span span = rows_showing(shown);
+    const Span out_x = columns_showing(across);
+    if (out_x.empty()) return span;
+    const bool part = scale_ > 0 && (out_x.first > 0 || out_x.end < dest_.w);
+    const int x0 = out_x.first / std::max(scale_, 1), x1 = out_x.end / std::max(scale_, 1);
     const Pixel *made = nullptr;
     int made_from = -1;
-    const size_t w = static_cast<size_t>(dest_.w);
+    const size_t w = static_cast<size_t>(out_x.end - out_x.first);
     frame_changed();
     for (int y = span.first; y < span.end; ++y) {
-      Pixel *out = base + static_cast<size_t>(dest_.y + y) * pitch + dest_.x;
+      Pixel *out = base + static_cast<size_t>(dest_.y + y) * pitch + dest_.x + out_x.first;
       const scale::Tap t = rows_[y];
+      const uint32_t *in = frame.data() + static_cast<size_t>(t.first) * mode_w_;
       if (t.weight != 0) {
-        blend(frame, t, out);
+        if (part)
+          blend_part(in, in + mode_w_, t.weight, out, x0, x1);
+        else
+          blend(frame, t, out);
         continue;
       }
       if (t.first == made_from) {
         std::memcpy(out, made, w * sizeof(Pixel));
         continue;
       }
-      widen(frame.data() + static_cast<size_t>(t.first) * mode_w_, out);
+      if (part)
+        widen_part(in + x0, out, 0, x1 - x0);
+      else
+        widen(in, out);
       made = out;
       made_from = t.first;
     }
@@ -198,6 +228,11 @@ class Spreader {
 
  private:
   void blend(const std::vector<uint32_t> &frame, scale::Tap t, Pixel *out) const {
+    const uint32_t *upper = frame.data() + static_cast<size_t>(t.first) * mode_w_;
+    if (scale_ > 0) {
+      blend_part(upper, upper + mode_w_, t.weight, out, 0, mode_w_);
+      return;
+    }
     const Pixel *a = widened(frame, t.first), *b = widened(frame, t.first + 1);
     for (int x = 0; x < dest_.w; ++x) out[x] = mix_(a[x], b[x], t.weight);
   }
@@ -211,15 +246,60 @@ class Spreader {
     line_row_[i] = row;
     return &line_[i * w];
   }
-  void copy(const uint32_t *in, Pixel *out) const {
+  // At a whole scale: mode pixels x0 .. x1 - 1 of a row widened into `out`,
+  // and of two rows blended (their row's weight) and widened, each a fixed
+  // count of equal pixels the compiler unrolls.
+  void widen_part(const uint32_t *in, Pixel *out, int x0, int x1) const {
+    switch (scale_) {
+      case 1: copy(in + x0, out, x1 - x0); return;
+      case 2: widen_by<2>(in + x0, out, x1 - x0); return;
+      case 3: widen_by<3>(in + x0, out, x1 - x0); return;
+      case 4: widen_by<4>(in + x0, out, x1 - x0); return;
+      default:
+        for (int x = x0; x < x1; ++x, out += scale_)
+          std::fill_n(out, scale_, static_cast<Pixel>(in[x]));
+    }
+  }
+  void blend_part(const uint32_t *a, const uint32_t *b, int w, Pixel *out, int x0, int x1) const {
+    switch (scale_) {
+      case 1: blend_by<1>(a + x0, b + x0, w, out, x1 - x0); return;
+      case 2: blend_by<2>(a + x0, b + x0, w, out, x1 - x0); return;
+      case 3: blend_by<3>(a + x0, b + x0, w, out, x1 - x0); return;
+      case 4: blend_by<4>(a + x0, b + x0, w, out, x1 - x0); return;
+      default:
+        for (int x = x0; x < x1; ++x, out += scale_)
+          std::fill_n(out, scale_, blended(a[x], b[x], w));
+    }
+  }
+  void copy(const uint32_t *in, Pixel *out, int n) const {
     if constexpr (std::is_same_v<Pixel, uint32_t>)
-      std::memcpy(out, in, static_cast<size_t>(mode_w_) * sizeof *out);
+      std::memcpy(out, in, static_cast<size_t>(n) * sizeof *out);
     else
-      for (int x = 0; x < mode_w_; ++x) out[x] = static_cast<Pixel>(in[x]);
+      for (int x = 0; x < n; ++x) out[x] = static_cast<Pixel>(in[x]);
+  }
+  Pixel blended(uint32_t a, uint32_t b, int w) const {
+    return a == b ? static_cast<Pixel>(a) : mix_(static_cast<Pixel>(a), static_cast<Pixel>(b), w);
   }
   template <int N>
-  void widen_by(const uint32_t *in, Pixel *out) const {
-    for (int x = 0; x < mode_w_; ++x, out += N)
+  void blend_by(const uint32_t *a, const uint32_t *b, int w, Pixel *out, int n) const {
+    for (int x = 0; x < n; ++x, out += N) {
+      const Pixel p = blended(a[x], b[x], w);
+      for (int k = 0; k < N; ++k) out[k] = p;
+    }
+  }
+  template <int N>
+  void widen_by(const uint32_t *in, Pixel *out, int n) const {
+    if constexpr (sizeof(Pixel) == 1 && (N == 2 || N == 4)) {
+      // A recording's indexes: each one's N copies are one store.
+      using Wide = std::conditional_t<N == 2, uint16_t, uint32_t>;
+      constexpr Wide kCopies = static_cast<Wide>(N == 2 ? 0x0101u : 0x01010101u);
+      for (int x = 0; x < n; ++x, out += N) {
+        const Wide v = static_cast<Wide>(static_cast<uint8_t>(in[x]) * kCopies);
+        std::memcpy(out, &v, N);
+      }
+      return;
+    }
+    for (int x = 0; x < n; ++x, out += N)
       for (int k = 0; k < N; ++k) out[k] = static_cast<Pixel>(in[x]);
   }
 

@@ -132,7 +132,11 @@ constexpr int mix_channel(int a, int b, int w) { return (a * (256 - w) + b * w +
 
 // Four 8-bit channels of a pixel value (any byte order) blended each on
 // its own: the lanes of two channels at a time never overflow into each other.
+// A pixel blended with itself is itself (a * (256 - w) + a * w rounds back
+// to a), and most pixels of two neighbouring rows are the same, so those
+// are given back at once.
 constexpr uint32_t mix_channels(uint32_t a, uint32_t b, int w) {
+  if (a == b) return a;
   const uint32_t v = 256 - static_cast<uint32_t>(w), u = static_cast<uint32_t>(w);
   const uint32_t lo = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u + 0x800080u) >> 8) & 0xFF00FFu;
   const uint32_t hi = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * u + 0x800080u) & 0xFF00FF00u;

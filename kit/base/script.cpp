@@ -1,7 +1,6 @@
 #include "script.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,15 @@
 namespace kit {
 
 namespace {
+
+// v (0 or more, below 2^52) to the nearest whole number, halves up, as
+// llround gives it, without the maths library: the programs then load no
+// libm at all, a shared library fewer at every start. v less its whole part
+// is exact in a double.
+Nanos round_half_up(double v) {
+  const auto whole = static_cast<Nanos>(v);
+  return v - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
 
 struct Named {
   const char *name;
@@ -114,7 +122,7 @@ bool parse_tick(std::string_view word, Nanos *at) {
       fraction += (word[i] - '0') * scale;
     }
   }
-  *at = clock::start_of_tick(whole) + static_cast<Nanos>(std::llround(fraction * clock::kTickNs));
+  *at = clock::start_of_tick(whole) + round_half_up(fraction * clock::kTickNs);
   return true;
 }
 

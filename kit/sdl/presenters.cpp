@@ -20,7 +20,8 @@ constexpr uint32_t xrgb(Rgb c) {
 // Draws into the window's own framebuffer (on X11 a shared-memory image the
 // server copies straight to the screen, sent without waiting for its
 // answer) and sends only the rows that changed: the ticker's scroll
-// touches 9 of 200. No GPU, no waiting for the display's refresh, and
+// touches 9 of 200; and of the rows a moving pointer alone changed, only
+// the columns where it is and where it was. No GPU, no waiting for the display's refresh, and
 // every output pixel is chosen here, by the scaling's rule (scale.h).
 class SurfacePresenter final : public Presenter {
  public:
@@ -55,9 +56,9 @@ class SurfacePresenter final : public Presenter {
     return surface_ ? SDL_MapRGB(surface_->format, c.r, c.g, c.b) : xrgb(c);
   }
 
-  void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
-            bool full) override {
+  void show(const frame::Frame &f, bool full) override {
     if (!surface_ || surface_->pitch % 4 != 0) return;
+    const std::vector<uint32_t> &frame = f.pixels();
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     if (full) SDL_FillRect(surface_, nullptr, pixel(Rgb{0, 0, 0}));
     auto *base = static_cast<uint32_t *>(surface_->pixels);
@@ -67,9 +68,10 @@ class SurfacePresenter final : public Presenter {
     if (full) {
       rows_.draw(frame, frame::Rows{0, mode_h_ - 1}, base, pitch);
     } else {
-      for (const frame::Rows &r : runs) {
-        const auto [y0, y1] = rows_.draw(frame, r, base, pitch);
-        if (y0 < y1) rects_.push_back(SDL_Rect{d.x, d.y + y0, d.w, y1 - y0});
+      const auto [x0, x1] = rows_.columns_showing(f.columns());
+      for (const frame::Rows &r : f.runs()) {
+        const auto [y0, y1] = rows_.draw(frame, r, base, pitch, f.columns());
+        if (y0 < y1 && x0 < x1) rects_.push_back(SDL_Rect{d.x + x0, d.y + y0, x1 - x0, y1 - y0});
       }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -144,9 +146,10 @@ class RendererPresenter final : public Presenter {
 
   uint32_t pixel(Rgb c) const override { return xrgb(c); }
 
-  void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
-            bool full) override {
+  void show(const frame::Frame &f, bool full) override {
     if (!texture_) return;
+    const std::vector<uint32_t> &frame = f.pixels();
+    const std::vector<frame::Rows> &runs = f.runs();
     // The texture rows from the first run's to the last's: one lock.
     frame::Rows shown{runs.empty() ? 0 : runs.front().first, runs.empty() ? -1 : runs.back().last};
     if (full || !filled_) shown = {0, mode_h_ - 1};

@@ -30,10 +30,10 @@ class Presenter {
   // cannot work.
   virtual bool resize(int mode_w, int mode_h, int shown_w, int shown_h) = 0;
   virtual uint32_t pixel(Rgb c) const = 0;
-  // Shows the frame; only the rows of `runs` (frame::Frame::runs) changed
-  // since the last show, unless `full` (after a resize or an expose).
-  virtual void show(const std::vector<uint32_t> &frame, const std::vector<frame::Rows> &runs,
-                    bool full) = 0;
+  // Shows the frame; only its last update's runs of rows changed since the
+  // last show, in its columns() (frame::Frame), unless `full` (after a
+  // resize or an expose).
+  virtual void show(const frame::Frame &frame, bool full) = 0;
   virtual std::string name() const = 0;
   // Whether show() waits for the display's answer, reading what came
   // before it into Xlib's queue.

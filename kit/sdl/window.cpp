@@ -327,7 +327,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       cursor_hidden_ = pic.pointer_shown;
     }
     if (all || !rows.empty()) {
-      presenter_->show(frame_.pixels(), frame_.runs(), all);
+      presenter_->show(frame_, all);
       if (presenter_->waits_for_display()) asked_display();
     }
     schedule_.presented(version, now());

@@ -137,7 +137,11 @@ class WebBackend final : public Backend {
       if (t >= deadline) return;
       Nanos until = deadline;
       if (const auto repeat = typematic_.next()) until = std::min(until, *repeat);
-      if (graphics_ && changed()) until = std::min(until, schedule_.next());
+      // A change that is not due yet waits for the deadline when that comes
+      // within a frame period of its earliest moment, as in the window: a
+      // wake-up of its own for each would be a third more of them.
+      if (graphics_ && changed() && deadline - schedule_.next() > present::kFramePeriod)
+        until = std::min(until, schedule_.next());
       sleep_until(until);
     }
   }
@@ -243,7 +247,11 @@ class WebBackend final : public Backend {
     // A browser's timer takes a 32-bit count of milliseconds and wraps a
     // longer one, so a wait for input alone could spin or wake at random;
     // such a wait sleeps a day at a time instead.
-    const double ms = std::min(static_cast<double>(left) / kMillisecond, kLongestTimerMs);
+    // And it counts whole milliseconds, dropping the fraction: a wait that
+    // woke that much early would sleep again for the rest, a second wake-up
+    // for nearly every pause, so the wait is rounded up to a whole
+    // millisecond instead (a pause's lateness is absorbed by the next one).
+    const double ms = std::min(std::ceil(static_cast<double>(left) / kMillisecond), kLongestTimerMs);
     page_sleep(ms);
     last_yield_ = now();
   }

@@ -3,6 +3,7 @@
 // recordings use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,79 @@ TEST(BackendPresent, DrawsOnlyTheRowsShowingTheChangedModeRows) {
       EXPECT_TRUE(p.drawn == p.wanted) << c.dest.w << "x" << c.dest.h << " rows " << shown.first;
       EXPECT_EQ(p.span, rows_showing(shown, c.dest.h, kModeH));
     }
+}
+
+// sharp's pixels, each from its column's and its row's taps (scale.h) on the
+// mode pixels themselves: across first, then down. Rows of equal pixels
+// stand among the numbered ones, as edges do in a picture.
+TEST(BackendPresent, SharpBlendsEveryPixelByItsTaps) {
+  std::vector<uint32_t> frame = numbered_frame();
+  for (int r = 40; r < 60; ++r)
+    std::copy_n(frame.begin() + 40 * kModeW, kModeW, frame.begin() + r * kModeW);
+  for (int x = 100; x < 140; ++x) frame[90 * kModeW + x] = frame[91 * kModeW + x];
+  for (const layout::Rect dest : {layout::Rect{0, 0, 640, 480}, layout::Rect{0, 0, 960, 720},
+                                  layout::Rect{0, 0, 1280, 960}, layout::Rect{0, 0, 1600, 1200},
+                                  layout::Rect{0, 0, 1000, 750}, layout::Rect{0, 0, 400, 300}}) {
+    Spreader<uint32_t> s;
+    s.layout(kModeW, kModeH, dest, Scaling::sharp);
+    std::vector<uint32_t> drawn(static_cast<size_t>(dest.w) * dest.h, 3);
+    s.draw(frame, {0, kModeH - 1}, drawn.data(), static_cast<size_t>(dest.w));
+    const auto columns = scale::columns(Scaling::sharp, dest.w, kModeW);
+    const auto rows = scale::rows(Scaling::sharp, dest.h, kModeH);
+    auto across = [&](int r, int x) {
+      const scale::Tap c = columns[x];
+      const uint32_t a = frame[r * kModeW + c.first];
+      return c.weight == 0 ? a : scale::mix_channels(a, frame[r * kModeW + c.first + 1], c.weight);
+    };
+    int wrong = 0;
+    for (int y = 0; y < dest.h; ++y)
+      for (int x = 0; x < dest.w; ++x) {
+        const scale::Tap t = rows[y];
+        const uint32_t a = across(t.first, x);
+        const uint32_t want =
+            t.weight == 0 ? a : scale::mix_channels(a, across(t.first + 1, x), t.weight);
+        wrong += drawn[static_cast<size_t>(y) * dest.w + x] != want;
+      }
+    EXPECT_EQ(wrong, 0) << dest.w << "x" << dest.h;
+  }
+}
+
+// Only the columns asked for, where the picture is a whole multiple of the
+// mode across; elsewhere the whole width. Either way, what is drawn is what
+// drawing everything would give.
+TEST(BackendPresent, DrawsOnlyTheColumnsAskedForAtAWholeScale) {
+  const std::vector<uint32_t> before(kModeW * kModeH, 5), after = numbered_frame();
+  const frame::Rows shown{50, 65};
+  const frame::Columns across{100, 111};
+  const struct {
+    layout::Rect dest;
+    Scaling scaling;
+    Span columns;
+  } cases[] = {
+      {{0, 0, 960, 720}, Scaling::sharp, {300, 333}},
+      {{0, 0, 640, 480}, Scaling::exact, {200, 222}},
+      {{0, 0, 1000, 750}, Scaling::sharp, {0, 1000}},
+  };
+  for (const auto &c : cases) {
+    Spreader<uint32_t> s;
+    s.layout(kModeW, kModeH, c.dest, c.scaling);
+    EXPECT_EQ(s.columns_showing(across), c.columns) << c.dest.w;
+    const size_t w = static_cast<size_t>(c.dest.w);
+    std::vector<uint32_t> part(w * c.dest.h), whole(w * c.dest.h);
+    s.draw(before, {0, kModeH - 1}, part.data(), w);
+    whole = part;
+    s.draw(after, shown, whole.data(), w);
+    const Span rows = s.draw(after, shown, part.data(), w, across);
+    EXPECT_EQ(rows, s.rows_showing(shown));
+    int wrong = 0;
+    for (int y = 0; y < c.dest.h; ++y)
+      for (int x = 0; x < c.dest.w; ++x) {
+        const bool in = x >= c.columns.first && x < c.columns.end;
+        const size_t i = y * w + x;
+        wrong += part[i] != (in ? whole[i] : before[0]);  // outside the rows both are `before`
+      }
+    EXPECT_EQ(wrong, 0) << c.dest.w << "x" << c.dest.h;
+  }
 }
 
 TEST(BackendPresent, RowsShowingNeighbouringRunsMeetWithoutGapOrOverlap) {
