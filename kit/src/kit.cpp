@@ -60,6 +60,9 @@ void exit_hook() {
 
 bool ended(const char *call) {
   if (!g_exiting) return false;
+  // A call after the watcher has finished the run for a signal: the
+  // program is ending by it, and says nothing more (signals::InKit).
+  if (signals::watcher_ending()) platform::wait_forever();
   static bool told = false;
   if (!told) {
     told = true;

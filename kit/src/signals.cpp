@@ -117,6 +117,8 @@ InKit::~InKit() { g_in_kit.fetch_sub(1); }
 
 int pending() { return g_begun ? 0 : g_pending.load(); }
 
+bool watcher_ending() { return g_taken.load(); }
+
 platform::WakeHandle wake_handle() { return g_wake; }
 
 int ending_signal() { return g_ending; }

@@ -52,6 +52,10 @@ class InKit {
 // The signal that came and has not yet ended the program, or 0.
 int pending();
 
+// Whether the watcher has taken the run to end it by a signal: the
+// program's thread then only waits for the process to end.
+bool watcher_ending();
+
 // A handle woken when a signal comes, for an event wait to watch beside
 // the display's connection; platform::kNoWake before install().
 platform::WakeHandle wake_handle();
