@@ -99,6 +99,9 @@ class Host {
   // program with the kit's status for it (4). The back-end must not touch
   // the display again, its shutdown included.
   [[noreturn]] virtual void display_lost(const std::string &why) = 0;
+  // The user closed the window: the trace says so and the program ends as
+  // its own exit(0) would.
+  [[noreturn]] virtual void window_closed() = 0;
 };
 
 class Backend {

@@ -447,6 +447,14 @@ void Kit::display_lost(const std::string &why) {
   signals::end_with_status(kExitDisplayLost);
 }
 
+void Kit::window_closed() {
+  trace_event("the window was closed");
+  // The window is released before the exit handlers run, as at the end of
+  // any run; the trace's last line and the recordings follow there.
+  if (backend_) backend_->shutdown();
+  std::exit(0);
+}
+
 void Kit::trace_event(const std::string &text) {
   if (trace_.on()) trace_.event(now(), text);
 }

@@ -136,6 +136,7 @@ class Kit final : public Host {
   platform::WakeHandle wake_handle() const override;
   bool interrupted() const override;
   [[noreturn]] void display_lost(const std::string &why) override;
+  [[noreturn]] void window_closed() override;
   void shutdown();
   // What ended the run, for the trace's last line ("ended by SIGTERM").
   std::string ending;

@@ -11,7 +11,7 @@
   kit/backend/  what the model and the screen back-ends agree on, and what
                 the back-ends share: core/, platform/ and itself, nothing of the model
                 or of any one back-end
-  kit/headless/, kit/sdl/, kit/web/
+  kit/headless/, kit/sdl/, kit/web/, kit/win/
                 the back-ends, over backend/, platform/ and core/; siblings that never
                 include each other; of the model only the services every
                 back-end may use (the exit statuses, the files a run writes
@@ -20,7 +20,8 @@
   toolkit/, ticker/, hotspots/, examples/
                 the programs: the face, the toolkit's header and their own
 
-and SDL's headers only under kit/sdl/. Outside kit/platform/ the model and
+and SDL's headers only under kit/sdl/, the Win32 window's (<windows.h>,
+<windowsx.h>) only under kit/win/. Outside kit/platform/ the model and
 the back-ends name only the C++ library's headers (<cstdio>, <string>) and
 those of the libraries they use (SDL, Xlib, libpng, giflib, Emscripten): a
 system header such as <unistd.h> or <sys/stat.h> is the platform's alone. A quoted include names its layer
@@ -35,7 +36,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SOURCES = (".h", ".cpp", ".c", ".S", ".in")
-BACKENDS = ("headless", "sdl", "web")
+BACKENDS = ("headless", "sdl", "web", "win")
 # What of the model a back-end may use.
 MODEL_SERVICES = {"src/status.h", "src/outputs.h", "src/png_write.h", "src/printable.h"}
 PROGRAMS = ("toolkit", "ticker", "hotspots", "examples")
@@ -48,6 +49,9 @@ FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "std
 # The headers of the libraries the model and the back-ends are built on; any
 # other header with a ".h" or a folder in its name is the system's.
 LIBRARY_HEADERS = re.compile(r"^(SDL[^/]*\.h|X11/.*|png\.h|gif_lib\.h|emscripten(\.h|/.*))$")
+# The Win32 window's own headers, the library kit/win/ is built on as
+# kit/sdl/ is on SDL.
+WIN32_WINDOW = {"windows.h", "windowsx.h"}
 # The layers that may reach the system only through kit/platform/.
 OVER_PLATFORM = ("src", "backend", *BACKENDS)
 
@@ -105,6 +109,8 @@ def main():
                             faults.append(f"{rel}: <{target}>: kit/core/ is freestanding")
                         if target.startswith("SDL") and layer != "sdl":
                             faults.append(f"{rel}: <{target}>: SDL is named only under kit/sdl/")
+                        if layer == "win" and target in WIN32_WINDOW:
+                            continue
                         if layer in OVER_PLATFORM and system_header(target):
                             faults.append(f"{rel}: <{target}>: the system's headers are named "
                                           "only under kit/platform/")
