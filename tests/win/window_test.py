@@ -14,6 +14,8 @@ from outside with xdotool, as tests/sdl/window_test.py does the Linux one.
   close     closing the window (a window manager's close request) ends the ticker
             with 0, mid-scroll and while it waits for its key, the trace's last
             line saying so
+  idle      a program waiting for a key (getkeys in fg_getkey, the ticker in
+            fg_waitkey after its scroll) is not woken at all meanwhile
 
 A Wine prefix of the case's own is made in its temporary folder, with one
 wine server kept for the case's one X server. Wine without a window manager
@@ -273,7 +275,55 @@ def case_close(args, work, x, wine):
               f"closing at {when} s: the trace should end saying so, not {ending!r}")
 
 
-CASES = {"picture": case_picture, "keys": case_keys, "mouse": case_mouse, "close": case_close}
+def wakeups(pid):
+    """How often the process's threads have gone to sleep and been woken, or
+    been switched out: their context switches so far. (Under Wine each of
+    the program's waits is a few round trips to the wine server, so only a
+    count of none says much.)"""
+    n = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        n += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return n
+
+
+def case_idle(args, work, x, wine):
+    span = 3.0
+    problems = []
+    # program, how long after its window shows it waits for its key
+    for program, when in (("getkeys", 1.0), ("ticker", 7.0)):
+        proc = wine.start(args.exe(program))
+        try:
+            window = xw.find_window(x.display, program, timeout=30)
+            time.sleep(when)
+            # wine becomes the Windows program itself, named after its .exe.
+            with open(f"/proc/{proc.pid}/comm") as f:
+                name = f.read().strip()
+            check(name == f"{program}.exe", f"the process started is {name}, not {program}.exe")
+            pid = proc.pid
+            before = wakeups(pid)
+            time.sleep(span)
+            woke = wakeups(pid) - before
+            check(proc.poll() is None, f"{program} ended while it waited")
+            # A few for whatever the machine does to a sleeping process.
+            if woke > 3:
+                problems.append(f"{program} woke {woke} times in {span} s of waiting for a key")
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            xw.xdotool(x.display, "key", "Escape")
+            finish(proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+    check(not problems, "; ".join(problems))
+
+
+CASES = {"picture": case_picture, "keys": case_keys, "mouse": case_mouse, "close": case_close,
+         "idle": case_idle}
 
 
 def main():
