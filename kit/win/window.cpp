@@ -63,7 +63,7 @@ class WinBackend final : public Backend, win::Input::Window {
     present();
   }
 
-  void leave_graphics() override { close_window(); }
+  void leave_graphics() override { close_window(true); }
 
   Nanos now() override { return platform::now() - origin_; }
 
@@ -114,7 +114,8 @@ class WinBackend final : public Backend, win::Input::Window {
   void shutdown() override {
     if (finished_) return;
     finished_ = true;
-    close_window();
+    // The run is over: the program is told nothing more, no key's release.
+    close_window(false);
   }
 
  private:
@@ -128,7 +129,7 @@ class WinBackend final : public Backend, win::Input::Window {
       c.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
       c.lpfnWndProc = &WinBackend::procedure;
       c.hInstance = GetModuleHandleW(nullptr);
-      c.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+      c.hCursor = arrow();
       c.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
       c.lpszClassName = kClassName;
       class_works_ = RegisterClassExW(&c) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -164,14 +165,16 @@ class WinBackend final : public Backend, win::Input::Window {
     return true;
   }
 
-  void close_window() {
+  // Closes the window; with `tell`, the program learns that no key is held
+  // any more (a text mode closed it).
+  void close_window(bool tell) {
     if (!window_) return;
     HWND window = window_;
     window_ = nullptr;
     closing_ = true;
     DestroyWindow(window);
     closing_ = false;
-    input_.focus_lost();
+    if (tell) input_.focus_lost();
     input_.forget_pointer();
   }
 
@@ -232,7 +235,15 @@ class WinBackend final : public Backend, win::Input::Window {
     const Picture pic = host_.picture();
     const bool all = schedule_.redraw_all();
     const frame::Rows rows = frame_.update(pic, mode_w_, mode_h_, win::DibPicture::pixel, all);
-    pointer_hidden_ = pic.pointer_shown;
+    if (pic.pointer_shown != pointer_hidden_) {
+      pointer_hidden_ = pic.pointer_shown;
+      // The system's pointer goes (or comes back) now, not at its next move.
+      POINT at;
+      RECT client;
+      if (GetCursorPos(&at) && ScreenToClient(window_, &at) && GetClientRect(window_, &client) &&
+          PtInRect(&client, at))
+        SetCursor(pointer_hidden_ ? nullptr : arrow());
+    }
     if (all || !rows.empty()) {
       HDC dc = GetDC(window_);
       picture_.show(dc, frame_, all);
@@ -240,6 +251,8 @@ class WinBackend final : public Backend, win::Input::Window {
     }
     schedule_.presented(version, now());
   }
+
+  static HCURSOR arrow() { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)); }
 
   // --- messages and the wait ------------------------------------------------------
 
@@ -252,11 +265,11 @@ class WinBackend final : public Backend, win::Input::Window {
       // Not translated: keys come by their scan codes, and no character
       // messages or menu keys are made of them.
       DispatchMessageW(&msg);
-      if (closed_) {
-        closed_ = false;
-        closed();
-      }
+      if (closed_) closed();
     }
+    // A close request may also come as a message sent to the window, which
+    // PeekMessage hands to it without returning one.
+    if (closed_) closed();
     return any;
   }
 
@@ -319,7 +332,7 @@ class WinBackend final : public Backend, win::Input::Window {
         // Over the picture, the kit draws its own pointer while a program
         // shows one; the system's is hidden then.
         if (LOWORD(lparam) == HTCLIENT) {
-          SetCursor(pointer_hidden_ ? nullptr : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+          SetCursor(pointer_hidden_ ? nullptr : arrow());
           return TRUE;
         }
         break;
@@ -330,8 +343,11 @@ class WinBackend final : public Backend, win::Input::Window {
         info->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
         return 0;
       }
-      case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window, as every window of the system's does.
+        if (wparam == VK_F4) break;
+        [[fallthrough]];
+      case WM_KEYDOWN:
       case WM_KEYUP:
       case WM_SYSKEYUP:
         input_.key(msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN, static_cast<uint32_t>(wparam),
@@ -345,7 +361,7 @@ class WinBackend final : public Backend, win::Input::Window {
         if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
         break;
       case WM_KILLFOCUS:
-        input_.focus_lost();
+        if (!closing_) input_.focus_lost();  // closing tells it itself
         return 0;
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:

@@ -11,9 +11,9 @@ from outside with xdotool, as tests/sdl/window_test.py does the Linux one.
   mouse     the pointer over hotspots' YELLOW: the strip names it, every pixel as
             the headless run shows it but the pointer's own, in the window, in full
             screen (Alt+Enter) and back; Esc ends it with 0
-  close     closing the window (a window manager's close request) ends the ticker
-            with 0, mid-scroll and while it waits for its key, the trace's last
-            line saying so
+  close     closing the window (a window manager's close request, or Alt+F4) ends
+            the ticker with 0, mid-scroll and while it waits for its key, the
+            trace's last line saying so
   idle      a program waiting for a key (getkeys in fg_getkey, the ticker in
             fg_waitkey after its scroll) is not woken at all meanwhile
 
@@ -254,25 +254,31 @@ def case_mouse(args, work, x, wine):
 
 
 def case_close(args, work, x, wine):
-    for when in (1.0, 8.0):  # during the scroll; while it waits for its key
-        trace = os.path.join(work, f"trace-{when}.txt")
+    # When (during the scroll, or while it waits for its key) and how.
+    for when, how in ((1.0, "request"), (8.0, "request"), (8.0, "alt+F4")):
+        trace = os.path.join(work, f"trace-{when}-{how}.txt")
         proc = wine.start(args.exe("ticker"), KIT_TRACE=trace)
         try:
             window = xw.find_window(x.display, "ticker", timeout=30)
             time.sleep(when)
-            with xw.XDisplay(x.display) as d:
-                d.ask_to_close(window)
+            if how == "request":
+                with xw.XDisplay(x.display) as d:
+                    d.ask_to_close(window)
+            else:
+                xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+                xw.xdotool(x.display, "key", how)
             status, out, err = finish(proc)
         finally:
             if proc.poll() is None:
                 proc.kill()
-        check(status == 0, f"closing at {when} s gave status {status}: {err}")
+        when = f"{when} s ({how})"
+        check(status == 0, f"closing at {when} gave status {status}: {err}")
         check(out == "", f"closing printed {out!r}")
         check(not xw.windows_named(x.display, "ticker"), "a ticker window is left")
         ending = trace_ending(trace)
         check(ending[0] == "# the window was closed" and
               all(line.endswith(" ended the program") for line in ending[1:]),
-              f"closing at {when} s: the trace should end saying so, not {ending!r}")
+              f"closing at {when}: the trace should end saying so, not {ending!r}")
 
 
 def wakeups(pid):
