@@ -22,7 +22,7 @@ wine server kept for the case's one X server. Wine without a window manager
 takes about 2 s to destroy a window, so each run ends that much later.
 Skipped (77) without wine, Xvfb or xdotool, or without the Windows build.
 
-Usage: window_test.py --windows DIR --bin DIR [--out DIR] CASE
+Usage: window_test.py --windows DIR --bin DIR --examples DIR [--out DIR] CASE
 """
 
 import argparse
@@ -253,6 +253,46 @@ def case_mouse(args, work, x, wine):
     check(not problems, "; ".join(problems))
 
 
+# Where paint's clicks go, in its 640 by 480 mode: on its canvas, apart.
+CLICKS = ((100, 100), (200, 150), (300, 200), (400, 250), (500, 300), (150, 350))
+
+
+def case_clicks(args, work, x, wine):
+    frame = headless_shot(os.path.join(args.examples, "paint"), work, "1 shot {shot}\n2 key Esc\n")
+    proc = wine.start(args.exe("paint"))
+    try:
+        window = xw.find_window(x.display, "paint", timeout=30)
+        with xw.XDisplay(x.display) as d:
+            w, h = d.size(window)
+            at = {p: xw.window_point(frame, w, h, *p) for p in CLICKS}
+            away = xw.window_point(frame, w, h, 600, 4)  # over the status strip
+            # The canvas is up once its first point shows white.
+            end = time.monotonic() + 15
+            while d.pixel(window, *at[CLICKS[0]]) != b"\xff\xff\xff":
+                check(time.monotonic() < end, "paint's canvas never showed")
+                time.sleep(0.05)
+            for p in CLICKS:
+                xw.xdotool(x.display, "mousemove", "--window", str(window), "--sync",
+                           *map(str, at[p]), "click", "1")
+                time.sleep(0.15)
+            # The pointer away, so that it covers none of the points.
+            xw.xdotool(x.display, "mousemove", "--window", str(window), "--sync", *map(str, away))
+            end = time.monotonic() + 5
+            while True:
+                missed = [p for p in CLICKS if d.pixel(window, *at[p]) != b"\0\0\0"]
+                if not missed or time.monotonic() > end:
+                    break
+                time.sleep(0.05)
+        check(not missed, f"paint drew no point for the clicks at {missed}")
+        xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+        xw.xdotool(x.display, "key", "Escape")
+        status, _, err = finish(proc)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    check(status == 0, f"Esc should end paint with 0, it gave {status}: {err}")
+
+
 def case_close(args, work, x, wine):
     # When (during the scroll, or while it waits for its key) and how.
     for when, how in ((1.0, "request"), (8.0, "request"), (8.0, "alt+F4")):
@@ -328,18 +368,19 @@ def case_idle(args, work, x, wine):
     check(not problems, "; ".join(problems))
 
 
-CASES = {"picture": case_picture, "keys": case_keys, "mouse": case_mouse, "close": case_close,
-         "idle": case_idle}
+CASES = {"picture": case_picture, "keys": case_keys, "mouse": case_mouse, "clicks": case_clicks,
+         "close": case_close, "idle": case_idle}
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--windows", required=True, help="the Windows build (./dev windows)")
     ap.add_argument("--bin", required=True, help="the Linux programs, for the headless frames")
+    ap.add_argument("--examples", required=True, help="the Linux paint's folder")
     ap.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "win-window-test"))
     ap.add_argument("case", choices=sorted(CASES))
     args = ap.parse_args()
-    where = {"getkeys": "tests"}
+    where = {"getkeys": "tests", "paint": "examples"}
     args.exe = lambda name: os.path.join(os.path.abspath(args.windows), where.get(name, "bin"),
                                          name + ".exe")
     for tool in ("wine", "wineserver", "xdotool", "Xvfb"):
