@@ -175,8 +175,11 @@ def case_picture(args, work, x, wine):
 # xdotool's keys and what fg_getkey answers for each, as a PC's BIOS: a
 # character and 0, or 0 and the extended code. The window's own keys
 # (Alt+Enter, Ctrl+Alt+S and Ctrl+Alt+R) and the modifiers alone give
-# nothing, and are typed among them.
+# nothing, and are typed among them; the modifiers first, each of the
+# right ones on its own, so that one the window took as held would change
+# every key after it.
 KEYS = (
+    ("Shift_R", None), ("Control_R", None), ("Alt_R", None), ("shift", None),
     ("a", (97, 0)), ("shift+a", (65, 0)), ("Shift_R+b", (66, 0)), ("ctrl+a", (1, 0)),
     ("alt+x", (0, 45)), ("1", (49, 0)), ("minus", (45, 0)), ("bracketleft", (91, 0)),
     ("Return", (13, 0)), ("KP_Enter", (13, 0)), ("BackSpace", (8, 0)), ("Tab", (9, 0)),
@@ -184,8 +187,8 @@ KEYS = (
     ("F12", (0, 134)), ("Left", (0, 75)), ("Up", (0, 72)), ("Home", (0, 71)),
     ("Prior", (0, 73)), ("Delete", (0, 83)), ("Insert", (0, 82)), ("ctrl+Right", (0, 116)),
     ("KP_Divide", (47, 0)), ("KP_Multiply", (42, 0)), ("KP_Subtract", (45, 0)),
-    ("alt+Return", None), ("alt+Return", None), ("shift", None), ("Control_R", None),
-    ("ctrl+alt+s", None), ("ctrl+alt+s", None), ("ctrl+alt+r", None), ("ctrl+alt+r", None),
+    ("alt+Return", None), ("alt+Return", None), ("ctrl+alt+s", None), ("ctrl+alt+s", None),
+    ("ctrl+alt+r", None), ("ctrl+alt+r", None),
     ("Escape", (27, 0)),
 )
 
