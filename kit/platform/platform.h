@@ -2,10 +2,11 @@
 // the browser's, in one place: the model and the back-ends name no system
 // header, and a new system is one more file beside posix.cpp (windows.cpp).
 //
-// Paths are UTF-8 strings with '/' between names; a system whose own calls
-// take other characters (Windows' wide ones) converts at its edge. A call
-// that fails sets errno to the nearest C error, so that std::strerror says
-// why in the words every other message of the kit uses.
+// Paths are UTF-8 strings with '/' between names (on Windows a backslash
+// too: kPathSeparators); a system whose own calls take other characters
+// (Windows' wide ones) converts at its edge. A call that fails sets errno
+// to the nearest C error, so that std::strerror says why in the words
+// every other message of the kit uses.
 #ifndef KIT_PLATFORM_H
 #define KIT_PLATFORM_H
 
@@ -43,8 +44,10 @@ void wake(WakeHandle handle);
 // What ended a wait on a display's connection (see wait_for).
 enum class Woken { deadline, wake, readable, hung_up, failed };
 
-// Whether a connection (a descriptor) has something to read, without
-// waiting: readable, hung_up (the other side closed it or it broke), or
+// A connection is a descriptor on POSIX; on Windows any connection >= 0
+// stands for the thread's queue of window messages.
+//
+// Whether a connection has something to read, without waiting: readable, hung_up (the other side closed it or it broke), or
 // deadline for nothing yet.
 Woken look_at(int connection);
 
@@ -151,7 +154,8 @@ std::string current_folder();
 
 // --- files -------------------------------------------------------------------------
 
-// What may stand between a path's names: '/' everywhere, '\\' on Windows too.
+// What may stand between a path's names: '/' everywhere, a backslash on
+// Windows too.
 #ifdef _WIN32
 inline constexpr const char *kPathSeparators = "/\\";
 #else
