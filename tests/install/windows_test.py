@@ -55,7 +55,12 @@ class Wine:
             del self.env[name]
         os.makedirs(self.prefix)
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
-        self.run("wineboot")
+        # A server left behind would outlive the prefix.
+        try:
+            self.run("wineboot")
+        except BaseException:
+            self.close()
+            raise
 
     def run(self, *command, cwd=None, **env):
         """The command's status and what it said on stderr. Its output goes

@@ -61,8 +61,13 @@ class WineOn:
                          WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d")
         os.makedirs(self.env["WINEPREFIX"])
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
-        subprocess.run(["wine", "wineboot"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A server left behind would outlive the prefix.
+        try:
+            subprocess.run(["wine", "wineboot"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except BaseException:
+            self.close()
+            raise
 
     def start(self, exe, cwd=None, **env):
         return subprocess.Popen(["wine", exe], env=dict(self.env, **env), cwd=cwd,
