@@ -21,8 +21,14 @@ set(CMAKE_RANLIB ${_pelkit_mingw}-gcc-ranlib-posix CACHE FILEPATH "The archive i
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Libraries and headers come from the cross compiler's own tree, programs
-# (Python, the code generators) from this machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${_pelkit_mingw})
+# (Python, the code generators) from this machine. Installed with the kit
+# (PREFIX/lib/cmake/pelkit/), this file has the kit's prefix searched too,
+# so that find_package(pelkit) finds the kit for Windows there.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${_pelkit_mingw})
+get_filename_component(_pelkit_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+if(EXISTS "${_pelkit_prefix}/lib/cmake/pelkit/pelkitConfig.cmake")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${_pelkit_prefix}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -16,7 +16,7 @@ inline constexpr char kWindowModuleEntry[] = "pelkit_window_backend";
 using WindowModuleEntry = Backend *(*)(Host *host, int abi);
 
 // Grows with every change to Host or Backend.
-inline constexpr int kWindowModuleAbi = 5;
+inline constexpr int kWindowModuleAbi = 6;
 
 }  // namespace kit
 
