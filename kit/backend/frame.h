@@ -29,12 +29,6 @@ struct Rows {
   bool operator==(const Rows &) const = default;
 };
 
-// Columns first .. end - 1.
-struct Columns {
-  int first, end;
-  bool operator==(const Columns &) const = default;
-};
-
 // The first row from y on (up to h) whose stamp is newer than `seen`; h
 // when there is none. Most rows were not written since (the ticker writes 9
 // of 200 between frames), so the rows go by in blocks of 16: a stamp newer
@@ -150,23 +144,16 @@ class Frame {
     source_ = pic.pixels;
     seen_ = newest;
     columns_ = all ? Columns{0, width} : page_changed ? changed : Columns{0, 0};
-    // The columns the pointer covers now or covered before, when it moved.
-    auto pointer_columns = [&](bool shown, int px) {
-      const int x0 = std::max(px, 0), x1 = std::min(px + kPointerWidth, width);
-      if (!shown || x0 >= x1) return;
-      if (columns_.end == 0)
-        columns_ = {x0, x1};
-      else
-        columns_ = {std::min(columns_.first, x0), std::max(columns_.end, x1)};
-    };
-    if (!all && pointer_.moves(pointer, pic.pointer_x, pic.pointer_y)) {
-      pointer_columns(pointer_.shown(), pointer_.x());
-      pointer_columns(pointer, pic.pointer_x);
-    }
-    pointer_.move(pointer, pic.pointer_x, pic.pointer_y, height, all, [&](int y) {
-      redo[y] = true;
-      take(y);
-    });
+    // Where the pointer moved, the columns it covers now or covered before.
+    pointer_.move(pointer, pic.pointer_x, pic.pointer_y, width, height, all,
+                  [&](int y, Columns across) {
+                    redo[y] = true;
+                    take(y);
+                    if (all || across.first >= across.end) return;
+                    columns_ = columns_.end == 0 ? across
+                                                 : Columns{std::min(columns_.first, across.first),
+                                                           std::max(columns_.end, across.end)};
+                  });
 
     for (int y = first; y <= last; ++y) {
       if (!redo[y]) continue;

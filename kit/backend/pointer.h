@@ -5,6 +5,12 @@
 
 namespace kit::frame {
 
+// Columns first .. end - 1.
+struct Columns {
+  int first, end;
+  bool operator==(const Columns &) const = default;
+};
+
 // An arrow in the manner of a DOS mouse driver's default one: white with a
 // black outline, its hot spot at the tip, the top-left pixel. ' ' leaves the
 // picture showing through.
@@ -29,31 +35,32 @@ inline constexpr const char *kPointerShape[kPointerHeight] = {
     "      BB   ",  //
 };
 
-// Where the pointer was last drawn over a picture, to tell which rows to
-// draw again.
+// Where the pointer was last drawn over a picture, to tell which rows, and
+// which columns of them, to draw again.
 class PointerPlace {
  public:
-  // Whether the pointer would move (appear, go away) by these; where it was
-  // last drawn.
-  bool moves(bool shown, int x, int y) const { return shown != shown_ || x != x_ || y != y_; }
-  bool shown() const { return shown_; }
-  int x() const { return x_; }
+  // The columns of a row `width` pixels wide that the pointer covers with
+  // its hot spot at column x (first >= end when it covers none).
+  static Columns columns(int x, int width) {
+    return {x > 0 ? x : 0, x + kPointerWidth < width ? x + kPointerWidth : width};
+  }
 
   // The pointer is now shown (or not) with its hot spot at x, y: when it
-  // moved, appeared or went away, or when `all`, mark(row) is called for
-  // each row of a picture `height` rows tall it covered before or covers
-  // now.
+  // moved, appeared or went away, or when `all`, mark(row, columns) is
+  // called for each row of a picture `width` x `height` it covered before
+  // or covers now, with the columns it covered or covers there (columns()).
   template <class Mark>
-  void move(bool shown, int x, int y, int height, bool all, Mark mark) {
-    const bool moved = moves(shown, x, y);
-    auto rows = [&](bool on, int top) {
+  void move(bool shown, int x, int y, int width, int height, bool all, Mark mark) {
+    const bool moved = shown != shown_ || x != x_ || y != y_;
+    auto rows = [&](bool on, int left, int top) {
       if (!on) return;
+      const Columns across = columns(left, width);
       const int end = top + kPointerHeight < height ? top + kPointerHeight : height;
-      for (int r = top > 0 ? top : 0; r < end; ++r) mark(r);
+      for (int r = top > 0 ? top : 0; r < end; ++r) mark(r, across);
     };
     if (moved || all) {
-      rows(shown_, y_);
-      rows(shown, y);
+      rows(shown_, x_, y_);
+      rows(shown, x, y);
     }
     shown_ = shown;
     x_ = x;

@@ -217,10 +217,14 @@ void GifRecorder::sample(const Picture &pic, Nanos t) {
     write_held(now);
     held_from_ = now;
   }
+  // The held frame becomes the screen again: the part that changed.
   const frame::Rows rows = screen_.changed_rows();
+  const frame::Columns columns = screen_.changed_columns();
   const size_t w = static_cast<size_t>(screen_.width());
-  std::memcpy(&held_pixels_[rows.first * w], &screen_.pixels()[rows.first * w],
-              (rows.last - rows.first + 1) * w);
+  for (int y = rows.first; y <= rows.last; ++y) {
+    const size_t at = y * w + columns.first;
+    std::memcpy(&held_pixels_[at], &screen_.pixels()[at], columns.end - columns.first);
+  }
   held_colours_ = screen_.colours();
   if (dirty_first_ > dirty_last_) {
     dirty_first_ = rows.first;

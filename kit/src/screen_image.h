@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "backend/backend.h"
@@ -52,21 +51,37 @@ class Screen {
   const std::vector<Rgb> &colours() const { return colours_; }
   // Output rows the last update changed (first > last when none).
   frame::Rows changed_rows() const { return changed_; }
+  // And the columns of those rows it changed, from the first to the last.
+  frame::Columns changed_columns() const { return changed_columns_; }
   // Whether the picture blends colours (then the colour table may grow as
   // the run goes on, only ever adding entries).
   bool blends() const { return shape_ == Shape::screen && scaling_ == Scaling::sharp; }
 
  private:
   uint8_t index_of(Rgb c);
-  // The table's index for a colour (0xRRGGBB) when blending.
-  uint8_t table_index(uint32_t rgb);
-  // Mode row r of the page as last seen through map_, with the pointer
-  // drawn over it, into `out` (mode_w_ values).
-  void compose(const Picture &pic, int r, uint32_t *out) const;
-  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes.
-  void blend_row(int y, scale::Tap t);
-  // Puts wide_ on row y of the image where it differs, and notes the change.
-  void put(int y);
+  // The table's index for a colour (0xRRGGBB) when blending: found in its
+  // first slot here, else looked for further and added if new.
+  uint8_t table_index(uint32_t rgb) {
+    if (!table_keys_.empty()) {
+      const size_t i = table_home(rgb);
+      if (table_keys_[i] == rgb) return table_values_[i];
+    }
+    return table_add(rgb);
+  }
+  uint8_t table_add(uint32_t rgb);
+  // Columns c of mode row r of the page as last seen through map_, with the
+  // pointer drawn over them, into the same columns of `out`.
+  void compose(const Picture &pic, int r, uint32_t *out, frame::Columns c) const;
+  // Row y of dest_ blended (its tap t) into wide_ as the table's indexes:
+  // where whole_across_, only mode columns c, output columns out_x.
+  void blend_row(int y, scale::Tap t, frame::Columns c, present::Span out_x);
+  // Mode columns c of rows a and b blended (b's weight w), given their
+  // indexes and each widened to N equal ones, from `out` on.
+  template <int N>
+  void blend_across(const uint32_t *a, const uint32_t *b, int w, frame::Columns c, uint8_t *out);
+  // Puts columns out_x of wide_ on row y of the image where they differ,
+  // and notes the change.
+  void put(int y, present::Span out_x);
 
   Shape shape_;
   Scaling scaling_;
@@ -77,6 +92,7 @@ class Screen {
   present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
   frame::PageCopy page_;                  // the page as last composed
   std::vector<uint8_t> redo_;             // mode rows to compose, kept to spare an allocation
+  std::vector<frame::Columns> redo_columns_;  // and in each, the columns that changed
   // Page index -> screen index, or 0xRRGGBB when blending; the pointer's
   // colours likewise.
   std::array<uint32_t, 256> map_{};
@@ -93,8 +109,22 @@ class Screen {
   std::vector<uint8_t> pixels_;
   std::vector<Rgb> base_;     // the mode's palette and the pointer's colours
   std::vector<Rgb> colours_;
-  std::unordered_map<uint32_t, uint8_t> table_;  // when blending: 0xRRGGBB -> index
+  // When blending: 0xRRGGBB -> index, in open addressing (a colour a slot,
+  // kEmpty where none), at most half full. Colours are looked up for every
+  // run of equal pixels of a blended row, so a lookup is a multiply and
+  // mostly one probe.
+  static constexpr uint32_t kEmpty = ~0u;  // no 0xRRGGBB is this
+  std::vector<uint32_t> table_keys_;
+  std::vector<uint8_t> table_values_;
+  size_t table_count_ = 0;
+  int table_shift_ = 0;  // 32 less the bits of the table's size
+  void clear_table(int bits);
+  // A colour's first slot, then the next ones, for the colour or an empty one.
+  static constexpr uint32_t kTableHash = 0x9E3779B1u;  // 2^32 over the golden ratio
+  size_t table_home(uint32_t rgb) const { return (rgb * kTableHash) >> table_shift_; }
+  size_t table_slot(uint32_t rgb) const;
   frame::Rows changed_{0, -1};
+  frame::Columns changed_columns_{0, 0};
 };
 
 }  // namespace kit::record
