@@ -157,8 +157,9 @@ int main(int argc, char **argv) {
           memcpy(page.data(), start.data(), size);
           const double t0 = now();
           if (c.polygon.empty()) floor_flood(page.data(), m.width, m.height, 0, 0, 1);
-          else floor_polyfill(page.data(), m.width, m.height, c.polygon.data(),
-                              static_cast<int>(c.polygon.size() / 2), 1);
+          else
+            floor_polyfill(page.data(), m.width, m.height, c.polygon.data(),
+                           static_cast<int>(c.polygon.size() / 2), 1);
           floor_time = now() - t0;
         }
       }
@@ -170,8 +171,10 @@ int main(int argc, char **argv) {
       c.differing = diff;
     }
   }
-  printf("\nthe kit's fills beside a plain C fill of a byte-a-pixel page (bench/fills_floor.c), "
-         "medians of %d rounds taken in turns\n", rounds);
+  printf(
+      "\nthe kit's fills beside a plain C fill of a byte-a-pixel page (bench/fills_floor.c), "
+      "medians of %d rounds taken in turns\n",
+      rounds);
   printf("| figure | the kit | floor | ratio | goal | pixels differing |\n");
   printf("|---|---|---|---|---|---|\n");
   for (const Case &c : cases)

@@ -53,8 +53,12 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
     Edge *e = &edges[count];
     if (y0 == y1) continue;
     if (y0 > y1) {
-      int t = x0; x0 = x1; x1 = t;
-      t = y0; y0 = y1; y1 = t;
+      int t = x0;
+      x0 = x1;
+      x1 = t;
+      t = y0;
+      y0 = y1;
+      y1 = t;
     }
     e->ymin = y0;
     e->ymax = y1;
@@ -88,8 +92,7 @@ void floor_polyfill(unsigned char *page, int w, int h, const int *xy, int n, uns
         if (a < nactive &&
             (next >= count || edges[next].ymin != y || active[a].key <= edges[next].key))
           merged[out++] = active[a++];
-        else
-          merged[out++] = edges[next++];
+        else merged[out++] = edges[next++];
       }
       nactive = out;
       t = active, active = merged, merged = t;
@@ -128,13 +131,13 @@ void floor_flood(unsigned char *page, int w, int h, int x, int y, unsigned char 
   size_t cap = 1024, depth = 0;
   Span *stack = (Span *)malloc(sizeof(Span) * cap);
   if (old == c) return;
-#define PUSH(Y, L, R, DY)                                           \
-  do {                                                              \
-    if ((Y) >= 0 && (Y) < h) {                                      \
+#define PUSH(Y, L, R, DY)                                                          \
+  do {                                                                             \
+    if ((Y) >= 0 && (Y) < h) {                                                     \
       if (depth == cap) stack = (Span *)realloc(stack, sizeof(Span) * (cap *= 2)); \
-      stack[depth].y = (short)(Y), stack[depth].l = (short)(L);     \
-      stack[depth].r = (short)(R), stack[depth++].dy = (short)(DY); \
-    }                                                               \
+      stack[depth].y = (short)(Y), stack[depth].l = (short)(L);                    \
+      stack[depth].r = (short)(R), stack[depth++].dy = (short)(DY);                \
+    }                                                                              \
   } while (0)
   PUSH(y, x, x, 0);
   while (depth > 0) {

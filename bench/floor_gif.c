@@ -55,8 +55,8 @@ static int encode(const GifFileType *in, struct Out *out) {
     const SavedImage *s = &in->SavedImages[i];
     const GifImageDesc *d = &s->ImageDesc;
     ok = put_extensions(gif, s->ExtensionBlocks, s->ExtensionBlockCount) &&
-         EGifPutImageDesc(gif, d->Left, d->Top, d->Width, d->Height, d->Interlace,
-                          d->ColorMap) == GIF_OK;
+         EGifPutImageDesc(gif, d->Left, d->Top, d->Width, d->Height, d->Interlace, d->ColorMap) ==
+             GIF_OK;
     for (int y = 0; ok && y < d->Height; ++y)
       ok = EGifPutLine(gif, s->RasterBits + (size_t)y * d->Width, d->Width) == GIF_OK;
   }

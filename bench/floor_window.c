@@ -22,7 +22,7 @@
  *                               then; prints "ready", ends on Escape
  *
  * Nothing is asserted; the bench samples its CPU as it samples the programs'. */
-#define _GNU_SOURCE  /* ppoll */
+#define _GNU_SOURCE /* ppoll */
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -187,8 +187,7 @@ static void ready(void) {
 static void scroll(void) {
   memset(page, 1, sizeof page);
   for (int y = 14; y <= 25; ++y)
-    for (int x = 23; x <= 296; ++x)
-      page[y][x] = y == 14 || y == 25 || x == 23 || x == 296 ? 0 : 15;
+    for (int x = 23; x <= 296; ++x) page[y][x] = y == 14 || y == 25 || x == 23 || x == 296 ? 0 : 15;
   draw_rows(0, OUT_H, 0, MODE_W);
   send(0, 0, OUT_W, OUT_H);
   ready();
@@ -290,9 +289,9 @@ int main(int argc, char **argv) {
     return 2;
   }
   static const uint8_t ega[16][3] = {
-      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},  {170, 0, 170},
-      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85},
-      {85, 255, 255}, {255, 85, 85},  {255, 85, 255}, {255, 255, 85},  {255, 255, 255}};
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   for (int i = 0; i < 16; ++i)
     palette[i] = 0xFF000000u | (uint32_t)ega[i][0] << 16 | (uint32_t)ega[i][1] << 8 | ega[i][2];
   make_taps();
@@ -300,10 +299,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench_floor_window: no X11 window with shared memory: %s\n", SDL_GetError());
     return 1;
   }
-  if (is_pointer)
-    pointer();
-  else
-    scroll();
+  if (is_pointer) pointer();
+  else scroll();
   XShmDetach(dpy, &shm);
   XSync(dpy, False);
   SDL_Quit();

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "core/clock.h"
 #include "core/pcx.h"
@@ -108,8 +108,7 @@ std::string script_from(Reader &in) {
         s += std::to_string(at) + " mouse " + std::to_string(in.value()) + " " +
              std::to_string(in.value()) + " " + std::to_string(in.byte() % 8) + "\n";
         break;
-      default:
-        s += std::to_string(at) + " key a\n";
+      default: s += std::to_string(at) + " key a\n";
     }
   }
   s += std::to_string(kLastTick) + " mouse 0 0\n";
@@ -171,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   kit::Settings settings;
   settings.video = kit::find_backend("headless");
   const uint8_t setup = in.byte();
-  settings.adapter = setup % 3 == 0 ? kit::AdapterKind::vga
+  settings.adapter = setup % 3 == 0   ? kit::AdapterKind::vga
                      : setup % 3 == 1 ? kit::AdapterKind::ega
                                       : kit::AdapterKind::cga;
   settings.mouse = (setup & 4) == 0;
@@ -199,15 +198,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 9: fg_setcolor(in.value()); break;
       case 10: fg_getcolor(); break;
       // clang-format on
-      case 11: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_rect(a, b, c, d); break; }
-      case 12: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_box(a, b, c, d); break; }
-      case 13: { const int x = in.value(), y = in.value(); fg_move(x, y); break; }
+      case 11: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_rect(a, b, c, d);
+        break;
+      }
+      case 12: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_box(a, b, c, d);
+        break;
+      }
+      case 13: {
+        const int x = in.value(), y = in.value();
+        fg_move(x, y);
+        break;
+      }
       case 14: {
         // A bitmap as large as its sizes say, kept within 64 KB so that a
         // run stays quick; one side may still be anything.
         int w = in.value(), h = in.value();
         if (w > 0 && h > 0 && static_cast<long>(w) * h > 65536) {
-          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1; else w = 65536 / h > 0 ? 65536 / h : 1;
+          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1;
+          else w = 65536 / h > 0 ? 65536 / h : 1;
         }
         const size_t n = w > 0 && h > 0 ? static_cast<size_t>(w) * h : 0;
         // An exact allocation, so that a read past it is caught.
@@ -216,7 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fg_drawmap(in.byte() == 0 ? nullptr : map.get(), w, h);
         break;
       }
-      case 15: { const int r = in.value(), c = in.value(); fg_locate(r, c); break; }
+      case 15: {
+        const int r = in.value(), c = in.value();
+        fg_locate(r, c);
+        break;
+      }
       case 16: {
         // Text of the length the call is given, without a terminating NUL.
         const int length = in.value();
@@ -226,17 +242,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fg_text(in.byte() == 0 ? nullptr : text.get(), length);
         break;
       }
-      case 17: case 18: {
+      case 17:
+      case 18: {
         int v[8];
         for (int &x : v) x = in.value();
         fg_transfer(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
       }
-      case 19: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_save(a, b, c, d); break; }
-      case 20: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_restore(a, b, c, d); break; }
+      case 19: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_save(a, b, c, d);
+        break;
+      }
+      case 20: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_restore(a, b, c, d);
+        break;
+      }
       case 21: {
         unsigned char key = 0, aux = 0;
-        if (in.byte() & 1) fg_intkey(&key, &aux); else fg_intkey(nullptr, nullptr);
+        if (in.byte() & 1) fg_intkey(&key, &aux);
+        else fg_intkey(nullptr, nullptr);
         break;
       }
       case 22: {
@@ -249,7 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // It discards what waits and then needs a keystroke from the script:
         // here the one the fuzzer gives while it waits.
         if (tick(k) < kLastTick - 2) {
-          k.on_wait = [&k] { if (k.keys.empty()) k.keystroke(13, 0); };
+          k.on_wait = [&k] {
+            if (k.keys.empty()) k.keystroke(13, 0);
+          };
           fg_waitkey();
           k.on_wait = nullptr;
         }
@@ -259,27 +287,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (tick(k) + t < kLastTick + 500) fg_waitfor(t);
         break;
       }
-      case 25: if (tick(k) < kLastTick + 500) fg_measure(); break;
-      case 26: { const unsigned u = in.u16(); if (tick(k) < kLastTick + 500) fg_stall(u); break; }
+      case 25:
+        if (tick(k) < kLastTick + 500) fg_measure();
+        break;
+      case 26: {
+        const unsigned u = in.u16();
+        if (tick(k) < kLastTick + 500) fg_stall(u);
+        break;
+      }
       case 27: fg_mouseini(); break;
-      case 28: { const int x = in.value(), y = in.value(); fg_mousemov(x, y); break; }
+      case 28: {
+        const int x = in.value(), y = in.value();
+        fg_mousemov(x, y);
+        break;
+      }
       case 29: fg_mousevis(in.value()); break;
       case 30: {
         int16_t x, y, b;
-        if (in.byte() & 1) fg_mousepos(&x, &y, &b); else fg_mousepos(nullptr, nullptr, nullptr);
+        if (in.byte() & 1) fg_mousepos(&x, &y, &b);
+        else fg_mousepos(nullptr, nullptr, nullptr);
         break;
       }
       case 31: fg_mousefin(); break;
       // What a back-end delivers: keystrokes and mouse motion of any value.
       case 32: k.keystroke(in.byte(), in.byte()); break;
-      case 33: { const int x = in.value(), y = in.value(); k.mouse_moved(x, y); break; }
+      case 33: {
+        const int x = in.value(), y = in.value();
+        k.mouse_moved(x, y);
+        break;
+      }
       case 34: k.mouse_buttons(in.value()); break;
-      case 35: k.picture(); k.picture_version(); break;
-      case 36: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_setclip(a, b, c, d); break; }
-      case 37: { const int x = in.value(), y = in.value(); if (in.byte() & 1) fg_point(x, y); else fg_getpixel(x, y); break; }
-      case 38: { const int x = in.value(), y = in.value(); fg_draw(x, y); break; }
-      case 39: { const int a = in.value(), b = in.value(), c = in.value(), d = in.value(); fg_line(a, b, c, d); break; }
-      case 40: { const int x = in.value(), y = in.value(), pattern = in.value(); fg_dash(x, y, pattern); break; }
+      case 35:
+        k.picture();
+        k.picture_version();
+        break;
+      case 36: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_setclip(a, b, c, d);
+        break;
+      }
+      case 37: {
+        const int x = in.value(), y = in.value();
+        if (in.byte() & 1) fg_point(x, y);
+        else fg_getpixel(x, y);
+        break;
+      }
+      case 38: {
+        const int x = in.value(), y = in.value();
+        fg_draw(x, y);
+        break;
+      }
+      case 39: {
+        const int a = in.value(), b = in.value(), c = in.value(), d = in.value();
+        fg_line(a, b, c, d);
+        break;
+      }
+      case 40: {
+        const int x = in.value(), y = in.value(), pattern = in.value();
+        fg_dash(x, y, pattern);
+        break;
+      }
       case 41: {
         // Vertices as many as the count says when it is small; an exact
         // allocation, so that a read past it is caught.
@@ -290,7 +357,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int how = in.byte();
         const int *v = how & 2 ? nullptr : xy.get();
         if (count > 64 && v) break;  // a count above the array's
-        if (how & 1) fg_polyfill(v, count); else fg_polygon(v, count);
+        if (how & 1) fg_polyfill(v, count);
+        else fg_polygon(v, count);
         break;
       }
       case 42: {
@@ -303,17 +371,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         break;
       }
-      case 43: { const int x = in.value(), y = in.value(), border = in.value(); if (in.byte() & 1) fg_flood(x, y); else fg_paint(x, y, border); break; }
-      case 44: case 45: {
+      case 43: {
+        const int x = in.value(), y = in.value(), border = in.value();
+        if (in.byte() & 1) fg_flood(x, y);
+        else fg_paint(x, y, border);
+        break;
+      }
+      case 44:
+      case 45: {
         // An image as large as its rectangle says, kept within 64 KB as a
         // bitmap is; the rectangle may still lie anywhere.
         int minx = in.value(), maxx = in.value(), miny = in.value(), maxy = in.value();
-        const long long w = static_cast<long long>(maxx) - minx + 1, h = static_cast<long long>(maxy) - miny + 1;
+        const long long w = static_cast<long long>(maxx) - minx + 1,
+                        h = static_cast<long long>(maxy) - miny + 1;
         if (w > 0 && h > 0 && w * h > 65536) {
           maxx = minx + static_cast<int>(w > 256 ? 255 : w - 1);
           maxy = miny + static_cast<int>(65536 / (maxx - static_cast<long long>(minx) + 1)) - 1;
         }
-        const size_t n = kit::image_size(static_cast<long long>(maxx) - minx + 1, static_cast<long long>(maxy) - miny + 1);
+        const size_t n = kit::image_size(static_cast<long long>(maxx) - minx + 1,
+                                         static_cast<long long>(maxy) - miny + 1);
         std::unique_ptr<unsigned char[]> image(new unsigned char[n ? n : 1]);
         in.fill(image.get(), n);
         const int transparent = in.value();
@@ -324,7 +400,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 46: {
         int w = in.value(), h = in.value();
         if (w > 0 && h > 0 && static_cast<long>(w) * h > 65536) {
-          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1; else w = 65536 / h > 0 ? 65536 / h : 1;
+          if (w > h) h = 65536 / w > 0 ? 65536 / w : 1;
+          else w = 65536 / h > 0 ? 65536 / h : 1;
         }
         const size_t n = w > 0 && h > 0 ? static_cast<size_t>(w) * h : 0;
         std::unique_ptr<unsigned char[]> image(new unsigned char[n ? n : 1]);
@@ -358,13 +435,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         break;
       }
-      case 50: { const int n = in.value(), c = in.value(); fg_palette(n, c); break; }
+      case 50: {
+        const int n = in.value(), c = in.value();
+        fg_palette(n, c);
+        break;
+      }
       case 51: {
         unsigned char key = 0, aux = 0, got_key = 0, got_aux = 0;
-        if (!(in.byte() & 1)) { fg_peekkey(nullptr, nullptr); break; }
+        if (!(in.byte() & 1)) {
+          fg_peekkey(nullptr, nullptr);
+          break;
+        }
         if (fg_peekkey(&key, &aux)) {
           fg_intkey(&got_key, &got_aux);
-          if (got_key != key || got_aux != aux) broken("fg_peekkey gave another keystroke than fg_intkey took");
+          if (got_key != key || got_aux != aux)
+            broken("fg_peekkey gave another keystroke than fg_intkey took");
         } else if (key != 0 || aux != 0) {
           broken("fg_peekkey gave a keystroke where none waits");
         }
@@ -381,7 +466,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int button = in.value();
         const bool down = in.byte() & 1;
         if (in.byte() & 1) {
-          if (down) fg_mousedown(button, &n, &x, &y); else fg_mouseup(button, &n, &x, &y);
+          if (down) fg_mousedown(button, &n, &x, &y);
+          else fg_mouseup(button, &n, &x, &y);
           if (n < 0 || x < 0 || y < 0 || x > k.adapter.max_x() || y > k.adapter.max_y())
             broken("fg_mousedown or fg_mouseup answered a count or place out of range");
         } else {
@@ -425,7 +511,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         bool quiet_after = false;
         switch (in.byte() % 4) {
           case 0: fg_tone(hz); break;
-          case 1: fg_quiet(); quiet_after = true; break;
+          case 1:
+            fg_quiet();
+            quiet_after = true;
+            break;
           case 2:
             if (tick(k) + t < kLastTick + 500) {
               fg_sound(hz, t);

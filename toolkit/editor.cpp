@@ -27,11 +27,11 @@ int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length, unsigned 
                    unsigned char aux) {
   int16_t ink = (int16_t)fg_getcolor();
   int16_t paper = paper_colour;
-  int16_t i = 0;        /* characters typed since the editing began */
-  int16_t cx = x;       /* the next free cell */
+  int16_t i = 0;  /* characters typed since the editing began */
+  int16_t cx = x; /* the next free cell */
   int16_t blink = 16;
   int16_t bar = ink;
-  int16_t touched = 0;  /* the caller's text has been replaced */
+  int16_t touched = 0; /* the caller's text has been replaced */
   fg_setcolor(ink);
 
   for (;;) {

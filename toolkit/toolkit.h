@@ -46,9 +46,10 @@ extern PELKIT_API int16_t backdrop_colour; /* what the help panel leaves on the 
 
 /* Screen set-up and exit. */
 PELKIT_API void open_screen(int16_t mode); /* ends the program with status 1 without the mode */
-PELKIT_API int16_t open_mouse(void);       /* 1 with the pointer centred and shown, 0 without a mouse */
-TOOLKIT_NORETURN PELKIT_API void close_screen(void); /* puts the old mode back and ends with status 0 */
-PELKIT_API void flush_keys(void);          /* discards every waiting keystroke */
+PELKIT_API int16_t open_mouse(void); /* 1 with the pointer centred and shown, 0 without a mouse */
+TOOLKIT_NORETURN PELKIT_API void close_screen(void); /* puts the old mode back and ends with status
+                                                        0 */
+PELKIT_API void flush_keys(void);                    /* discards every waiting keystroke */
 PELKIT_API int16_t file_exists(const char *name);
 
 /* The bitmap font: glyphs 5 by 5 pixels at a pitch of 6, anchored at the
@@ -73,8 +74,8 @@ extern PELKIT_API const char *const help_lines[10];
 PELKIT_API void show_help(void);
 
 /* The form field editor. */
-PELKIT_API int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length,
-                              unsigned char key, unsigned char aux);
+PELKIT_API int16_t edit_field(char *buffer, int16_t x, int16_t y, int16_t length, unsigned char key,
+                              unsigned char aux);
 
 #ifdef __cplusplus
 }

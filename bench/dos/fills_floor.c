@@ -77,8 +77,12 @@ static void polyfill(const int *xy, int n, uint8_t c) {
     Edge *e = &table[i];
     if (y0 == y1) continue;
     if (y0 > y1) {
-      int t = x0; x0 = x1; x1 = t;
-      t = y0; y0 = y1; y1 = t;
+      int t = x0;
+      x0 = x1;
+      x1 = t;
+      t = y0;
+      y0 = y1;
+      y1 = t;
     }
     e->ymax = (int16_t)y1;
     e->d = (int16_t)(y1 - y0);
@@ -144,12 +148,12 @@ static void flood(int x, int y, uint8_t c) {
   struct Span *stack = mem.spans;
   int depth = 0;
   if (old == c) return;
-#define PUSH(Y, L, R, DY)                                                     \
-  do {                                                                        \
-    if ((Y) >= 0 && (Y) < PAGE_H && depth < 4096) {                           \
-      stack[depth].y = (int16_t)(Y), stack[depth].l = (int16_t)(L);           \
-      stack[depth].r = (int16_t)(R), stack[depth++].dy = (int16_t)(DY);       \
-    }                                                                         \
+#define PUSH(Y, L, R, DY)                                               \
+  do {                                                                  \
+    if ((Y) >= 0 && (Y) < PAGE_H && depth < 4096) {                     \
+      stack[depth].y = (int16_t)(Y), stack[depth].l = (int16_t)(L);     \
+      stack[depth].r = (int16_t)(R), stack[depth++].dy = (int16_t)(DY); \
+    }                                                                   \
   } while (0)
   PUSH(y, x, x, 0);
   while (depth > 0) {
@@ -190,13 +194,9 @@ static void prepare(const struct Case *c) {
 static void once(const struct Case *c, int n) {
   int i, x, y;
   switch (c->kind) {
-    case POLYFILL:
-      polyfill(polygon, c->points, 1);
-      break;
+    case POLYFILL: polyfill(polygon, c->points, 1); break;
     case FLOOD:
-    case FLOOD_MAZE:
-      flood(0, 0, (uint8_t)(n & 1 ? 0 : 1));
-      break;
+    case FLOOD_MAZE: flood(0, 0, (uint8_t)(n & 1 ? 0 : 1)); break;
     case LINES:
       for (i = 0; i < FAN_LINES; ++i) {
         fan_end(i, &x, &y);

@@ -27,7 +27,7 @@ int main(void) {
   fg_rect(0, 319, 0, 199);
   fg_setcolor(14); /* yellow */
   fg_box(40, 279, 60, 139);
-  fg_setcolor(15); /* white */
+  fg_setcolor(15);   /* white */
   fg_locate(11, 14); /* the adapter's 8 by 8 font: row 11, column 14 */
   fg_text("Hello, pel!", 11);
   draw_text_centred("PRESS ANY KEY", 40, 279, 128); /* the toolkit's 5 by 5 font */

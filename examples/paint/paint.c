@@ -75,7 +75,7 @@ static int16_t tool_w, swatch_w, palette_x;
 static int16_t start_mode;
 static int16_t tool = POINTS;
 static int16_t ink = BLACK;
-static int16_t step;          /* clicks the shape has taken so far */
+static int16_t step;                             /* clicks the shape has taken so far */
 static int16_t anchor_x, anchor_y, under_anchor; /* the first click, and the colour it covered */
 static int16_t last_x, last_y, dragging;         /* the points tool's drag */
 static int corners[2 * MAX_CORNERS];             /* the polygon's corners so far, x and y */
@@ -107,34 +107,28 @@ static void draw_icon(int16_t which, int16_t x0, int16_t x1, int16_t y0, int16_t
   int16_t cx = (int16_t)((x0 + x1) / 2), cy = (int16_t)((y0 + y1) / 2);
   fg_setcolor(BLACK);
   switch (which) {
-  case POINTS:
-    fg_rect(x0, x0 + s, y1 - s, y1);
-    fg_rect(cx - s, cx, cy, cy + s);
-    fg_rect(x1 - s, x1, y0, y0 + s);
-    fg_rect(cx + 2 * s, cx + 3 * s, y1 - 2 * s, y1 - s);
-    break;
-  case LINE:
-    fg_line(x0, y1, x1, y0);
-    break;
-  case RECTANGLE:
-    fg_box(x0, x1, y0 + s, y1 - s);
-    break;
-  case CIRCLE:
-    fg_circle(cx, cy, (x1 - x0) / 2);
-    break;
-  case POLYGON: {
-    const int pentagon[10] = {cx, y0, x1, cy - s, x1 - 2 * s, y1, x0 + 2 * s, y1, x0, cy - s};
-    fg_polygon(pentagon, 5);
-    break;
-  }
-  case FILL:
-    /* The fill kept to the button, where it has least to look at. */
-    fg_box(x0, x1, y0 + s, y1 - s);
-    fg_setcolor(DARK_GREY);
-    fg_setclip(x0, x1, y0, y1);
-    fg_paint(cx, cy, BLACK);
-    clip_to_page();
-    break;
+    case POINTS:
+      fg_rect(x0, x0 + s, y1 - s, y1);
+      fg_rect(cx - s, cx, cy, cy + s);
+      fg_rect(x1 - s, x1, y0, y0 + s);
+      fg_rect(cx + 2 * s, cx + 3 * s, y1 - 2 * s, y1 - s);
+      break;
+    case LINE: fg_line(x0, y1, x1, y0); break;
+    case RECTANGLE: fg_box(x0, x1, y0 + s, y1 - s); break;
+    case CIRCLE: fg_circle(cx, cy, (x1 - x0) / 2); break;
+    case POLYGON: {
+      const int pentagon[10] = {cx, y0, x1, cy - s, x1 - 2 * s, y1, x0 + 2 * s, y1, x0, cy - s};
+      fg_polygon(pentagon, 5);
+      break;
+    }
+    case FILL:
+      /* The fill kept to the button, where it has least to look at. */
+      fg_box(x0, x1, y0 + s, y1 - s);
+      fg_setcolor(DARK_GREY);
+      fg_setclip(x0, x1, y0, y1);
+      fg_paint(cx, cy, BLACK);
+      clip_to_page();
+      break;
   }
 }
 
@@ -219,19 +213,17 @@ static void click_canvas(int16_t x, int16_t y, int16_t held) {
   clip_to_canvas();
   fg_setcolor(ink);
   switch (tool) {
-  case POINTS:
-    fg_point(x, y);
-    last_x = x, last_y = y, dragging = held;
-    return;
-  case FILL:
-    fg_flood(x, y);
-    return;
-  case POLYGON:
-    if (step > 0) fg_line(corners[2 * step - 2], corners[2 * step - 1], x, y);
-    else fg_point(x, y);
-    corners[2 * step] = x, corners[2 * step + 1] = y;
-    if (++step == MAX_CORNERS) close_polygon();
-    return;
+    case POINTS:
+      fg_point(x, y);
+      last_x = x, last_y = y, dragging = held;
+      return;
+    case FILL: fg_flood(x, y); return;
+    case POLYGON:
+      if (step > 0) fg_line(corners[2 * step - 2], corners[2 * step - 1], x, y);
+      else fg_point(x, y);
+      corners[2 * step] = x, corners[2 * step + 1] = y;
+      if (++step == MAX_CORNERS) close_polygon();
+      return;
   }
   if (step == 0) {
     /* The first click marks its pixel until the second one comes. */
@@ -245,8 +237,8 @@ static void click_canvas(int16_t x, int16_t y, int16_t held) {
   fg_setcolor(ink);
   if (tool == LINE) fg_line(anchor_x, anchor_y, x, y);
   if (tool == RECTANGLE)
-    fg_box(x < anchor_x ? x : anchor_x, x < anchor_x ? anchor_x : x,
-           y < anchor_y ? y : anchor_y, y < anchor_y ? anchor_y : y);
+    fg_box(x < anchor_x ? x : anchor_x, x < anchor_x ? anchor_x : x, y < anchor_y ? y : anchor_y,
+           y < anchor_y ? anchor_y : y);
   if (tool == CIRCLE) fg_circle(anchor_x, anchor_y, radius_to(x - anchor_x, y - anchor_y));
   step = 0;
 }

@@ -58,8 +58,8 @@ static void title(void) {
 
 /* Shapes in the default palette's colours. */
 static void shapes(void) {
-  static const int star[] = {160, 20, 180, 80, 240, 80, 190, 115, 210, 170,
-                             160, 135, 110, 170, 130, 115, 80, 80, 140, 80};
+  static const int star[] = {160, 20,  180, 80,  240, 80,  190, 115, 210, 170,
+                             160, 135, 110, 170, 130, 115, 80,  80,  140, 80};
   int i;
   fg_setmode(19);
   fg_setcolor(1);

@@ -56,9 +56,9 @@ class Host {
   // Grows whenever anything in picture() changes; a back-end presents when it
   // differs from the version it presented last.
   virtual uint64_t picture_version() const = 0;
-  virtual void keystroke(uint8_t key, uint8_t aux) = 0;   // into the BIOS buffer
-  virtual void mouse_moved(int x, int y) = 0;             // mode pixels
-  virtual void mouse_buttons(int buttons) = 0;            // bit 0 left, 1 right, 2 middle
+  virtual void keystroke(uint8_t key, uint8_t aux) = 0;  // into the BIOS buffer
+  virtual void mouse_moved(int x, int y) = 0;            // mode pixels
+  virtual void mouse_buttons(int buttons) = 0;           // bit 0 left, 1 right, 2 middle
   // The pointer to (x, y) with these buttons, as one input: a script's
   // mouse line.
   virtual void mouse_event(int x, int y, int buttons) = 0;

@@ -170,10 +170,8 @@ class Frame {
     runs_.clear();
     for (int y = first; y <= last; ++y) {
       if (!redo[y]) continue;
-      if (!runs_.empty() && runs_.back().last == y - 1)
-        runs_.back().last = y;
-      else
-        runs_.push_back({y, y});
+      if (!runs_.empty() && runs_.back().last == y - 1) runs_.back().last = y;
+      else runs_.push_back({y, y});
     }
     return {first, last};
   }

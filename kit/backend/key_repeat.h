@@ -23,9 +23,7 @@ class BasicTypematic {
 
   // The keyboard repeats the last key pressed, whichever it is: pressing a
   // modifier stops another key's repeat (and repeats nothing itself).
-  void press(Key key, Sym sym, Nanos at) {
-    held_ = Held{key, sym, at + kDelay};
-  }
+  void press(Key key, Sym sym, Nanos at) { held_ = Held{key, sym, at + kDelay}; }
   // Only the held key's release stops its repeat.
   void release(Key key) {
     if (held_ && held_->key == key) held_.reset();

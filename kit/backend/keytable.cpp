@@ -102,11 +102,11 @@ struct KeypadEntry {
   Code cursor, ctrl;
 };
 constexpr KeypadEntry kKeypad[] = {
-    {hid::kNumpad7, '7', ext(71), ext(119)},  {hid::kNumpad8, '8', ext(72), ext(141)},
-    {hid::kNumpad9, '9', ext(73), ext(132)},  {hid::kNumpad4, '4', ext(75), ext(115)},
-    {hid::kNumpad5, '5', ext(76), ext(143)},  {hid::kNumpad6, '6', ext(77), ext(116)},
-    {hid::kNumpad1, '1', ext(79), ext(117)},  {hid::kNumpad2, '2', ext(80), ext(145)},
-    {hid::kNumpad3, '3', ext(81), ext(118)},  {hid::kNumpad0, '0', ext(82), ext(146)},
+    {hid::kNumpad7, '7', ext(71), ext(119)},       {hid::kNumpad8, '8', ext(72), ext(141)},
+    {hid::kNumpad9, '9', ext(73), ext(132)},       {hid::kNumpad4, '4', ext(75), ext(115)},
+    {hid::kNumpad5, '5', ext(76), ext(143)},       {hid::kNumpad6, '6', ext(77), ext(116)},
+    {hid::kNumpad1, '1', ext(79), ext(117)},       {hid::kNumpad2, '2', ext(80), ext(145)},
+    {hid::kNumpad3, '3', ext(81), ext(118)},       {hid::kNumpad0, '0', ext(82), ext(146)},
     {hid::kNumpadDecimal, '.', ext(83), ext(147)},
 };
 

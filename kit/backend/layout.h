@@ -29,8 +29,8 @@ struct Point {
 constexpr int display_height(int mode_width) { return mode_width * 3 / 4; }
 
 struct Fit {
-  int scale;   // whole-number scale, or 0 when the drawable is smaller than 1x
-  Rect dest;   // the picture's rectangle in drawable pixels
+  int scale;  // whole-number scale, or 0 when the drawable is smaller than 1x
+  Rect dest;  // the picture's rectangle in drawable pixels
 };
 
 // The picture's place in a drawable of dw x dh pixels.
@@ -93,8 +93,8 @@ constexpr Point to_drawable(const Rect &dest, int mode_width, int mode_height, i
 // picture that fits in `share` (a fraction) of the usable desktop, at least 1.
 constexpr int default_scale(int mode_width, int usable_w, int usable_h, double share = 0.8) {
   const int bw = mode_width, bh = display_height(mode_width);
-  const int s = std::min(static_cast<int>(usable_w * share) / bw,
-                         static_cast<int>(usable_h * share) / bh);
+  const int s =
+      std::min(static_cast<int>(usable_w * share) / bw, static_cast<int>(usable_h * share) / bh);
   return std::max(s, 1);
 }
 

@@ -32,8 +32,7 @@ class PageCopy {
               std::vector<Columns> *columns = nullptr) {
     const int w = std::max(pic.width, 0), h = pic.pixels ? std::max(pic.height, 0) : 0;
     const int colours = pic.palette ? std::clamp(pic.colours, 0, 256) : 0;
-    if (w != width_ || h != height_ ||
-        colours != static_cast<int>(palette_.size()) ||
+    if (w != width_ || h != height_ || colours != static_cast<int>(palette_.size()) ||
         (colours > 0 && std::memcmp(pic.palette, palette_.data(), colours * sizeof(Rgb)) != 0))
       all = true;
     if (all) {

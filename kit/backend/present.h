@@ -126,8 +126,8 @@ class Spreader {
     const auto lo = std::partition_point(rows_.begin(), rows_.end(), [&](const scale::Tap &t) {
       return t.first + (t.weight != 0) < shown.first;
     });
-    const auto hi = std::partition_point(lo, rows_.end(),
-                                         [&](const scale::Tap &t) { return t.first <= shown.last; });
+    const auto hi = std::partition_point(
+        lo, rows_.end(), [&](const scale::Tap &t) { return t.first <= shown.last; });
     return {static_cast<int>(lo - rows_.begin()), static_cast<int>(hi - rows_.begin())};
   }
 
@@ -192,20 +192,16 @@ class Spreader {
       const scale::Tap t = rows_[y];
       const uint32_t *in = frame.data() + static_cast<size_t>(t.first) * mode_w_;
       if (t.weight != 0) {
-        if (part)
-          blend_part(in, in + mode_w_, t.weight, out, x0, x1);
-        else
-          blend(frame, t, out);
+        if (part) blend_part(in, in + mode_w_, t.weight, out, x0, x1);
+        else blend(frame, t, out);
         continue;
       }
       if (t.first == made_from) {
         std::memcpy(out, made, w * sizeof(Pixel));
         continue;
       }
-      if (part)
-        widen_part(in + x0, out, 0, x1 - x0);
-      else
-        widen(in, out);
+      if (part) widen_part(in + x0, out, 0, x1 - x0);
+      else widen(in, out);
       made = out;
       made_from = t.first;
     }
@@ -218,10 +214,8 @@ class Spreader {
   // Row y of the picture's rectangle alone, into `out` (dest.w pixels).
   void row(const std::vector<uint32_t> &frame, int y, Pixel *out) const {
     const scale::Tap t = rows_[y];
-    if (t.weight == 0)
-      widen(frame.data() + static_cast<size_t>(t.first) * mode_w_, out);
-    else
-      blend(frame, t, out);
+    if (t.weight == 0) widen(frame.data() + static_cast<size_t>(t.first) * mode_w_, out);
+    else blend(frame, t, out);
   }
   // Forgets the widened rows kept for blending: the frame changed.
   void frame_changed() const { line_row_[0] = line_row_[1] = -1; }

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/layout.h"
 #include "backend/backend.h"
+#include "backend/layout.h"
 
 namespace kit::scale {
 
@@ -105,13 +105,15 @@ inline std::vector<Tap> taps(int out, int mode, bool linear) {
   // by the distance, in units of 1 / (2 * out).
   const long long span = 2LL * out;
   for (int i = 0; i < out; ++i) {
-    const long long at = (2LL * i + 1) * stage - out;  // in 1/(2*out) stage pixels, from j = 0's middle
+    const long long at = (2LL * i + 1) * stage - out;  // in 1/(2*out) stage pixels, from j = 0's
+                                                       // middle
     if (at <= 0) {
       t[i] = {0, 0};
       continue;
     }
     const long long j = at / span, frac = at % span;
-    const int a = static_cast<int>(j / n), b = static_cast<int>(std::min<long long>(j + 1, stage - 1) / n);
+    const int a = static_cast<int>(j / n),
+              b = static_cast<int>(std::min<long long>(j + 1, stage - 1) / n);
     int w = a == b ? 0 : static_cast<int>((frac * 256 + out) / span);
     int first = a;
     if (w >= 256) {  // as good as the next one alone
@@ -124,8 +126,12 @@ inline std::vector<Tap> taps(int out, int mode, bool linear) {
 }
 
 // The taps across and down for a scaling on the picture's rectangle.
-inline std::vector<Tap> columns(Scaling s, int out, int mode) { return taps(out, mode, s == Scaling::sharp); }
-inline std::vector<Tap> rows(Scaling s, int out, int mode) { return taps(out, mode, s == Scaling::sharp); }
+inline std::vector<Tap> columns(Scaling s, int out, int mode) {
+  return taps(out, mode, s == Scaling::sharp);
+}
+inline std::vector<Tap> rows(Scaling s, int out, int mode) {
+  return taps(out, mode, s == Scaling::sharp);
+}
 
 // One colour channel blended: a's and b's by 256 - w and w, rounded.
 constexpr int mix_channel(int a, int b, int w) { return (a * (256 - w) + b * w + 128) >> 8; }
@@ -139,12 +145,14 @@ constexpr uint32_t mix_channels(uint32_t a, uint32_t b, int w) {
   if (a == b) return a;
   const uint32_t v = 256 - static_cast<uint32_t>(w), u = static_cast<uint32_t>(w);
   const uint32_t lo = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u + 0x800080u) >> 8) & 0xFF00FFu;
-  const uint32_t hi = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * u + 0x800080u) & 0xFF00FF00u;
+  const uint32_t hi = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * u + 0x800080u) &
+                      0xFF00FF00u;
   return lo | hi;
 }
 
 constexpr Rgb mix(Rgb a, Rgb b, int w) {
-  return {static_cast<uint8_t>(mix_channel(a.r, b.r, w)), static_cast<uint8_t>(mix_channel(a.g, b.g, w)),
+  return {static_cast<uint8_t>(mix_channel(a.r, b.r, w)),
+          static_cast<uint8_t>(mix_channel(a.g, b.g, w)),
           static_cast<uint8_t>(mix_channel(a.b, b.b, w))};
 }
 

@@ -63,8 +63,7 @@ Place place_of(const std::string &written) {
 
 // The frames folder's files that exist, by identity: an existing file may
 // be one of them by a hard link.
-std::map<std::pair<uint64_t, uint64_t>, std::string> existing_frame_files(
-    const std::string &dir) {
+std::map<std::pair<uint64_t, uint64_t>, std::string> existing_frame_files(const std::string &dir) {
   std::map<std::pair<uint64_t, uint64_t>, std::string> found;
   platform::list_folder(
       dir,

@@ -15,7 +15,7 @@ namespace kit::outputs {
 
 // A file of the run as its messages name it.
 struct Named {
-  std::string label;   // printable: "KIT_TRACE=t.txt", "in.txt:3: shot x.png"
+  std::string label;  // printable: "KIT_TRACE=t.txt", "in.txt:3: shot x.png"
   std::string path;
   bool shot = false;   // shots may share a file: a later one replaces an earlier one
   bool input = false;  // read, not written: the input script

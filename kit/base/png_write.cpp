@@ -33,7 +33,7 @@ struct PngCalls {
 bool look_up_png(void *library, PngCalls *calls) { return KIT_PNG_CALLS(KIT_LIBRARY_LOOK_UP) true; }
 
 LoadedLibrary<PngCalls> g_libpng(KIT_PNG_SONAME, look_up_png);
-const PngCalls *g_png = nullptr;  // the loaded calls, for libpng's error callback
+const PngCalls *g_png = nullptr;                // the loaded calls, for libpng's error callback
 void (*g_writing)(const char *path) = nullptr;  // watch_png_writes()
 
 void writing(const char *path) {
@@ -114,8 +114,8 @@ bool write_png(const std::string &path, const IndexedImage &picture, std::string
   lib->png_set_PLTE(png, info, colours.data(), picture.colours);
   lib->png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y)
-    lib->png_write_row(png,
-                       const_cast<png_bytep>(picture.pixels + static_cast<size_t>(y) * picture.width));
+    lib->png_write_row(
+        png, const_cast<png_bytep>(picture.pixels + static_cast<size_t>(y) * picture.width));
   lib->png_write_end(png, nullptr);
   lib->png_destroy_write_struct(&png, &info);
   const bool committed = out.commit(&why);

@@ -210,8 +210,8 @@ std::string modifier_event(int bit, bool held) {
 
 bool parse_script(std::string_view text, const std::string &source, Script *script,
                   std::string *error) {
-  static const std::string kTickRule =
-      "a line starts with its tick, such as 12 or 12.5, below " + std::to_string(kMaxTick);
+  static const std::string kTickRule = "a line starts with its tick, such as 12 or 12.5, below " +
+                                       std::to_string(kMaxTick);
   Script out;
   out.events.reserve(count_event_lines(text));
   int number = 0;

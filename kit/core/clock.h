@@ -43,8 +43,8 @@ inline Nanos start_of_tick(int64_t tick) {
 
 // The length of `units` delay units.
 inline Nanos units_to_ns(unsigned units) {
-  return static_cast<Nanos>((static_cast<__int128>(units) * kPitPerUnit * kNsPerSecond + kPitHz / 2) /
-                            kPitHz);
+  return static_cast<Nanos>(
+      (static_cast<__int128>(units) * kPitPerUnit * kNsPerSecond + kPitHz / 2) / kPitHz);
 }
 
 // Time in ticks with a fraction, for traces and messages.

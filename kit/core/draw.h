@@ -53,16 +53,18 @@ inline constexpr Clip kNoClip = {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
 // wrapping round.
 inline constexpr int kLastColumn = static_cast<int>(~0u >> 1);
 
-inline constexpr int next_column(int column) {
-  return column < kLastColumn ? column + 1 : column;
-}
+inline constexpr int next_column(int column) { return column < kLastColumn ? column + 1 : column; }
 
 namespace draw {
 
 template <class T>
-constexpr T larger(T a, T b) { return a > b ? a : b; }
+constexpr T larger(T a, T b) {
+  return a > b ? a : b;
+}
 template <class T>
-constexpr T smaller(T a, T b) { return a < b ? a : b; }
+constexpr T smaller(T a, T b) {
+  return a < b ? a : b;
+}
 
 // Rows miny..maxy, taken to the page, are reported written when any is left.
 template <class Policy>

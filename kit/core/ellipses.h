@@ -55,8 +55,7 @@ inline long long radius(int r) { return r > kMaxRadius ? kMaxRadius : r; }
 inline int vertical_radius(const ModeInfo &m, int r) {
   if (r < 0 || m.width <= 0) return r;
   const long long rr = draw::radius(r);
-  return static_cast<int>(draw::ratio(static_cast<uint64_t>(rr), 4ULL * m.height,
-                                      3ULL * m.width));
+  return static_cast<int>(draw::ratio(static_cast<uint64_t>(rr), 4ULL * m.height, 3ULL * m.width));
 }
 
 // fg_ellipse and fg_ellipsef: centre (x, y), radii a across and b down, the

@@ -179,8 +179,8 @@ void flood_with(Policy &p, Stack &stack, int sx, int sy, bool bounded, int borde
       dropped = true;
       return;
     }
-    stack.put(depth++, {static_cast<int16_t>(y), static_cast<int16_t>(l),
-                        static_cast<int16_t>(r), static_cast<int16_t>(dy)});
+    stack.put(depth++, {static_cast<int16_t>(y), static_cast<int16_t>(l), static_cast<int16_t>(r),
+                        static_cast<int16_t>(dy)});
   };
   auto run = [&](const Entry &e) {
     const int y = e.y;

@@ -40,8 +40,7 @@ inline int distance(const Rgb &a, const Rgb &b) {
 // For each of the `count` colours of a file, the entry of `shown` (the
 // `shown_count` colours the page shows) nearest to it; of two as near, the
 // lower. `map` takes `count` entries.
-inline void nearest(const Rgb *file, int count, const Rgb *shown, int shown_count,
-                    uint8_t *map) {
+inline void nearest(const Rgb *file, int count, const Rgb *shown, int shown_count, uint8_t *map) {
   for (int i = 0; i < count; ++i) {
     int best = 0, best_distance = 1 << 30;
     for (int j = 0; j < shown_count; ++j) {

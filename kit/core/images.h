@@ -34,8 +34,7 @@ template <class Policy>
 void get_image(Policy &p, unsigned char *image, int minx, int maxx, int miny, int maxy) {
   const ModeInfo &m = p.mode();
   const long long w = static_cast<long long>(maxx) - minx + 1;
-  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0)
-    return;
+  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0) return;
   const Clip v = draw::visible(m, {minx, maxx, miny, maxy});
   for (long long y = v.miny; y <= v.maxy; ++y)
     for (long long x = v.minx; x <= v.maxx; ++x)
@@ -50,8 +49,7 @@ void put_image(Policy &p, const unsigned char *image, int minx, int maxx, int mi
                int transparent, const Clip &clip) {
   const ModeInfo &m = p.mode();
   const long long w = static_cast<long long>(maxx) - minx + 1;
-  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0)
-    return;
+  if (!m.graphics || !image || image_size(w, static_cast<long long>(maxy) - miny + 1) == 0) return;
   draw::Pen<Policy> pen(p, clip);
   const Clip a = pen.area();
   const long long x0 = draw::larger<long long>(minx, a.minx);

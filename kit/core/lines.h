@@ -78,8 +78,8 @@ void line_pixels(int x0, int y0, int x1, int y1, const Clip &area, Each each) {
     line_walk<uint32_t>(m, n0, sm, sn, 0, 0, 0u, 0u, 1u, along_x, area, each);
   } else if (major < (1u << 15)) {
     // Every product below 2^31.
-    const uint32_t maj = static_cast<uint32_t>(major), t = 2 * static_cast<uint32_t>(first) *
-                                                            static_cast<uint32_t>(minor) + maj;
+    const uint32_t maj = static_cast<uint32_t>(major),
+                   t = 2 * static_cast<uint32_t>(first) * static_cast<uint32_t>(minor) + maj;
     const int n = n0 + sn * static_cast<int>(t / (2 * maj));
     line_walk<uint32_t>(m, n, sm, sn, first, last, t % (2 * maj), 2 * static_cast<uint32_t>(minor),
                         2 * maj, along_x, area, each);
@@ -111,10 +111,10 @@ void line(Policy &p, int x0, int y0, int x1, int y1, const Clip &clip, int patte
   draw::Pen<Policy> pen(p, clip);
   const unsigned bits = static_cast<unsigned>(pattern) & 0xFFFFu;
   if (bits == 0) return;
-  draw::line_pixels(x0, y0, x1, y1, pen.area(),
-                    [&](int x, int y, long long step) __attribute__((always_inline)) {
-                      if (bits & (0x8000u >> (step & 15))) pen.point_within(x, y);
-                    });
+  draw::line_pixels(
+      x0, y0, x1, y1, pen.area(), [&](int x, int y, long long step) __attribute__((always_inline)) {
+        if (bits & (0x8000u >> (step & 15))) pen.point_within(x, y);
+      });
   pen.finish();
 }
 

@@ -5,14 +5,14 @@ namespace kit {
 namespace {
 
 constexpr ModeInfo kModes[] = {
-    {0, false, 40, 25, 16, false},   // 40x25 text (colour burst off)
-    {1, false, 40, 25, 16, false},   // 40x25 colour text
-    {2, false, 80, 25, 16, false},   // 80x25 text (colour burst off)
-    {3, false, 80, 25, 16, false},   // 80x25 colour text: the mode every program starts in
-    {13, true, 320, 200, 16, true},  // BIOS mode 0Dh, EGA/VGA
+    {0, false, 40, 25, 16, false},     // 40x25 text (colour burst off)
+    {1, false, 40, 25, 16, false},     // 40x25 colour text
+    {2, false, 80, 25, 16, false},     // 80x25 text (colour burst off)
+    {3, false, 80, 25, 16, false},     // 80x25 colour text: the mode every program starts in
+    {13, true, 320, 200, 16, true},    // BIOS mode 0Dh, EGA/VGA
     {19, true, 320, 200, 256, false},  // BIOS mode 13h, VGA/MCGA
-    {16, true, 640, 350, 16, true},  // BIOS mode 10h, EGA (128 KB or more)/VGA
-    {18, true, 640, 480, 16, true},  // BIOS mode 12h, VGA
+    {16, true, 640, 350, 16, true},    // BIOS mode 10h, EGA (128 KB or more)/VGA
+    {18, true, 640, 480, 16, true},    // BIOS mode 12h, VGA
 };
 
 // The planar pages of `mode` a plane of `plane_bytes` holds.
@@ -42,8 +42,7 @@ int pages_for(AdapterKind kind, int mode, int ega_pages) {
       if (kind == AdapterKind::vga) return planar_pages(mode, 0x10000);
       if (kind == AdapterKind::ega && mode != 18) return planar_pages(mode, ega_pages * 0x2000L);
       return 0;
-    case 19:
-      return kind == AdapterKind::vga || kind == AdapterKind::mcga ? 1 : 0;
+    case 19: return kind == AdapterKind::vga || kind == AdapterKind::mcga ? 1 : 0;
   }
   return 0;
 }

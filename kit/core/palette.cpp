@@ -78,11 +78,11 @@ constexpr Dac hue_step(const uint8_t (&level)[5], int step) {
   const uint8_t up = level[step % 4];
   const uint8_t down = level[4 - step % 4];
   switch (step / 4) {
-    case 0: return {up, lo, hi};    // blue to magenta: red rises
-    case 1: return {hi, lo, down};  // magenta to red: blue falls
-    case 2: return {hi, up, lo};    // red to yellow: green rises
-    case 3: return {down, hi, lo};  // yellow to green: red falls
-    case 4: return {lo, hi, up};    // green to cyan: blue rises
+    case 0: return {up, lo, hi};     // blue to magenta: red rises
+    case 1: return {hi, lo, down};   // magenta to red: blue falls
+    case 2: return {hi, up, lo};     // red to yellow: green rises
+    case 3: return {down, hi, lo};   // yellow to green: red falls
+    case 4: return {lo, hi, up};     // green to cyan: blue rises
     default: return {lo, down, hi};  // cyan to blue: green falls
   }
 }
@@ -97,8 +97,7 @@ constexpr DacTable make_dac() {
   for (int i = 0; i < 32; ++i) dac.entry[i] = kDacHead[i];
   for (int block = 0; block < 9; ++block) {
     for (int step = 0; step < kHueSteps; ++step) {
-      dac.entry[kFirstHueEntry + block * kHueSteps + step] =
-          hue_step(kHueLevels[block], step);
+      dac.entry[kFirstHueEntry + block * kHueSteps + step] = hue_step(kHueLevels[block], step);
     }
   }
   return dac;
@@ -106,8 +105,7 @@ constexpr DacTable make_dac() {
 
 constexpr DacTable kDacTable = make_dac();
 
-static_assert(widen(0) == 0x00 && widen(21) == 0x55 && widen(42) == 0xAA &&
-              widen(63) == 0xFF);
+static_assert(widen(0) == 0x00 && widen(21) == 0x55 && widen(42) == 0xAA && widen(63) == 0xFF);
 
 constexpr Dac dac(size_t index) { return kDacTable.entry[index]; }
 
@@ -121,20 +119,17 @@ constexpr Rgb wide(size_t index) {
 // Spelled out entry by entry, as an array cannot be initialised from a
 // constexpr function's result; constinit makes sure no code runs for it.
 #define KIT_WIDE4(i) wide(i), wide(i + 1), wide(i + 2), wide(i + 3)
-#define KIT_WIDE16(i) \
-  KIT_WIDE4(i), KIT_WIDE4(i + 4), KIT_WIDE4(i + 8), KIT_WIDE4(i + 12)
-#define KIT_WIDE64(i) \
-  KIT_WIDE16(i), KIT_WIDE16(i + 16), KIT_WIDE16(i + 32), KIT_WIDE16(i + 48)
+#define KIT_WIDE16(i) KIT_WIDE4(i), KIT_WIDE4(i + 4), KIT_WIDE4(i + 8), KIT_WIDE4(i + 12)
+#define KIT_WIDE64(i) KIT_WIDE16(i), KIT_WIDE16(i + 16), KIT_WIDE16(i + 32), KIT_WIDE16(i + 48)
 
-constinit const Rgb kPalette256[256] = {KIT_WIDE64(0), KIT_WIDE64(64),
-                                        KIT_WIDE64(128), KIT_WIDE64(192)};
+constinit const Rgb kPalette256[256] = {KIT_WIDE64(0), KIT_WIDE64(64), KIT_WIDE64(128),
+                                        KIT_WIDE64(192)};
 
 #define KIT_DAC4(i) dac(i), dac(i + 1), dac(i + 2), dac(i + 3)
 #define KIT_DAC16(i) KIT_DAC4(i), KIT_DAC4(i + 4), KIT_DAC4(i + 8), KIT_DAC4(i + 12)
 #define KIT_DAC64(i) KIT_DAC16(i), KIT_DAC16(i + 16), KIT_DAC16(i + 32), KIT_DAC16(i + 48)
 
-constinit const Dac kDac256[256] = {KIT_DAC64(0), KIT_DAC64(64), KIT_DAC64(128),
-                                    KIT_DAC64(192)};
+constinit const Dac kDac256[256] = {KIT_DAC64(0), KIT_DAC64(64), KIT_DAC64(128), KIT_DAC64(192)};
 
 #undef KIT_DAC64
 #undef KIT_DAC16
@@ -146,7 +141,6 @@ constinit const Dac kDac256[256] = {KIT_DAC64(0), KIT_DAC64(64), KIT_DAC64(128),
 // The EGA BIOS's palette registers for its 16 colours: 0-5 and 7 as they
 // are, 6 (brown) takes the low-intensity green, 20, and 8-15 add the three
 // low-intensity bits, 56 to 63.
-const uint8_t kPaletteRegisters16[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                         56, 57, 58, 59, 60, 61, 62, 63};
+const uint8_t kPaletteRegisters16[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace kit

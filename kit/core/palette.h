@@ -44,7 +44,8 @@ class Palette {
     colours_ = colours == 256 ? 256 : 16;
     has_dac_ = has_dac;
     for (int i = 0; i < 256; ++i) dac_[i] = palette::default_dac(colours_, i);
-    for (int i = 0; i < 16; ++i) registers_[i] = colours_ == 256 ? uint8_t(i) : kPaletteRegisters16[i];
+    for (int i = 0; i < 16; ++i)
+      registers_[i] = colours_ == 256 ? uint8_t(i) : kPaletteRegisters16[i];
     refresh();
   }
 
@@ -80,8 +81,7 @@ class Palette {
     bool changed = false;
     for (int i = 0; i < colours_; ++i) {
       Dac d;
-      if (colours_ == 256)
-        d = dac_[i];
+      if (colours_ == 256) d = dac_[i];
       else  // on a VGA the register picks a DAC entry, on an EGA the colour itself
         d = has_dac_ ? dac_[registers_[i]] : ega_colour(registers_[i]);
       const Rgb c = widen(d);

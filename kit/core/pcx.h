@@ -42,9 +42,9 @@ inline constexpr int kLineBytes = 2 * image::kMaxSide;
 // What the header says, checked, and the file's palette.
 struct Image {
   int width = 0, height = 0;
-  int planes = 0;          // 1 (8 bits a pixel) or 4 (1 bit a pixel)
-  int bytes_per_line = 0;  // of one plane
-  int colours = 0;         // 256 or 16
+  int planes = 0;           // 1 (8 bits a pixel) or 4 (1 bit a pixel)
+  int bytes_per_line = 0;   // of one plane
+  int colours = 0;          // 256 or 16
   uint32_t pixels_end = 0;  // where the pixels' bytes end: the palette's marker, or the file's end
   Rgb palette[256] = {};
 };
@@ -69,8 +69,7 @@ inline image::Status parse_header(const uint8_t *h, uint32_t size, Image *im) {
   if (im->width > image::kMaxSide || im->height > image::kMaxSide) return image::kSize;
   im->bytes_per_line = u16_at(h, 66);
   const int needed = planes == 1 ? im->width : (im->width + 7) / 8;
-  if (im->bytes_per_line < needed || im->bytes_per_line * planes > kLineBytes)
-    return image::kSize;
+  if (im->bytes_per_line < needed || im->bytes_per_line * planes > kLineBytes) return image::kSize;
   if (im->colours == 16) {
     for (int i = 0; i < 16; ++i) im->palette[i] = {h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]};
     im->pixels_end = size;
@@ -154,8 +153,8 @@ class Rows {
     if (next_ == have_) {
       if (at_ >= im_->pixels_end) return -1;
       const uint32_t left = im_->pixels_end - at_;
-      const int want =
-          left < sizeof buffer_ ? static_cast<int>(left) : static_cast<int>(sizeof buffer_);
+      const int want = left < sizeof buffer_ ? static_cast<int>(left)
+                                             : static_cast<int>(sizeof buffer_);
       const int got = s.read_at(at_, buffer_, want);
       if (got <= 0) return -1;
       at_ += static_cast<uint32_t>(got);
@@ -191,8 +190,8 @@ image::Status check_rows(Source &s, const Image &im, Rows &rows) {
 // what lies off the page is never given. The rows below the page's last
 // are not even decoded.
 template <class Source, class PutRow>
-void draw(Source &s, const Image &im, Rows &rows, const uint8_t *map, int x, int y,
-          int page_width, int page_height, uint8_t *row, PutRow &&put_row) {
+void draw(Source &s, const Image &im, Rows &rows, const uint8_t *map, int x, int y, int page_width,
+          int page_height, uint8_t *row, PutRow &&put_row) {
   const long long c0 = x < 0 ? -static_cast<long long>(x) : 0;
   const long long c1 = static_cast<long long>(page_width) - 1 - x < im.width - 1
                            ? static_cast<long long>(page_width) - 1 - x

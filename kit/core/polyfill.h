@@ -110,8 +110,7 @@ inline void crossing(long long x0, long long y0, long long x1, long long y1, lon
     q = num / d32;
     rem = num % d32;
   } else {
-    q = mul_div(static_cast<uint32_t>(t), static_cast<uint32_t>(w), static_cast<uint32_t>(d),
-                rem);
+    q = mul_div(static_cast<uint32_t>(t), static_cast<uint32_t>(w), static_cast<uint32_t>(d), rem);
   }
   if (x1 >= x0) {
     x = x0 + static_cast<long long>(q);

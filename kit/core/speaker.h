@@ -74,9 +74,9 @@ inline int64_t sample_of_clocks(int64_t clocks, int64_t rate) {
 inline bool sample_high(int64_t i, int64_t rate, uint32_t d) {
   // 64 bits hold the product for some three years of samples at 44100 a
   // second, and are quicker than 128 for a sample at a time.
-  const int64_t clocks =
-      i < (int64_t{1} << 42) ? i * clock::kPitHz / rate
-                             : static_cast<int64_t>(static_cast<__int128>(i) * clock::kPitHz / rate);
+  const int64_t clocks = i < (int64_t{1} << 42) ? i * clock::kPitHz / rate
+                                                : static_cast<int64_t>(static_cast<__int128>(i) *
+                                                                       clock::kPitHz / rate);
   return high_at(static_cast<uint32_t>(clocks % d), d);
 }
 

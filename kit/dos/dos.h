@@ -155,9 +155,7 @@ inline void copy_in(uint16_t seg, uint16_t off, void *to, uint16_t size) {
       : "memory");
 }
 
-inline void outb(uint16_t port, uint8_t v) {
-  asm volatile("outb %b0, %w1" : : "a"(v), "d"(port));
-}
+inline void outb(uint16_t port, uint8_t v) { asm volatile("outb %b0, %w1" : : "a"(v), "d"(port)); }
 
 inline uint8_t inb(uint16_t port) {
   uint8_t v;

@@ -359,8 +359,7 @@ void fg_print(const char *text, int length) {
 
 // --- page copies ------------------------------------------------------------------
 
-void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
-                 int dest) {
+void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source, int dest) {
   start();
   if (!valid_page(source) || !valid_page(dest)) return;
   Copier c(source, dest);

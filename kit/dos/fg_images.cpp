@@ -169,8 +169,7 @@ int fg_showpcx(const char *path, int flags) {
   uint8_t map[256] = {};
   if ((flags & FG_IMAGE_PALETTE) && m.colours == 256) {
     for (int i = 0; i < picture.colours; ++i) {
-      fg_setrgb(i, picture.palette[i].r >> 2, picture.palette[i].g >> 2,
-                picture.palette[i].b >> 2);
+      fg_setrgb(i, picture.palette[i].r >> 2, picture.palette[i].g >> 2, picture.palette[i].b >> 2);
       map[i] = uint8_t(i);
     }
   } else {

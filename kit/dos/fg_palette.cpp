@@ -67,8 +67,8 @@ using namespace kit_dos;
 void fg_setrgb(int number, int red, int green, int blue) {
   start();
   if (!mode().graphics || !has_dac() || !kit::palette::dac_entry(number)) return;
-  dac_write(number, {kit::palette::level(red), kit::palette::level(green),
-                     kit::palette::level(blue)});
+  dac_write(number,
+            {kit::palette::level(red), kit::palette::level(green), kit::palette::level(blue)});
   state.changed = true;
 }
 

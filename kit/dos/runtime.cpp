@@ -249,20 +249,13 @@ int vfprintf(FILE *stream, const char *format, va_list args) {
       case 'd':
       case 'i': {
         const long v = va_arg(args, long);
-        put_number(v < 0 ? 0ul - (unsigned long)v : (unsigned long)v, 10, false, v < 0, width,
-                   pad);
+        put_number(v < 0 ? 0ul - (unsigned long)v : (unsigned long)v, 10, false, v < 0, width, pad);
         break;
       }
-      case 'u':
-        put_number(va_arg(args, unsigned long), 10, false, false, width, pad);
-        break;
+      case 'u': put_number(va_arg(args, unsigned long), 10, false, false, width, pad); break;
       case 'x':
-      case 'X':
-        put_number(va_arg(args, unsigned long), 16, *p == 'X', false, width, pad);
-        break;
-      case 'c':
-        out.put(char(va_arg(args, int)));
-        break;
+      case 'X': put_number(va_arg(args, unsigned long), 16, *p == 'X', false, width, pad); break;
+      case 'c': out.put(char(va_arg(args, int))); break;
       case 's': {
         const char *s = va_arg(args, const char *);
         int n = int(strlen(s));
@@ -270,9 +263,7 @@ int vfprintf(FILE *stream, const char *format, va_list args) {
         for (; *s; ++s) out.put(*s);
         break;
       }
-      case '%':
-        out.put('%');
-        break;
+      case '%': out.put('%'); break;
       default:
         if (!*p) --p;
         break;
@@ -351,13 +342,13 @@ uint64_t __umoddi3(uint64_t n, uint64_t d) {
 }
 int64_t __divdi3(int64_t n, int64_t d) {
   const bool neg = (n < 0) != (d < 0);
-  const uint64_t q = __udivdi3(n < 0 ? 0 - uint64_t(n) : uint64_t(n),
-                               d < 0 ? 0 - uint64_t(d) : uint64_t(d));
+  const uint64_t q =
+      __udivdi3(n < 0 ? 0 - uint64_t(n) : uint64_t(n), d < 0 ? 0 - uint64_t(d) : uint64_t(d));
   return neg ? -int64_t(q) : int64_t(q);
 }
 int64_t __moddi3(int64_t n, int64_t d) {
-  const uint64_t r = __umoddi3(n < 0 ? 0 - uint64_t(n) : uint64_t(n),
-                               d < 0 ? 0 - uint64_t(d) : uint64_t(d));
+  const uint64_t r =
+      __umoddi3(n < 0 ? 0 - uint64_t(n) : uint64_t(n), d < 0 ? 0 - uint64_t(d) : uint64_t(d));
   return n < 0 ? -int64_t(r) : int64_t(r);
 }
 

@@ -12,8 +12,8 @@
 // The programs ignore their command line, so what they do is unchanged.
 #include <stdint.h>
 
-#include "dos.h"
 #include "core/modes.h"
+#include "dos.h"
 #include "kit_dos.h"
 
 extern "C" unsigned char __psp[];  // the program segment prefix, at offset 0

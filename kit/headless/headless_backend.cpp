@@ -129,12 +129,8 @@ class HeadlessBackend final : public Backend {
   // Applies an event; true for input (a keystroke or mouse motion).
   bool deliver(const ScriptEvent &e) {
     switch (e.kind) {
-      case ScriptEvent::Kind::key:
-        host_.keystroke(e.key, e.aux);
-        return true;
-      case ScriptEvent::Kind::mouse:
-        host_.mouse_event(e.x, e.y, e.buttons);
-        return true;
+      case ScriptEvent::Kind::key: host_.keystroke(e.key, e.aux); return true;
+      case ScriptEvent::Kind::mouse: host_.mouse_event(e.x, e.y, e.buttons); return true;
       case ScriptEvent::Kind::hold:
       case ScriptEvent::Kind::release: {
         const int held = e.kind == ScriptEvent::Kind::hold ? held_ | e.buttons : held_ & ~e.buttons;
@@ -148,8 +144,8 @@ class HeadlessBackend final : public Backend {
         const char *file = script_.file(e);
         if (!write_png(file, page_of(host_.picture()), &error)) {
           failed_ = true;
-          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " +
-                              printable(file) + ": " + error);
+          host_.output_failed(source_ + ":" + std::to_string(e.line) + ": shot " + printable(file) +
+                              ": " + error);
           return false;
         }
         std::string line = "shot ";
@@ -173,12 +169,11 @@ class HeadlessBackend final : public Backend {
       std::string error;
       if (!write_png(frames_ + name, page_of(p), &error)) {
         failed_ = true;
-        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " +
-                            error);
+        host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + (name + 1) + ": " + error);
         return;
       }
-      if (index_ &&
-          std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_), now_ / 1e6) < 0) {
+      if (index_ && std::fprintf(index_, "%s %.3f %.3f\n", name + 1, clock::ticks_real(now_),
+                                 now_ / 1e6) < 0) {
         failed_ = true;
         host_.output_failed("KIT_FRAMES=" + printable(frames_) + ": " + kFrameIndex + ": " +
                             std::strerror(errno));
@@ -206,8 +201,8 @@ class HeadlessBackend final : public Backend {
   Nanos last_at_ = 0;
   int frames_presented_ = 0;
   int spins_ = 0;
-  int held_ = 0;  // the shift flags the script's holds and releases leave
-  bool failed_ = false;  // a frame or shot could not be written
+  int held_ = 0;          // the shift flags the script's holds and releases leave
+  bool failed_ = false;   // a frame or shot could not be written
   bool started_ = false;  // every check passed and the outputs are open
 };
 
@@ -265,8 +260,8 @@ std::unique_ptr<Backend> make_headless_backend(Host &host, const BackendSetup &s
   std::string folder, why;
   for (const ScriptEvent &e : parsed.events) {
     if (e.kind != ScriptEvent::Kind::shot) continue;
-    const std::string label = printable(setup.source) + ":" + std::to_string(e.line) +
-                              ": shot " + printable(parsed.file(e));
+    const std::string label = printable(setup.source) + ":" + std::to_string(e.line) + ": shot " +
+                              printable(parsed.file(e));
     if (!check_shot(parsed.file(e), &folder, &why)) {
       *error = label + ": " + why;
       return nullptr;

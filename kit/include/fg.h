@@ -40,24 +40,26 @@ extern "C" {
 #endif
 
 // --- video modes and pages -------------------------------------------------
-PELKIT_API int fg_testmode(int mode, int pages);  // 1 when the adapter can show mode with that many pages
+PELKIT_API int fg_testmode(int mode, int pages);  // 1 when the adapter can show mode with that many
+                                                  // pages
 PELKIT_API int fg_getmode(void);                  // the mode in force (3 at program start)
 PELKIT_API void fg_setmode(int mode);             // set the mode and reset the kit's state
 PELKIT_API void fg_reset(void);                   // in a text mode: clear the text screen
 PELKIT_API void fg_setpage(int page);             // active page: the one drawn on
 PELKIT_API void fg_setvpage(int page);            // visual page: the one shown
-PELKIT_API void fg_sethpage(int page);            // hidden page: the other side of fg_save/fg_restore
-PELKIT_API int fg_getmaxx(void);                  // largest x of the mode in force
-PELKIT_API int fg_getmaxy(void);                  // largest y of the mode in force
+PELKIT_API void fg_sethpage(int page);  // hidden page: the other side of fg_save/fg_restore
+PELKIT_API int fg_getmaxx(void);        // largest x of the mode in force
+PELKIT_API int fg_getmaxy(void);        // largest y of the mode in force
 
 // --- drawing in the current colour on the active page ----------------------
 PELKIT_API void fg_setcolor(int colour);
 PELKIT_API int fg_getcolor(void);
 // Every drawing operation but fg_rect keeps to the clipping region.
-PELKIT_API void fg_setclip(int minx, int maxx, int miny, int maxy);  // the whole page after fg_setmode
-PELKIT_API void fg_rect(int minx, int maxx, int miny, int maxy);  // filled, no clipping region
-PELKIT_API void fg_box(int minx, int maxx, int miny, int maxy);   // outline, 1 pixel, clipped
-PELKIT_API void fg_move(int x, int y);                            // graphics cursor
+PELKIT_API void fg_setclip(int minx, int maxx, int miny, int maxy);  // the whole page after
+                                                                     // fg_setmode
+PELKIT_API void fg_rect(int minx, int maxx, int miny, int maxy);     // filled, no clipping region
+PELKIT_API void fg_box(int minx, int maxx, int miny, int maxy);      // outline, 1 pixel, clipped
+PELKIT_API void fg_move(int x, int y);                               // graphics cursor
 // A one-bit bitmap of `width` bytes a row and `height` rows: the first row is
 // drawn on the cursor's row, each following one on the row above; bit 7 is
 // the leftmost pixel; clear bits leave the page as it was.
@@ -65,10 +67,10 @@ PELKIT_API void fg_drawmap(const unsigned char *map, int width, int height);
 
 // --- points, lines and shapes ----------------------------------------------
 PELKIT_API void fg_point(int x, int y);
-PELKIT_API int fg_getpixel(int x, int y);               // a pixel's colour; 0 off the page
-PELKIT_API void fg_draw(int x, int y);                  // line from the cursor, which moves to (x, y)
+PELKIT_API int fg_getpixel(int x, int y);  // a pixel's colour; 0 off the page
+PELKIT_API void fg_draw(int x, int y);     // line from the cursor, which moves to (x, y)
 PELKIT_API void fg_line(int x0, int y0, int x1, int y1);  // the cursor stays
-PELKIT_API void fg_dash(int x, int y, int pattern);     // as fg_draw; bit 15 first, set bits drawn
+PELKIT_API void fg_dash(int x, int y, int pattern);  // as fg_draw; bit 15 first, set bits drawn
 // `vertices` holds `count` pairs x, y; the last vertex joins the first.
 PELKIT_API void fg_polygon(const int *vertices, int count);
 PELKIT_API void fg_polyfill(const int *vertices, int count);  // even-odd, outline included
@@ -84,7 +86,7 @@ PELKIT_API void fg_paint(int x, int y, int border);  // the area up to the borde
 PELKIT_API void fg_getimage(unsigned char *image, int minx, int maxx, int miny, int maxy);
 // Bytes equal to `transparent` leave the page as it was; -1 keeps none.
 PELKIT_API void fg_putimage(const unsigned char *image, int minx, int maxx, int miny, int maxy,
-                 int transparent);
+                            int transparent);
 // fg_drawmap's counterpart: rows from the cursor's upwards; bytes of 0 are clear.
 PELKIT_API void fg_drawimage(const unsigned char *image, int width, int height);
 
@@ -98,15 +100,17 @@ PELKIT_API void fg_print(const char *text, int length);
 // Components and EGA colours keep their low 6 bits; an entry number out of
 // range, or a text mode, changes nothing. A mode set loads the mode's
 // default palette again. Every change shows at once.
-PELKIT_API void fg_setrgb(int number, int red, int green, int blue);  // DAC entry 0..255, 0..63 each
+PELKIT_API void fg_setrgb(int number, int red, int green, int blue);  // DAC entry 0..255, 0..63
+                                                                      // each
 PELKIT_API void fg_getrgb(int number, int16_t *red, int16_t *green, int16_t *blue);
-PELKIT_API void fg_palette(int number, int colour);  // 16-colour modes: entry 0..15 shows EGA colour rgbRGB
+PELKIT_API void fg_palette(int number, int colour);  // 16-colour modes: entry 0..15 shows EGA
+                                                     // colour rgbRGB
 
 // --- page copies -------------------------------------------------------------
 // In the 16-colour mode these move whole 8-pixel columns: minx is taken down
 // to a multiple of 8, maxx up to the column's last pixel and newx down.
-PELKIT_API void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy,
-                            int source, int dest);
+PELKIT_API void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
+                            int dest);
 PELKIT_API void fg_save(int minx, int maxx, int miny, int maxy);     // active -> hidden page
 PELKIT_API void fg_restore(int minx, int maxx, int miny, int maxy);  // hidden -> active page
 
@@ -128,15 +132,15 @@ PELKIT_API void fg_stall(unsigned units);  // waits that many delay units; 0 mea
 // The speaker sounds 1193182 / d Hz, d the timer's count nearest to 1193182 /
 // frequency; a frequency below 19 or above 795454 Hz (no 16-bit count fits) is
 // a rest: the speaker stays quiet.
-PELKIT_API void fg_tone(int frequency);             // starts a tone, which sounds until stopped
-PELKIT_API void fg_quiet(void);                     // stops the speaker
+PELKIT_API void fg_tone(int frequency);              // starts a tone, which sounds until stopped
+PELKIT_API void fg_quiet(void);                      // stops the speaker
 PELKIT_API void fg_sound(int frequency, int ticks);  // a tone for ticks, as fg_waitfor waits
 PELKIT_API void fg_beep(void);  // 1165 Hz for 192 whole periods, 3 ticks long: no click
 
 // --- mouse -----------------------------------------------------------------------
-PELKIT_API int fg_mouseini(void);          // buttons (2 or 3), or -1 without a mouse
+PELKIT_API int fg_mouseini(void);  // buttons (2 or 3), or -1 without a mouse
 PELKIT_API void fg_mousemov(int x, int y);
-PELKIT_API void fg_mousevis(int state);    // 1 shows the pointer, 0 hides it
+PELKIT_API void fg_mousevis(int state);  // 1 shows the pointer, 0 hides it
 PELKIT_API void fg_mousepos(int16_t *x, int16_t *y, int16_t *buttons);
 // A button's presses (releases) since the last ask, which resets the count,
 // and where the pointer was at the last one; button 0 left, 1 right, 2 middle.

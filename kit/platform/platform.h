@@ -47,8 +47,8 @@ enum class Woken { deadline, wake, readable, hung_up, failed };
 // A connection is a descriptor on POSIX; on Windows any connection >= 0
 // stands for the thread's queue of window messages.
 //
-// Whether a connection has something to read, without waiting: readable, hung_up (the other side closed it or it broke), or
-// deadline for nothing yet.
+// Whether a connection has something to read, without waiting: readable, hung_up (the other side
+// closed it or it broke), or deadline for nothing yet.
 Woken look_at(int connection);
 
 // Waits until `span` nanoseconds have passed (a negative span: no limit),
@@ -232,8 +232,8 @@ bool remove_file(const std::string &path);
 // pixel's value in the file is its index. False with *why where it
 // cannot; on POSIX the kit writes its files through libpng and giflib.
 enum class ImageFile { png, gif };
-bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height,
-                  const uint8_t *rgb, int colours, std::vector<uint8_t> *file, std::string *why);
+bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height, const uint8_t *rgb,
+                  int colours, std::vector<uint8_t> *file, std::string *why);
 
 // --- shared memory (a display server reading the picture in place) -----------------
 

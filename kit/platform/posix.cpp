@@ -104,8 +104,7 @@ Woken wait_for(WakeHandle handle, int connection, int64_t span) {
 namespace {
 
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-static_assert(SIGHUP == kSigHup && SIGINT == kSigInt && SIGQUIT == kSigQuit &&
-              SIGTERM == kSigTerm);
+static_assert(SIGHUP == kSigHup && SIGINT == kSigInt && SIGQUIT == kSigQuit && SIGTERM == kSigTerm);
 
 void (*g_handler)(int) = nullptr;
 void (*g_expired)() = nullptr;
@@ -249,8 +248,7 @@ void *symbol(void *library, const char *name) {
 
 std::string file_of_code(const void *address) {
   Dl_info info{};
-  if (dladdr(address, &info) && info.dli_fname && info.dli_fname[0] == '/')
-    return info.dli_fname;
+  if (dladdr(address, &info) && info.dli_fname && info.dli_fname[0] == '/') return info.dli_fname;
   return {};
 }
 
@@ -317,9 +315,7 @@ bool read_link(const std::string &path, std::string *target) {
 
 bool can_write(const std::string &path) { return ::access(path.c_str(), W_OK) == 0; }
 
-bool can_create_in(const std::string &folder) {
-  return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
+bool can_create_in(const std::string &folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 bool list_folder(const std::string &folder, FolderEntry each, void *context) {
   DIR *d = ::opendir(folder.c_str());
@@ -340,9 +336,7 @@ FILE *open_file(const std::string &path, const char *mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-int open_for_reading(const std::string &path) {
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-}
+int open_for_reading(const std::string &path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 long read_some(int descriptor, void *buffer, size_t n) {
   for (;;) {

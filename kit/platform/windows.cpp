@@ -31,8 +31,8 @@ namespace {
 
 std::wstring widen(const std::string &text) {
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
   return wide;
@@ -40,11 +40,10 @@ std::wstring widen(const std::string &text) {
 
 std::string narrow(const wchar_t *wide, size_t length) {
   if (length == 0) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0,
-                                    nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), n, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), n, nullptr, nullptr);
   return text;
 }
 
@@ -154,9 +153,7 @@ void wake(WakeHandle handle) {
 
 // A display's connection, on Windows, is the thread's queue of window
 // messages: a connection >= 0 watches it.
-Woken look_at(int) {
-  return GetQueueStatus(QS_ALLINPUT) != 0 ? Woken::readable : Woken::deadline;
-}
+Woken look_at(int) { return GetQueueStatus(QS_ALLINPUT) != 0 ? Woken::readable : Woken::deadline; }
 
 Woken wait_for(WakeHandle handle, int connection, int64_t span) {
   HANDLE handles[2];
@@ -168,9 +165,9 @@ Woken wait_for(WakeHandle handle, int connection, int64_t span) {
   DWORD wait = INFINITE;
   if (span >= 0 && !timed) wait = static_cast<DWORD>((span + 999'999) / 1'000'000);
   const DWORD mask = connection >= 0 ? QS_ALLINPUT : 0;
-  const DWORD got = n == 0 && mask == 0 ? (Sleep(wait), WAIT_TIMEOUT)
-                                        : MsgWaitForMultipleObjectsEx(n, handles, wait, mask,
-                                                                      MWMO_INPUTAVAILABLE);
+  const DWORD got = n == 0 && mask == 0
+                        ? (Sleep(wait), WAIT_TIMEOUT)
+                        : MsgWaitForMultipleObjectsEx(n, handles, wait, mask, MWMO_INPUTAVAILABLE);
   if (got == WAIT_FAILED) return Woken::failed;
   if (got == WAIT_TIMEOUT) return Woken::deadline;
   if (got == WAIT_OBJECT_0 + n) return Woken::readable;
@@ -293,10 +290,9 @@ void *load_library(const std::string &name, std::string *why) {
   HMODULE library = LoadLibraryW(widen(name).c_str());
   if (!library) {
     wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, GetLastError(), 0,
-                                   reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, GetLastError(), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     *why = n ? narrow(text, n) : "no reason given";
     while (!why->empty() && (why->back() == '\n' || why->back() == '\r' || why->back() == '.'))
       why->pop_back();
@@ -316,9 +312,9 @@ void *symbol(void *library, const char *name) {
 
 std::string file_of_code(const void *address) {
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module))
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &module))
     return {};
   wchar_t path[32768];
   const DWORD n = GetModuleFileNameW(module, path, sizeof path / sizeof *path);

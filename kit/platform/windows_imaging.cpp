@@ -55,8 +55,8 @@ std::string failure(ImageFile kind, const char *step, HRESULT hr) {
 
 }  // namespace
 
-bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height,
-                  const uint8_t *rgb, int colours, std::vector<uint8_t> *file, std::string *why) {
+bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height, const uint8_t *rgb,
+                  int colours, std::vector<uint8_t> *file, std::string *why) {
   HRESULT hr = S_OK;
   IWICImagingFactory *factory = imaging(&hr);
   if (!factory) {
@@ -73,9 +73,9 @@ bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height,
     return SUCCEEDED(result);
   };
   if (!step(CreateStreamOnHGlobal(nullptr, TRUE, stream.out()), "make its stream") ||
-      !step(factory->CreateEncoder(kind == ImageFile::png ? GUID_ContainerFormatPng
-                                                          : GUID_ContainerFormatGif,
-                                   nullptr, encoder.out()),
+      !step(factory->CreateEncoder(
+                kind == ImageFile::png ? GUID_ContainerFormatPng : GUID_ContainerFormatGif, nullptr,
+                encoder.out()),
             "start") ||
       !step(encoder->Initialize(stream.p, WICBitmapEncoderNoCache), "start") ||
       !step(encoder->CreateNewFrame(frame.out(), options.out()), "make a frame") ||

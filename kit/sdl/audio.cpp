@@ -1,7 +1,6 @@
 // SDL's audio for the PC speaker (audio.h).
 #include "sdl/audio.h"
 
-
 #include <algorithm>
 #include <cstdio>
 
@@ -46,8 +45,10 @@ bool Speaker::open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   alsa_ = quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "kit: no sound: SDL's audio does not start (%s); the program runs on "
-                 "without it\n", SDL_GetError());
+    std::fprintf(stderr,
+                 "kit: no sound: SDL's audio does not start (%s); the program runs on "
+                 "without it\n",
+                 SDL_GetError());
     release_alsa();
     return false;
   }
@@ -61,8 +62,10 @@ bool Speaker::open() {
   // SDL converts to what the device takes; the callback sees this format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (!device_) {
-    std::fprintf(stderr, "kit: no sound: no audio device opens (%s); the program runs on "
-                 "without it\n", SDL_GetError());
+    std::fprintf(stderr,
+                 "kit: no sound: no audio device opens (%s); the program runs on "
+                 "without it\n",
+                 SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     release_alsa();
     return false;
@@ -83,8 +86,8 @@ void Speaker::set(uint16_t divisor, Nanos at) {
   // it is placed a lead ahead of the callback, and what follows keeps its
   // distance from it. Otherwise a rest keeps its length too.
   const int64_t kept = s + offset_;
-  if (!anchored_ || (count_ == 0 && divisor_ == 0 &&
-                     (kept < generated_ || kept > generated_ + 4 * kLead))) {
+  if (!anchored_ ||
+      (count_ == 0 && divisor_ == 0 && (kept < generated_ || kept > generated_ + 4 * kLead))) {
     offset_ = generated_ + kLead - s;
     anchored_ = true;
   }

@@ -46,7 +46,7 @@ class Speaker {
   static void callback(void *self, Uint8 *stream, int bytes);
   void fill(int16_t *out, int n);
 
-  bool tried_ = false;  // a device was asked for, once
+  bool tried_ = false;    // a device was asked for, once
   void *alsa_ = nullptr;  // ALSA's library, quietened (audio.cpp)
   SDL_AudioDeviceID device_ = 0;
   // Shared with the callback, under the device's lock.

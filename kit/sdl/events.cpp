@@ -38,33 +38,22 @@ bool Events::drain() {
 
 void Events::handle(const SDL_Event &e) {
   switch (e.type) {
-    case SDL_QUIT:
-      window_.closed();
-      break;
+    case SDL_QUIT: window_.closed(); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          window_.closed();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          window_.resized();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: window_.closed(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window_.resized(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-          window_.uncovered();
-          break;
+        case SDL_WINDOWEVENT_SHOWN: window_.uncovered(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           typematic_.stop();  // the key's release will go to another window
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      window_.resized();
-      break;
+    case SDL_RENDER_DEVICE_RESET: window_.resized(); break;
     case SDL_KEYDOWN:
       // SDL's own repeats are ignored: the typematic below makes them, the
       // same on every host.
@@ -95,8 +84,7 @@ void Events::handle(const SDL_Event &e) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -125,8 +113,7 @@ void Events::key_down(const SDL_Keysym &k, Nanos when) {
       typematic_.stop();
       host_.toggle_recording();
       return;
-    case DisplayKey::none:
-      break;
+    case DisplayKey::none: break;
   }
   typematic_.press(k.scancode, k.sym, when);
   type(k.scancode, k.sym);

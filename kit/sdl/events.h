@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "backend/backend.h"
 #include "backend/layout.h"
 #include "sdl/typematic.h"
-#include "backend/backend.h"
 
 namespace kit::sdl {
 

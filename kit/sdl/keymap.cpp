@@ -9,7 +9,7 @@ namespace {
 // to 231 (right GUI); anything beyond is SDL's own and unknown to the table.
 uint16_t usage_of(SDL_Scancode scancode) {
   return scancode > 0 && scancode <= SDL_SCANCODE_RGUI ? static_cast<uint16_t>(scancode)
-                                                        : hid::kUnknown;
+                                                       : hid::kUnknown;
 }
 
 }  // namespace

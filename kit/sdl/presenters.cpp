@@ -46,7 +46,8 @@ class SurfacePresenter final : public Presenter {
     fit = scale::place(scaling_, mode_w, mode_h, draw_w, draw_h);
     // Blending mixes the channels byte by byte: 8 bits each.
     const SDL_PixelFormat &f = *surface_->format;
-    const bool bytes = (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFFu || (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFF00u;
+    const bool bytes = (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFFu ||
+                       (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFF00u;
     rows_.layout(mode_w, mode_h, fit.dest, bytes ? scaling_ : Scaling::exact);
     mode_h_ = mode_h;
     return true;
@@ -77,8 +78,7 @@ class SurfacePresenter final : public Presenter {
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     if (full) rects_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
     if (rects_.empty()) return;
-    if (sender_)
-      sender_->send(rects_.data(), static_cast<int>(rects_.size()));
+    if (sender_) sender_->send(rects_.data(), static_cast<int>(rects_.size()));
     else  // one update, so one round trip to the server
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
@@ -129,9 +129,10 @@ class RendererPresenter final : public Presenter {
     draw_h = h;
     fit = scale::place(scaling_, mode_w, mode_h, w, h);
     whole_picture_ = scaling_ == Scaling::sharp && fit.scale >= 1;
-    const int rows = whole_picture_             ? fit.dest.h
-                     : scaling_ == Scaling::whole ? fit.dest.h
-                                                : layout::display_height(mode_w) * std::max(fit.scale, 1);
+    const int rows = whole_picture_ ? fit.dest.h
+                     : scaling_ == Scaling::whole
+                         ? fit.dest.h
+                         : layout::display_height(mode_w) * std::max(fit.scale, 1);
     const int columns = whole_picture_ ? fit.dest.w : mode_w;
     if (whole_picture_) spread_.layout(mode_w, mode_h, {0, 0, fit.dest.w, fit.dest.h}, scaling_);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -191,7 +192,7 @@ class RendererPresenter final : public Presenter {
 
  private:
   Scaling scaling_;
-  bool whole_picture_ = false;  // the texture is the picture, 1:1
+  bool whole_picture_ = false;          // the texture is the picture, 1:1
   present::Spreader<uint32_t> spread_;  // sharp's rule, into the texture
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;

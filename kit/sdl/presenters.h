@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "backend/frame.h"
 #include "backend/layout.h"
-#include "backend/backend.h"
 
 namespace kit::sdl {
 

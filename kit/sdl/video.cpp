@@ -26,10 +26,8 @@ class NoInputMethod {
     setenv(kName, "@im=keys-by-position", 1);
   }
   ~NoInputMethod() {
-    if (before_)
-      setenv(kName, before_->c_str(), 1);
-    else
-      unsetenv(kName);
+    if (before_) setenv(kName, before_->c_str(), 1);
+    else unsetenv(kName);
   }
   NoInputMethod(const NoInputMethod &) = delete;
   NoInputMethod &operator=(const NoInputMethod &) = delete;

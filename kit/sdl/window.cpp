@@ -85,8 +85,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     mode_h_ = height;
     if (window_)  // another graphics mode in the same window
       SDL_SetWindowMinimumSize(window_, mode_w_, layout::display_height(mode_w_));
-    else if (!open_window())
-      return;
+    else if (!open_window()) return;
     relayout();
     events_.forget_pointer();
     present();
@@ -140,10 +139,8 @@ class SdlBackend final : public Backend, sdl::WindowActions {
       // A program that polls in a loop has the connection looked at once
       // in kPumpInterval at most; the last sleep that watched it counts.
       const Nanos t = now();
-      if (fetch_due(t) || (t - last_look_ >= kPumpInterval && display_readable()))
-        pump();
-      else
-        events_.drain();
+      if (fetch_due(t) || (t - last_look_ >= kPumpInterval && display_readable())) pump();
+      else events_.drain();
     }
     events_.repeat_until(now());
     present_if_due();
@@ -163,10 +160,12 @@ class SdlBackend final : public Backend, sdl::WindowActions {
 
   void pointer_moved_by_program(int x, int y) override {
     events_.pointer_placed(layout::Point{x, y});
-    if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_) return;  // never pull the host pointer in
+    if (!window_ || !presenter_ || SDL_GetMouseFocus() != window_)
+      return;  // never pull the host pointer in
     const sdl::Presenter &p = *presenter_;
     const layout::Point d = layout::to_drawable(p.fit.dest, mode_w_, mode_h_, x, y);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<long long>(d.x) * win_w_ / p.draw_w),
+    SDL_WarpMouseInWindow(window_,
+                          static_cast<int>(static_cast<long long>(d.x) * win_w_ / p.draw_w),
                           static_cast<int>(static_cast<long long>(d.y) * win_h_ / p.draw_h));
     asked_display();
   }
@@ -204,9 +203,9 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   }
 
   SDL_Window *create_window(int w, int h) {
-    SDL_Window *window =
-        SDL_CreateWindow(host_.program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window *window = SDL_CreateWindow(host_.program_name(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window) SDL_SetWindowMinimumSize(window, mode_w_, layout::display_height(mode_w_));
     return window;
   }
@@ -320,8 +319,8 @@ class SdlBackend final : public Backend, sdl::WindowActions {
     const Picture pic = host_.picture();
     const sdl::Presenter &p = *presenter_;
     const bool all = schedule_.redraw_all();
-    const frame::Rows rows =
-        frame_.update(pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, all);
+    const frame::Rows rows = frame_.update(
+        pic, mode_w_, mode_h_, [&p](Rgb c) { return p.pixel(c); }, all);
     if (pic.pointer_shown != cursor_hidden_) {
       SDL_ShowCursor(pic.pointer_shown ? SDL_DISABLE : SDL_ENABLE);
       cursor_hidden_ = pic.pointer_shown;
@@ -388,8 +387,7 @@ class SdlBackend final : public Backend, sdl::WindowActions {
         platform::wait_for(host_.wake_handle(), watch ? display_fd_ : -1, forever ? -1 : span);
     if (!watch) return;
     if (got == platform::Woken::hung_up) lost("the display closed the connection");
-    if (got == platform::Woken::readable)
-      display_ready_ = true;
+    if (got == platform::Woken::readable) display_ready_ = true;
     else if (got == platform::Woken::deadline)  // the whole span passed, the display silent
       last_look_ = now();
   }
@@ -435,9 +433,9 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   bool video_known_ = false, video_works_ = false;
   std::string why_;
   bool sdl_loaded_ = false, video_started_ = false, finished_ = false;
-  bool lost_ = false;                 // the display is gone: touch nothing of it
-  int display_fd_ = -1;               // the display connection, watched while waiting
-  sdl::X11Link x11_;                  // on X11: Xlib's side of SDL's connection
+  bool lost_ = false;    // the display is gone: touch nothing of it
+  int display_fd_ = -1;  // the display connection, watched while waiting
+  sdl::X11Link x11_;     // on X11: Xlib's side of SDL's connection
 
   SDL_Window *window_ = nullptr;
   std::unique_ptr<sdl::Presenter> presenter_;
@@ -453,8 +451,8 @@ class SdlBackend final : public Backend, sdl::WindowActions {
   bool cursor_hidden_ = false;
 
   sdl::Events events_{host_, *this};
-  sdl::Speaker speaker_;              // opened by the first tone
-  Nanos settle_at_ = kForever;        // ask for events once more then (kFocusSettle)
+  sdl::Speaker speaker_;        // opened by the first tone
+  Nanos settle_at_ = kForever;  // ask for events once more then (kFocusSettle)
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ struct Shm {  // MIT-SHM's functions, from SDL's libXext, and Xlib's few more
     }();
     if (!xext) return false;
     auto from = [](void *lib, const char *name, auto &f) {
-      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib ? platform::symbol(lib, name) : nullptr);
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib ? platform::symbol(lib, name)
+                                                                     : nullptr);
       return f != nullptr;
     };
     auto x11 = [](const char *name, auto &f) {
@@ -121,10 +122,11 @@ class SharedImage final : public ImageSender {
     if (!f_.query(display_) ||
         !f_.query_extension(display_, "MIT-SHM", &g_shm_opcode, &event, &error))
       return false;
-    image_ = f_.create(display_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr,
-                       &info_, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    image_ = f_.create(display_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &info_,
+                       static_cast<unsigned>(w), static_cast<unsigned>(h));
     const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-    if (!image_ || image_->bits_per_pixel != 32 || image_->byte_order != (little ? LSBFirst : MSBFirst)) {
+    if (!image_ || image_->bits_per_pixel != 32 ||
+        image_->byte_order != (little ? LSBFirst : MSBFirst)) {
       release();
       return false;
     }

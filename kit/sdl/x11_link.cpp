@@ -70,10 +70,10 @@ int X11Link::on_io_error(Display *) {
 void X11Link::attach(Display *display, ::Window window) {
   x_display_ = display;
   x_window_ = window;
-  xlib_.put_back =
-      reinterpret_cast<int (*)(Display *, XEvent *)>(display_symbol("libX11.so.6", "XPutBackEvent"));
-  xlib_.events_queued = reinterpret_cast<int (*)(Display *, int)>(
-      display_symbol("libX11.so.6", "XEventsQueued"));
+  xlib_.put_back = reinterpret_cast<int (*)(Display *, XEvent *)>(
+      display_symbol("libX11.so.6", "XPutBackEvent"));
+  xlib_.events_queued =
+      reinterpret_cast<int (*)(Display *, int)>(display_symbol("libX11.so.6", "XEventsQueued"));
   watch_pointer_floods();
 }
 
@@ -81,7 +81,6 @@ bool X11Link::queued() const {
   // Without the function, every look finds something: SDL is asked.
   return x_display_ && (!xlib_.events_queued || xlib_.events_queued(x_display_, QueuedAlready) > 0);
 }
-
 
 void X11Link::detach() {
   flood_.display = nullptr;
@@ -119,8 +118,7 @@ namespace {
 constexpr int kFloodPass = 16;
 
 bool is_pointer_event(int type) {
-  return type == MotionNotify || type == EnterNotify || type == LeaveNotify ||
-         type == KeymapNotify;
+  return type == MotionNotify || type == EnterNotify || type == LeaveNotify || type == KeymapNotify;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class X11Link {
     int (*put_back)(Display *, XEvent *) = nullptr;
     int (*events_queued)(Display *, int) = nullptr;
   } xlib_;
-  struct Flood {  // see keep()
+  struct Flood {                          // see keep()
     const Display *display = nullptr;     // the connection the converter is set on
     WireToEvent convert[LASTEvent] = {};  // Xlib's own converters
     int seen = 0;                         // the window's pointer events this pump

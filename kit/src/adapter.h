@@ -28,7 +28,8 @@ class Adapter {
   const ModeInfo &mode() const { return *mode_; }
   // Sets the mode and resets the kit's state: active, visual and hidden page
   // 0, colour 0, cursor (0, 0), clipping region the whole screen, video
-  // memory cleared, the mode's default palette. False, with nothing changed, when the adapter lacks it.
+  // memory cleared, the mode's default palette. False, with nothing changed, when the adapter lacks
+  // it.
   bool set_mode(int number);
 
   int page_count() const { return page_count_; }
@@ -48,11 +49,17 @@ class Adapter {
   // The palette index that drawing writes: the colour's low 4 or 8 bits.
   uint8_t ink() const { return kit::ink(*mode_, colour_); }
 
-  void move(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
+  void move(int x, int y) {
+    cursor_x_ = x;
+    cursor_y_ = y;
+  }
   int cursor_x() const { return cursor_x_; }
   int cursor_y() const { return cursor_y_; }
 
-  void locate(int row, int column) { text_row_ = row; text_column_ = column; }
+  void locate(int row, int column) {
+    text_row_ = row;
+    text_column_ = column;
+  }
   int text_row() const { return text_row_; }
   int text_column() const { return text_column_; }
 
@@ -86,8 +93,7 @@ class Adapter {
 
   // Copies a rectangle so that (newx, newy) is its lower-left corner. In a
   // planar mode x is taken to whole 8-pixel columns first.
-  void transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
-                int dest);
+  void transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source, int dest);
 
   // Text modes: clear the text screen to blanks of attribute 7.
   void clear_text();
@@ -126,7 +132,9 @@ class Adapter {
   // Rows y0..y1 of a page were written (clipped to the page here).
   void wrote(int page, long long y0, long long y1);
   // An operation drew on a page, whether or not any pixel landed on it.
-  void drew_on(int page) { if (page == visual_) ++version_; }
+  void drew_on(int page) {
+    if (page == visual_) ++version_;
+  }
 
   struct Free {
     void operator()(uint8_t *p) const { std::free(p); }

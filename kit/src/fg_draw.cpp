@@ -68,8 +68,7 @@ void fg_text(const char *text, int length) {
   k.adapter.draw_text(text, length);
 }
 
-void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source,
-                 int dest) {
+void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int source, int dest) {
   if (kit::ended("fg_transfer")) return;
   kit::Kit &k = kit::instance();
   Call c(k, "fg_transfer");

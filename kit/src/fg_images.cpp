@@ -6,13 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/outputs.h"
+#include "base/png_write.h"
 #include "core/image_file.h"
 #include "core/pcx.h"
 #include "fg.h"
 #include "image_files.h"
 #include "kit.h"
-#include "base/outputs.h"
-#include "base/png_write.h"
 
 using kit::Call;
 namespace image = kit::image;
@@ -177,8 +177,8 @@ int save(const char *name, Kind kind, const char *path, int minx, int maxx, int 
   if (kit::write_png(path, {p.pixels, p.width, p.height, p.palette, p.colours}, &why))
     return c.result(static_cast<int>(image::kOk));
   // A build without libpng, or a system without it, says so in its answer.
-  const bool no_library =
-      why.find("no PNG") != std::string::npos || why.find("cannot be loaded") != std::string::npos;
+  const bool no_library = why.find("no PNG") != std::string::npos ||
+                          why.find("cannot be loaded") != std::string::npos;
   return c.result(static_cast<int>(no_library ? image::kNotInBuild : image::kWriteFailed));
 }
 

@@ -145,8 +145,8 @@ namespace {
 
 // fg_mousedown and fg_mouseup: the driver's count for a button since the
 // last ask, which the ask resets, and where the pointer was at the last one.
-void button_log(const char *name, bool releases, int button,
-                int16_t *count, int16_t *x, int16_t *y) {
+void button_log(const char *name, bool releases, int button, int16_t *count, int16_t *x,
+                int16_t *y) {
   int16_t n = 0, px = 0, py = 0;
   if (!kit::ended(name)) {
     kit::Kit &k = kit::instance();

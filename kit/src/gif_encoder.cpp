@@ -22,8 +22,8 @@ Writer &writer(GifFileType *gif) { return *static_cast<Writer *>(gif->Private); 
 
 int put(GifFileType *gif, const void *bytes, size_t n) {
   if (n == 0) return GIF_OK;
-  const int wrote = writer(gif).write(gif, static_cast<const GifByteType *>(bytes),
-                                      static_cast<int>(n));
+  const int wrote =
+      writer(gif).write(gif, static_cast<const GifByteType *>(bytes), static_cast<int>(n));
   if (wrote != static_cast<int>(n)) {
     gif->Error = E_GIF_ERR_WRITE_FAILED;
     return GIF_ERROR;
@@ -115,8 +115,8 @@ void EGifSetGifVersion(GifFileType *gif, bool gif89) { writer(gif).gif89 = gif89
 
 int EGifPutScreenDesc(GifFileType *gif, int width, int height, int colour_resolution,
                       int background, const ColorMapObject *map) {
-  const GifByteType packed = static_cast<GifByteType>(
-      (map ? 0x80 | (map->BitsPerPixel - 1) : 0) | ((colour_resolution - 1) & 7) << 4);
+  const GifByteType packed = static_cast<GifByteType>((map ? 0x80 | (map->BitsPerPixel - 1) : 0) |
+                                                      ((colour_resolution - 1) & 7) << 4);
   const GifByteType rest[3] = {packed, static_cast<GifByteType>(background), 0};
   if (!put(gif, writer(gif).gif89 ? "GIF89a" : "GIF87a", 6) || !put_word(gif, width) ||
       !put_word(gif, height) || !put(gif, rest, 3))
@@ -193,8 +193,7 @@ int EGifPutLine(GifFileType *gif, GifPixelType *line, int length) {
     gif->Error = E_GIF_ERR_DATA_TOO_BIG;
     return GIF_ERROR;
   }
-  std::memcpy(&w.pixels[w.lines * static_cast<size_t>(w.width)], line,
-              static_cast<size_t>(length));
+  std::memcpy(&w.pixels[w.lines * static_cast<size_t>(w.width)], line, static_cast<size_t>(length));
   // The image's last line: the whole image is coded at once.
   return ++w.lines == static_cast<size_t>(w.height) ? put_image_data(gif) : GIF_OK;
 }

@@ -175,8 +175,8 @@ void GifRecorder::start() {
   }
   global_room_ = global_at_ >= 0 ? 256 : static_cast<int>(global_colours_.size());
   ColorMapObject *map = colour_map(table);
-  const bool ok = 
-      map && giflib().EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0, map) == GIF_OK;
+  const bool ok = map && giflib().EGifPutScreenDesc(gif, screen_.width(), screen_.height(), 8, 0,
+                                                    map) == GIF_OK;
   giflib().GifFreeMapObject(map);
   // The looping extension: the picture plays over and over, as a screen
   // left running would.
@@ -258,7 +258,8 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
   int left = 0, top = 0, right = w - 1, bottom = h - 1;
   // A table that only adds entries keeps the indexes' meaning.
   auto extends = [](const std::vector<Rgb> &longer, const std::vector<Rgb> &shorter) {
-    return longer.size() >= shorter.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
+    return longer.size() >= shorter.size() &&
+           std::equal(shorter.begin(), shorter.end(), longer.begin());
   };
   const bool whole = frames_written_ == 0 || !extends(held_colours_, shown_colours_);
   if (!whole) {
@@ -298,9 +299,9 @@ void GifRecorder::write_frame(int delay_cs, bool content) {
     gif->Image.ColorMap = nullptr;
   }
   const int fw = right - left + 1;
-  bool ok =
-      giflib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-      giflib().EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
+  bool ok = giflib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) ==
+                GIF_OK &&
+            giflib().EGifPutImageDesc(gif, left, top, fw, bottom - top + 1, false, local) == GIF_OK;
   giflib().GifFreeMapObject(local);
   // giflib masks the line it is given in place, so it gets a copy.
   std::vector<GifPixelType> line(fw);
@@ -345,10 +346,8 @@ bool GifRecorder::finish(Nanos t, std::string *error) {
         fail(std::strerror(errno ? errno : EIO));
     }
     std::string why;
-    if (!error_.empty())
-      file_.discard();
-    else if (!file_.commit(&why))
-      fail(why);
+    if (!error_.empty()) file_.discard();
+    else if (!file_.commit(&why)) fail(why);
   }
   if (!error_.empty()) *error = error_;
   return error_.empty();

@@ -25,8 +25,8 @@ class GifRecorder {
  public:
   // Opens the file for a recording in this shape; on failure says why (with
   // the path) and returns null.
-  static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape,
-                                             Scaling scaling, std::string *error);
+  static std::unique_ptr<GifRecorder> create(const std::string &path, Shape shape, Scaling scaling,
+                                             std::string *error);
   ~GifRecorder();
   GifRecorder(const GifRecorder &) = delete;
   GifRecorder &operator=(const GifRecorder &) = delete;
@@ -60,11 +60,11 @@ class GifRecorder {
 
   std::string path_;
   outputs::WholeFile file_;
-  void *gif_ = nullptr;  // giflib's GifFileType
-  Screen screen_;          // the screen as it is now
-  bool started_ = false;   // the header is written
-  bool held_ = false;      // a frame waits for its length to be known
-  int64_t held_from_ = 0;  // when it began, in centiseconds
+  void *gif_ = nullptr;               // giflib's GifFileType
+  Screen screen_;                     // the screen as it is now
+  bool started_ = false;              // the header is written
+  bool held_ = false;                 // a frame waits for its length to be known
+  int64_t held_from_ = 0;             // when it began, in centiseconds
   std::vector<uint8_t> held_pixels_;  // what it shows
   std::vector<Rgb> held_colours_;
   std::vector<uint8_t> shown_;       // what the written frames add up to

@@ -72,12 +72,28 @@ image::Status read_png(const char *, Loaded *) { return image::kNotInBuild; }
 #else
 namespace {
 
-#define KIT_PNG_READ_CALLS(X)                                                                \
-  X(png_create_read_struct) X(png_create_info_struct) X(png_destroy_read_struct)            \
-  X(png_set_longjmp_fn) X(png_longjmp) X(png_init_io) X(png_set_sig_bytes) X(png_read_info) \
-  X(png_get_IHDR) X(png_get_PLTE) X(png_set_packing) X(png_set_expand) X(png_set_strip_16)  \
-  X(png_set_strip_alpha) X(png_set_gray_to_rgb) X(png_set_interlace_handling)               \
-  X(png_read_update_info) X(png_get_rowbytes) X(png_read_image)
+// clang-format off
+#define KIT_PNG_READ_CALLS(X) \
+  X(png_create_read_struct) \
+  X(png_create_info_struct) \
+  X(png_destroy_read_struct) \
+  X(png_set_longjmp_fn) \
+  X(png_longjmp) \
+  X(png_init_io) \
+  X(png_set_sig_bytes) \
+  X(png_read_info) \
+  X(png_get_IHDR) \
+  X(png_get_PLTE) \
+  X(png_set_packing) \
+  X(png_set_expand) \
+  X(png_set_strip_16) \
+  X(png_set_strip_alpha) \
+  X(png_set_gray_to_rgb) \
+  X(png_set_interlace_handling) \
+  X(png_read_update_info) \
+  X(png_get_rowbytes) \
+  X(png_read_image)
+// clang-format on
 struct PngReadCalls {
   KIT_PNG_READ_CALLS(KIT_LIBRARY_FIELD)
 };
@@ -112,8 +128,8 @@ image::Status read_png(const char *path, Loaded *out) {
   if (!lib) return image::kNotInBuild;
   g_png = lib;
   std::fseek(in.stream(), 0, SEEK_SET);
-  png_structp png = lib->png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed,
-                                                png_warned);
+  png_structp png =
+      lib->png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
   png_infop info = png ? lib->png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     lib->png_destroy_read_struct(&png, &info, nullptr);
@@ -179,10 +195,23 @@ image::Status write_gif(const std::string &, const Picture &) { return image::kN
 #else
 namespace {
 
-#define KIT_GIF_FILE_CALLS(X)                                                                 \
-  X(DGifOpen) X(DGifGetRecordType) X(DGifGetImageDesc) X(DGifGetLine) X(DGifGetExtension)    \
-  X(DGifGetExtensionNext) X(DGifCloseFile) X(EGifOpen) X(EGifPutScreenDesc) X(EGifPutImageDesc) \
-  X(EGifPutLine) X(EGifCloseFile) X(GifMakeMapObject) X(GifFreeMapObject)
+// clang-format off
+#define KIT_GIF_FILE_CALLS(X) \
+  X(DGifOpen) \
+  X(DGifGetRecordType) \
+  X(DGifGetImageDesc) \
+  X(DGifGetLine) \
+  X(DGifGetExtension) \
+  X(DGifGetExtensionNext) \
+  X(DGifCloseFile) \
+  X(EGifOpen) \
+  X(EGifPutScreenDesc) \
+  X(EGifPutImageDesc) \
+  X(EGifPutLine) \
+  X(EGifCloseFile) \
+  X(GifMakeMapObject) \
+  X(GifFreeMapObject)
+// clang-format on
 struct GifFileCalls {
   KIT_GIF_FILE_CALLS(KIT_LIBRARY_FIELD)
 };
@@ -206,9 +235,12 @@ int write_bytes(GifFileType *gif, const GifByteType *bytes, int n) {
 // What a giflib failure on reading means for the program.
 image::Status read_failure(int code) {
   switch (code) {
-    case D_GIF_ERR_READ_FAILED: case D_GIF_ERR_EOF_TOO_SOON: return image::kTruncated;
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_EOF_TOO_SOON: return image::kTruncated;
     case D_GIF_ERR_NO_COLOR_MAP: return image::kColours;
-    case D_GIF_ERR_WRONG_RECORD: case D_GIF_ERR_NOT_GIF_FILE: case D_GIF_ERR_DATA_TOO_BIG:
+    case D_GIF_ERR_WRONG_RECORD:
+    case D_GIF_ERR_NOT_GIF_FILE:
+    case D_GIF_ERR_DATA_TOO_BIG:
     default: return image::kNotImage;
   }
 }
@@ -304,9 +336,10 @@ image::Status write_gif(const std::string &path, const Picture &picture) {
   bool ok = map && lib->EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
             lib->EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < picture.height; ++y)
-    ok = lib->EGifPutLine(gif, const_cast<GifPixelType *>(picture.pixels) +
-                                   static_cast<size_t>(y) * picture.width,
-                          picture.width) == GIF_OK;
+    ok = lib->EGifPutLine(
+             gif,
+             const_cast<GifPixelType *>(picture.pixels) + static_cast<size_t>(y) * picture.width,
+             picture.width) == GIF_OK;
   if (map) lib->GifFreeMapObject(map);
   ok = lib->EGifCloseFile(gif, &error) == GIF_OK && ok;
   if (!ok || !file.commit(&why)) {

@@ -21,8 +21,8 @@ namespace {
 
 Kit *g_kit = nullptr;
 
-bool g_exiting = false;     // the exit hook runs, or has run: the kit has ended
-std::string g_late_failure;  // what could not be written while it ran
+bool g_exiting = false;       // the exit hook runs, or has run: the kit has ended
+std::string g_late_failure;   // what could not be written while it ran
 bool g_failure_said = false;  // a failed output has been named on stderr already
 
 // Finishes the run: the trace's last lines, the recordings and the recorded
@@ -44,8 +44,8 @@ void finish_run() {
     // failed output has said so: the others that fail with it (a full disk
     // fails them all) go without another line.
     if (!g_failure_said)
-      std::fprintf(stderr, "kit: %s; ending the program with status %d\n",
-                   g_late_failure.c_str(), kExitOutputFailed);
+      std::fprintf(stderr, "kit: %s; ending the program with status %d\n", g_late_failure.c_str(),
+                   kExitOutputFailed);
     std::fflush(nullptr);
     std::_Exit(kExitOutputFailed);
   }
@@ -110,7 +110,8 @@ class Kit::Outputs final : public RunOutputs {
 
 Kit::Kit(const Settings &settings, std::string *error)
     : adapter(settings.adapter),
-      recordings_(*this, [this] { return now(); }, settings.record_shape, settings.scaling),
+      recordings_(
+          *this, [this] { return now(); }, settings.record_shape, settings.scaling),
       scaling_(settings.scaling) {
   // Every setting, the script and every file the run writes are checked
   // before any output is opened, so that a refused run leaves every file as
@@ -167,8 +168,7 @@ Kit::Kit(const Settings &settings, std::string *error)
   input_only_in_graphics_ = video.input_only_in_graphics;
   mouse.present = settings.mouse && backend_->has_mouse();
   if (!video.plays_input && (playing || input_record_.on()))
-    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr,
-                                         source);
+    session_ = std::make_unique<Session>(*this, *backend_, playing ? &played_ : nullptr, source);
 }
 
 bool Kit::start_outputs(const Settings &settings, const std::vector<outputs::Named> &files,
@@ -232,21 +232,18 @@ void Kit::set_mode(int mode) {
   pointer_changed();
   recordings_.record_screen();
   const bool graphics = adapter.mode().graphics;
-  if (graphics)
-    backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
-  else if (was_graphics)
-    backend_->leave_graphics();
+  if (graphics) backend_->enter_graphics(adapter.mode().width, adapter.mode().height);
+  else if (was_graphics) backend_->leave_graphics();
 }
 
 std::string Kit::script_header(const Settings &settings) const {
-  const std::string where =
-      std::string(" on ") + (settings.video ? *settings.video : default_backend()).place;
+  const std::string where = std::string(" on ") +
+                            (settings.video ? *settings.video : default_backend()).place;
   const char *adapter_name = settings.adapter == AdapterKind::ega   ? "ega"
                              : settings.adapter == AdapterKind::cga ? "cga"
                                                                     : "vga";
   std::string header = "# input script recorded from " + printable(program_name()) + where +
-                       ", KIT_ADAPTER=" + adapter_name +
-                       (settings.mouse ? "" : " KIT_MOUSE=none");
+                       ", KIT_ADAPTER=" + adapter_name + (settings.mouse ? "" : " KIT_MOUSE=none");
   if (!settings.input.empty()) header += " KIT_INPUT=" + printable(settings.input);
   header +=
       "\n# each event at the kit's tick (18.2 a second) at which the program took it in; "

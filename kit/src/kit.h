@@ -42,8 +42,8 @@ struct ButtonLog {
 // The mouse driver's state.
 struct MouseState {
   static constexpr int kButtons = 3;  // left, right, middle: bits 0, 1, 2 of `buttons`
-  bool present = false;      // a driver with a mouse is installed
-  bool initialised = false;  // fg_mouseini has run since the last mode set
+  bool present = false;               // a driver with a mouse is installed
+  bool initialised = false;           // fg_mouseini has run since the last mode set
   bool shown = false;
   int x = 0, y = 0;
   int buttons = 0;
@@ -174,7 +174,7 @@ class Kit final : public Host {
   std::unique_ptr<Backend> backend_;
   Trace trace_;
   InputRecord input_record_;
-  int reported_shift_ = 0;  // the shift flags as the back-end last told them
+  int reported_shift_ = 0;            // the shift flags as the back-end last told them
   Script played_;                     // KIT_INPUT's script, played in a window
   std::unique_ptr<Session> session_;  // the kit's own clock, when input is recorded or played there
   uint64_t pointer_version_ = 0;
@@ -182,12 +182,12 @@ class Kit final : public Host {
   frame::PageCopy framed_;       // the page as the last frame showed it
   int frames_ = 0;
   Recordings recordings_;
-  Scaling scaling_ = Scaling::sharp;  // KIT_SCALE
+  Scaling scaling_ = Scaling::sharp;     // KIT_SCALE
   bool input_only_in_graphics_ = false;  // the back-end's input comes through its window
-  bool finishing_ = false;     // shutdown() has begun: the back-end is being released
-  std::string no_window_;      // why no window can be opened, once that is known
-  Nanos polling_since_ = -1;   // the first of the input polls since the last wait
-  unsigned polls_ = 0;         // how many of them
+  bool finishing_ = false;               // shutdown() has begun: the back-end is being released
+  std::string no_window_;                // why no window can be opened, once that is known
+  Nanos polling_since_ = -1;             // the first of the input polls since the last wait
+  unsigned polls_ = 0;                   // how many of them
 };
 
 // The instance, set up on first use. A setting it cannot take ends the

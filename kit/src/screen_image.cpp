@@ -47,7 +47,8 @@ uint8_t Screen::table_add(uint32_t rgb) {
   if (table_keys_.empty()) clear_table(10);
   const size_t slot = table_slot(rgb);
   if (table_keys_[slot] == rgb) return table_values_[slot];
-  const Rgb c{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+  const Rgb c{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+              static_cast<uint8_t>(rgb)};
   uint8_t i;
   if (colours_.size() < 256) {
     colours_.push_back(c);
@@ -125,7 +126,8 @@ bool Screen::update(const Picture &pic) {
     }
     black_ = blends() ? 0 : index_of(Rgb{0, 0, 0});
     white_ = blends() ? 0xFFFFFF : index_of(Rgb{255, 255, 255});
-    std::fill(pixels_.begin(), pixels_.end(), blends() ? table_index(0) : static_cast<uint8_t>(black_));
+    std::fill(pixels_.begin(), pixels_.end(),
+              blends() ? table_index(0) : static_cast<uint8_t>(black_));
   }
 
   // The mode rows to compose again: those the page changed, and those the
@@ -235,8 +237,7 @@ void Screen::blend_across(const uint32_t *a, const uint32_t *b, int w, frame::Co
       }
       copies = static_cast<Wide>(index * kCopies);
     }
-    if constexpr (N == 2 || N == 4)
-      std::memcpy(out, &copies, N);
+    if constexpr (N == 2 || N == 4) std::memcpy(out, &copies, N);
     else
       for (int k = 0; k < N; ++k) out[k] = static_cast<uint8_t>(copies);
   }

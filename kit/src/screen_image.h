@@ -88,18 +88,18 @@ class Screen {
   int width_ = 0, height_ = 0;
   int mode_w_ = 0, mode_h_ = 0;
   layout::Rect dest_{0, 0, 0, 0};
-  present::Spreader<uint8_t> rows_;       // mode rows over dest_, by index
-  present::Spreader<uint32_t> rgb_rows_;  // or blending, as 0xRRGGBB
-  frame::PageCopy page_;                  // the page as last composed
-  std::vector<uint8_t> redo_;             // mode rows to compose, kept to spare an allocation
+  present::Spreader<uint8_t> rows_;           // mode rows over dest_, by index
+  present::Spreader<uint32_t> rgb_rows_;      // or blending, as 0xRRGGBB
+  frame::PageCopy page_;                      // the page as last composed
+  std::vector<uint8_t> redo_;                 // mode rows to compose, kept to spare an allocation
   std::vector<frame::Columns> redo_columns_;  // and in each, the columns that changed
   // Page index -> screen index, or 0xRRGGBB when blending; the pointer's
   // colours likewise.
   std::array<uint32_t, 256> map_{};
   uint32_t black_ = 0, white_ = 0;
-  frame::PointerPlace pointer_;           // where the pointer was last composed
-  std::vector<uint32_t> line_;      // a mode row in screen indexes, pointer drawn
-  std::vector<uint8_t> wide_;       // a row of dest_ in screen indexes
+  frame::PointerPlace pointer_;  // where the pointer was last composed
+  std::vector<uint32_t> line_;   // a mode row in screen indexes, pointer drawn
+  std::vector<uint8_t> wide_;    // a row of dest_ in screen indexes
   // When blending: the mode's rows as 0xRRGGBB with the pointer drawn, the
   // rows of dest_ to blend again, and one such row blended.
   std::vector<uint32_t> composed_;
@@ -107,7 +107,7 @@ class Screen {
   std::vector<uint32_t> rgb_line_;
   bool whole_across_ = false;  // each mode column shows as a whole number of columns
   std::vector<uint8_t> pixels_;
-  std::vector<Rgb> base_;     // the mode's palette and the pointer's colours
+  std::vector<Rgb> base_;  // the mode's palette and the pointer's colours
   std::vector<Rgb> colours_;
   // When blending: 0xRRGGBB -> index, in open addressing (a colour a slot,
   // kEmpty where none), at most half full. Colours are looked up for every

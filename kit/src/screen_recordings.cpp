@@ -21,8 +21,7 @@ std::string recording_summary(const record::GifRecorder &r) {
 
 }  // namespace
 
-Recordings::Recordings(Host &host, std::function<Nanos()> now, record::Shape shape,
-                       Scaling scaling)
+Recordings::Recordings(Host &host, std::function<Nanos()> now, record::Shape shape, Scaling scaling)
     : host_(host), now_(std::move(now)), shape_(shape), scaling_(scaling) {}
 
 Recordings::~Recordings() = default;
@@ -72,10 +71,10 @@ void Recordings::finish() {
     const bool empty = recording_->showed_nothing();
     const std::string path = recording_->path();
     recording_.reset();
-    if (!recorded)
-      output_failed("KIT_RECORD=" + error);
+    if (!recorded) output_failed("KIT_RECORD=" + error);
     else if (empty)
-      std::fprintf(stderr, "kit: KIT_RECORD=%s: not written: the program showed no graphics screen\n",
+      std::fprintf(stderr,
+                   "kit: KIT_RECORD=%s: not written: the program showed no graphics screen\n",
                    printable(path).c_str());
   }
   if (key_recording_) stop_key_recording(t);
@@ -95,8 +94,7 @@ bool Recordings::stop_key_recording(Nanos t) {
     if (finished)
       std::fprintf(stderr, "%s: recording %s not written: the program showed no graphics screen\n",
                    me.c_str(), printable(path).c_str());
-    else
-      std::fprintf(stderr, "%s: recording not written: %s\n", me.c_str(), error.c_str());
+    else std::fprintf(stderr, "%s: recording not written: %s\n", me.c_str(), error.c_str());
   }
   key_recording_.reset();
   return written;

@@ -4,8 +4,8 @@
 
 namespace kit::record {
 
-bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      Scaling scaling, std::string *error) {
+bool write_screenshot(const std::string &path, const Picture &pic, Shape shape, Scaling scaling,
+                      std::string *error) {
   if (!pic.pixels) {
     *error = "no graphics mode is in force";
     return false;

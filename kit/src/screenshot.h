@@ -11,8 +11,8 @@
 namespace kit::record {
 
 // A screenshot: the screen in this shape as an indexed PNG.
-bool write_screenshot(const std::string &path, const Picture &pic, Shape shape,
-                      Scaling scaling, std::string *error);
+bool write_screenshot(const std::string &path, const Picture &pic, Shape shape, Scaling scaling,
+                      std::string *error);
 
 }  // namespace kit::record
 

@@ -39,7 +39,8 @@ Input Session::script_input() const {
 
 void Session::stop_playing(const char *why) {
   playing_ = false;
-  std::fprintf(stderr, "kit: KIT_INPUT=%s: %s at tick %.3f; the keyboard and mouse are the user's now\n",
+  std::fprintf(stderr,
+               "kit: KIT_INPUT=%s: %s at tick %.3f; the keyboard and mouse are the user's now\n",
                source_.c_str(), why, clock::ticks_real(now_));
   // The user's hands are what counts now: the modifiers the script holds
   // go up unless the user holds them too, and the buttons it holds go up,
@@ -92,7 +93,8 @@ void Session::wait_until(Nanos deadline, bool wake_on_input) {
       }
       const Input in = script_input();
       do ++next_;
-      while (next_ < script_->events.size() && script_->events[next_].kind == ScriptEvent::Kind::shot);
+      while (next_ < script_->events.size() &&
+             script_->events[next_].kind == ScriptEvent::Kind::shot);
       deliver(in, std::max(at, now_));
       woken_ = true;
       if (next_ == script_->events.size()) stop_playing("played to its end");
@@ -130,7 +132,8 @@ void Session::poll() {
     while (playing_ && script_->events[next_].at <= now_ && !kit_.interrupted()) {
       const Input in = script_input();
       do ++next_;
-      while (next_ < script_->events.size() && script_->events[next_].kind == ScriptEvent::Kind::shot);
+      while (next_ < script_->events.size() &&
+             script_->events[next_].kind == ScriptEvent::Kind::shot);
       deliver(in, now_);
       if (next_ == script_->events.size()) stop_playing("played to its end");
     }

@@ -26,9 +26,9 @@
 //   - in a later poll, or in a poll after a wait that reached its
 //     deadline (which took in what was due then), held: for the next
 //     wait, or for the end of a run of polls, where the clock moves to it
-//     as the headless one moves to the next event. A run of polls that ends with nothing held moves the
-//     clock by a nanosecond, to an input that changes nothing (the pointer
-//     where it is), so that the replay's move lands on it too.
+//     as the headless one moves to the next event. A run of polls that ends with nothing held moves
+//     the clock by a nanosecond, to an input that changes nothing (the pointer where it is), so
+//     that the replay's move lands on it too.
 //
 // A played script's events reach the program by the same rules, each once
 // the real clock has reached its time. A key the user presses meanwhile
@@ -83,7 +83,7 @@ class Session {
   Backend &backend_;
   const Script *script_;
   std::string source_;
-  size_t next_ = 0;         // the played script's next event
+  size_t next_ = 0;  // the played script's next event
   bool playing_ = false;
 
   Nanos now_ = 0;           // the kit's clock
@@ -95,7 +95,7 @@ class Session {
   bool in_wait_ = false, in_poll_ = false;
   bool wake_ = false, woken_ = false;
   Nanos deadline_ = 0;
-  Nanos earliest_ = 0;      // the earliest time an input may take in this wait
+  Nanos earliest_ = 0;  // the earliest time an input may take in this wait
 };
 
 }  // namespace kit

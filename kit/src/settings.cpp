@@ -106,8 +106,7 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
   }
   if (ok) {
     text->clear();
-    if (st.kind == platform::FileInfo::Kind::regular)
-      text->reserve(static_cast<size_t>(st.size));
+    if (st.kind == platform::FileInfo::Kind::regular) text->reserve(static_cast<size_t>(st.size));
     char chunk[65536];
     for (;;) {
       const long n = platform::read_some(fd, chunk, sizeof chunk);

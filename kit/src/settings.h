@@ -18,14 +18,14 @@ struct Settings {
   // (default_backend()).
   const BackendEntry *video = nullptr;
   AdapterKind adapter = AdapterKind::vga;  // KIT_ADAPTER
-  bool mouse = true;                      // KIT_MOUSE=none turns it off
-  std::string input;                      // KIT_INPUT: the input script's path
-  std::string input_text;                 // or the script itself (tests)
-  std::string trace;                      // KIT_TRACE: the trace file's path
-  std::string frames;                     // KIT_FRAMES: a folder for every presented frame
-  std::string record;                     // KIT_RECORD: a GIF file of the whole run
-  std::string input_record;               // KIT_INPUT_RECORD: the run's input as a script
-  std::string sound_record;               // KIT_SOUND_RECORD: a WAV file of the speaker's sound
+  bool mouse = true;                       // KIT_MOUSE=none turns it off
+  std::string input;                       // KIT_INPUT: the input script's path
+  std::string input_text;                  // or the script itself (tests)
+  std::string trace;                       // KIT_TRACE: the trace file's path
+  std::string frames;                      // KIT_FRAMES: a folder for every presented frame
+  std::string record;                      // KIT_RECORD: a GIF file of the whole run
+  std::string input_record;                // KIT_INPUT_RECORD: the run's input as a script
+  std::string sound_record;                // KIT_SOUND_RECORD: a WAV file of the speaker's sound
   record::Shape record_shape = record::Shape::screen;  // KIT_RECORD_SIZE: 4:3 or 1:1
   Scaling scaling = Scaling::sharp;                    // KIT_SCALE: sharp, exact or whole
 };

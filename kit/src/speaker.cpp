@@ -16,8 +16,7 @@ void Speaker::set(Kit &k, uint16_t divisor, Nanos at) {
     if (divisor)
       std::snprintf(text, sizeof text, "speaker %u %.1f Hz", unsigned{divisor},
                     double(clock::kPitHz) / divisor);
-    else
-      std::snprintf(text, sizeof text, "speaker off");
+    else std::snprintf(text, sizeof text, "speaker off");
     k.trace_event(text);
   }
   k.backend().speaker(divisor, at);

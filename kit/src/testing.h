@@ -12,9 +12,9 @@ namespace kit::testing {
 struct Setup {
   std::string adapter = "vga";  // vga, ega or cga
   bool mouse = true;
-  std::string script;           // an input script's text (see the README)
-  std::string trace;            // a trace file's path, or empty
-  std::string frames;           // a folder for the frames (KIT_FRAMES), or empty
+  std::string script;  // an input script's text (see the README)
+  std::string trace;   // a trace file's path, or empty
+  std::string frames;  // a folder for the frames (KIT_FRAMES), or empty
 };
 
 // Replaces the kit with a fresh headless one: mode 3, clock at 0, keyboard

@@ -102,7 +102,9 @@ class Call {
   void put(Bytes b);
   void put(Text t);
   template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
-  void put(T v) { put(static_cast<long long>(v)); }
+  void put(T v) {
+    put(static_cast<long long>(v));
+  }
 
   // First, so that the kit counts as busy from before the call's first step
   // until after its last.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/speaker.h"
 #include "base/printable.h"
+#include "core/speaker.h"
 #include "ending.h"
 
 namespace kit {
@@ -35,8 +35,8 @@ void header(unsigned char *h, int64_t samples) {
   put16(h + 22, 1);   // one channel
   put32(h + 24, static_cast<uint32_t>(SoundRecord::kRate));
   put32(h + 28, static_cast<uint32_t>(SoundRecord::kRate * 2));  // bytes a second
-  put16(h + 32, 2);   // bytes a sample
-  put16(h + 34, 16);  // bits a sample
+  put16(h + 32, 2);                                              // bytes a sample
+  put16(h + 34, 16);                                             // bits a sample
   std::memcpy(h + 36, "data", 4);
   put32(h + 40, data);
 }

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/types.h"
 #include "base/outputs.h"
+#include "core/types.h"
 
 namespace kit {
 
@@ -53,10 +53,10 @@ class SoundRecord {
   std::string path_;
   outputs::WholeFile file_;
   bool failed_ = false;
-  bool full_ = false;         // kMaxSamples are written; nothing more goes in
-  int64_t written_ = 0;       // samples written so far
-  uint16_t divisor_ = 0;      // the tone in force, 0 for none
-  int64_t tone_start_ = 0;    // the sample at which it started
+  bool full_ = false;       // kMaxSamples are written; nothing more goes in
+  int64_t written_ = 0;     // samples written so far
+  uint16_t divisor_ = 0;    // the tone in force, 0 for none
+  int64_t tone_start_ = 0;  // the sample at which it started
 };
 
 }  // namespace kit

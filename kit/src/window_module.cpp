@@ -107,8 +107,7 @@ WindowModuleEntry open_module(const std::string &where, std::string *why) {
     *why = "the window back-end " + printable(where) + " cannot be loaded: " + printable(e, 400);
     return nullptr;
   }
-  if (auto make =
-          reinterpret_cast<WindowModuleEntry>(platform::symbol(module, kWindowModuleEntry)))
+  if (auto make = reinterpret_cast<WindowModuleEntry>(platform::symbol(module, kWindowModuleEntry)))
     return make;
   *why = printable(where) + " is not this kit's window back-end";
   return nullptr;

@@ -60,7 +60,8 @@ EM_JS(void, page_room, (int *out), {
 // program's rows go to a canvas of the mode's size, which the page copies
 // onto this one in blocks of across x down pixels; else they are the
 // canvas's own rows.
-EM_JS(void, page_canvas, (int w, int h, int shown_w, int shown_h, int mode_w, int mode_h, int across, int down),
+EM_JS(void, page_canvas,
+      (int w, int h, int shown_w, int shown_h, int mode_w, int mode_h, int across, int down),
       { kitPage.canvas(w, h, shown_w, shown_h, mode_w, mode_h, across, down); });
 
 // Rows y0..y1-1 of an RGBA picture w pixels wide onto the canvas (or the
@@ -191,7 +192,8 @@ class WebBackend final : public Backend {
       out_.clear();
       page_canvas(across_ * mode_w_, down_ * mode_h_, d.w, d.h, mode_w_, mode_h_, across_, down_);
     } else {
-      rows_.layout(mode_w_, mode_h_, layout::Rect{0, 0, d.w, d.h}, scaling);  // the canvas is the picture
+      rows_.layout(mode_w_, mode_h_, layout::Rect{0, 0, d.w, d.h}, scaling);  // the canvas is the
+                                                                              // picture
       out_.assign(static_cast<size_t>(d.w) * d.h, rgba(Rgb{0, 0, 0}));
       page_canvas(d.w, d.h, d.w, d.h, 0, 0, 0, 0);
     }
@@ -251,7 +253,8 @@ class WebBackend final : public Backend {
     // woke that much early would sleep again for the rest, a second wake-up
     // for nearly every pause, so the wait is rounded up to a whole
     // millisecond instead (a pause's lateness is absorbed by the next one).
-    const double ms = std::min(std::ceil(static_cast<double>(left) / kMillisecond), kLongestTimerMs);
+    const double ms =
+        std::min(std::ceil(static_cast<double>(left) / kMillisecond), kLongestTimerMs);
     page_sleep(ms);
     last_yield_ = now();
   }
@@ -348,7 +351,8 @@ class WebBackend final : public Backend {
   // Delivers the held key's repeats that fall due up to `when`, each with
   // the modifiers held at the time, as the BIOS does.
   void repeat_until(Nanos when) {
-    typematic_.repeat_until(when, [this](uint16_t usage, uint32_t typed) { type_key(usage, typed); });
+    typematic_.repeat_until(when,
+                            [this](uint16_t usage, uint32_t typed) { type_key(usage, typed); });
   }
 
   static EM_BOOL on_blur(int, const EmscriptenFocusEvent *, void *self) {

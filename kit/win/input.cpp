@@ -51,8 +51,7 @@ void Input::key(bool down, uint32_t virtual_key, uint32_t lparam, Nanos at) {
       typematic_.stop();
       host_.toggle_recording();
       return;
-    case DisplayKey::none:
-      break;
+    case DisplayKey::none: break;
   }
   // The character the layout gives the key, for a key the table does not
   // know (the table names every key by its position otherwise).

@@ -8,6 +8,7 @@ namespace {
 
 // The keys of the PC/XT keyboard, by their scan code: the rows of the
 // keyboard from Esc down, then the function keys and the keypad.
+// clang-format off
 constexpr uint16_t kPlain[0x59] = {
     hid::kUnknown,      hid::kEscape,    hid::kDigit1,       hid::kDigit2,         // 00
     hid::kDigit3,       hid::kDigit4,    hid::kDigit5,       hid::kDigit6,         // 04
@@ -33,6 +34,7 @@ constexpr uint16_t kPlain[0x59] = {
     hid::kPrintScreen,  hid::kUnknown,   hid::kIntlBackslash, hid::kF11,           // 54
     hid::kF12,                                                                     // 58
 };
+// clang-format on
 
 }  // namespace
 

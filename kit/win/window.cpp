@@ -143,8 +143,8 @@ class WinBackend final : public Backend, win::Input::Window {
   bool open_window() {
     RECT work{0, 0, 1024, 768};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int scale = layout::default_scale(mode_w_, work.right - work.left,
-                                            work.bottom - work.top);
+    const int scale =
+        layout::default_scale(mode_w_, work.right - work.left, work.bottom - work.top);
     const int w = mode_w_ * scale, h = layout::display_height(mode_w_) * scale;
     RECT outer{0, 0, w, h};
     AdjustWindowRectEx(&outer, kWindowed, FALSE, 0);
@@ -314,8 +314,7 @@ class WinBackend final : public Backend, win::Input::Window {
       case WM_SIZE:
         if (window_ && wparam != SIZE_MINIMIZED) relayout();
         return 0;
-      case WM_ERASEBKGND:
-        return 1;  // the picture and its bars are painted whole
+      case WM_ERASEBKGND: return 1;  // the picture and its bars are painted whole
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -355,8 +354,7 @@ class WinBackend final : public Backend, win::Input::Window {
                    static_cast<uint32_t>(lparam), now());
         return 0;
       case WM_SYSCHAR:
-      case WM_CHAR:
-        return 0;
+      case WM_CHAR: return 0;
       case WM_SYSCOMMAND:
         // F10 and Alt alone open no menu: they are the program's keys.
         if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
@@ -374,15 +372,12 @@ class WinBackend final : public Backend, win::Input::Window {
         const uint32_t buttons = static_cast<uint32_t>(wparam);
         // A button held keeps the pointer's messages coming outside the
         // window, so that its release is seen.
-        if (buttons & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
-          SetCapture(hwnd);
-        else if (GetCapture() == hwnd)
-          ReleaseCapture();
+        if (buttons & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) SetCapture(hwnd);
+        else if (GetCapture() == hwnd) ReleaseCapture();
         input_.mouse(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), buttons);
         return 0;
       }
-      default:
-        break;
+      default: break;
     }
     return DefWindowProcW(hwnd, msg, wparam, lparam);
   }

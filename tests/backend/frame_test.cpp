@@ -184,15 +184,15 @@ TEST(FrameNextWritten, FindsTheFirstRowNewerThanSeen) {
     int want;
   };
   const Case cases[] = {
-      {200, 0, {}, 200},       {200, 0, {0}, 0},      {200, 0, {15}, 15},
-      {200, 0, {16}, 16},      {200, 0, {191}, 191},  {200, 0, {192}, 192},
-      {200, 0, {199}, 199},    {200, 0, {40, 41}, 40}, {200, 41, {40, 41}, 41},
-      {200, 42, {40, 41}, 200}, {7, 0, {6}, 6},       {7, 0, {}, 7},
+      {200, 0, {}, 200},        {200, 0, {0}, 0},       {200, 0, {15}, 15},
+      {200, 0, {16}, 16},       {200, 0, {191}, 191},   {200, 0, {192}, 192},
+      {200, 0, {199}, 199},     {200, 0, {40, 41}, 40}, {200, 41, {40, 41}, 41},
+      {200, 42, {40, 41}, 200}, {7, 0, {6}, 6},         {7, 0, {}, 7},
       {200, 200, {}, 200},
   };
   constexpr uint64_t seen = 1000;
   for (const Case &c : cases) {
-    std::vector<uint64_t> stamps(c.h, seen);  // written when last seen: not newer
+    std::vector<uint64_t> stamps(c.h, seen);         // written when last seen: not newer
     for (int i = 0; i < c.h; i += 3) stamps[i] = i;  // older still
     for (const int y : c.newer) stamps[y] = y % 2 ? seen + 1 : seen + (uint64_t{1} << 40);
     EXPECT_EQ(frame::next_written(stamps.data(), c.from, c.h, seen), c.want)
@@ -211,10 +211,17 @@ TEST(FrameDiffering, FindsTheFirstAndLastColumnThatDiffer) {
     frame::Columns want;
   };
   const Case cases[] = {
-      {320, {}, {0, 0}},        {320, {0}, {0, 1}},         {320, {319}, {319, 320}},
-      {320, {7, 8}, {7, 9}},    {320, {100, 207}, {100, 208}}, {320, {0, 319}, {0, 320}},
-      {321, {320}, {320, 321}}, {5, {2}, {2, 3}},           {5, {}, {0, 0}},
-      {16, {8}, {8, 9}},        {1, {0}, {0, 1}},
+      {320, {}, {0, 0}},
+      {320, {0}, {0, 1}},
+      {320, {319}, {319, 320}},
+      {320, {7, 8}, {7, 9}},
+      {320, {100, 207}, {100, 208}},
+      {320, {0, 319}, {0, 320}},
+      {321, {320}, {320, 321}},
+      {5, {2}, {2, 3}},
+      {5, {}, {0, 0}},
+      {16, {8}, {8, 9}},
+      {1, {0}, {0, 1}},
   };
   for (const Case &c : cases) {
     std::vector<uint8_t> a(c.w, 7), b(c.w, 7);

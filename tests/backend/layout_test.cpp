@@ -24,7 +24,7 @@ TEST(Layout, PictureIsTheLargestWholeScaleOf4By3Centred) {
       {1100, 700, 2, {230, 110, 640, 480}},   // the height decides
       {1920, 1080, 4, {320, 60, 1280, 960}},  // a 16:9 desktop in fullscreen
       {3840, 2160, 9, {480, 0, 2880, 2160}},
-      {200, 150, 0, {0, 0, 200, 150}},        // under 1x: shrunk, still 4:3
+      {200, 150, 0, {0, 0, 200, 150}},  // under 1x: shrunk, still 4:3
       {400, 150, 0, {100, 0, 200, 150}},
   };
   for (const Case &c : cases) {

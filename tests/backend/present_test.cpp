@@ -58,11 +58,11 @@ const struct Case {
   int buf_w, buf_h;
   layout::Rect dest;
 } kCases[] = {
-    {320, 240, {0, 0, 320, 240}},    {640, 480, {0, 0, 640, 480}},
-    {1000, 800, {20, 40, 960, 720}}, {1920, 1080, {320, 60, 1280, 960}},
+    {320, 240, {0, 0, 320, 240}},     {640, 480, {0, 0, 640, 480}},
+    {1000, 800, {20, 40, 960, 720}},  {1920, 1080, {320, 60, 1280, 960}},
     {1600, 1200, {0, 0, 1600, 1200}}, {3840, 2160, {480, 0, 2880, 2160}},
-    {200, 150, {0, 0, 200, 150}},    {400, 150, {100, 0, 200, 150}},
-    {500, 400, {10, 12, 480, 360}},  {320, 200, {0, 0, 320, 200}},  // a recording pixel for pixel
+    {200, 150, {0, 0, 200, 150}},     {400, 150, {100, 0, 200, 150}},
+    {500, 400, {10, 12, 480, 360}},   {320, 200, {0, 0, 320, 200}},  // a recording pixel for pixel
 };
 
 TEST(BackendPresent, SpreadsTheWholeFrameAsTheLayoutPlacesEachPixel) {
@@ -78,7 +78,8 @@ TEST(BackendPresent, SpreadsTheWholeFrameAsTheLayoutPlacesEachPixel) {
 
 TEST(BackendPresent, DrawsOnlyTheRowsShowingTheChangedModeRows) {
   for (const Case &c : kCases)
-    for (const frame::Rows shown : {frame::Rows{0, 0}, frame::Rows{57, 65}, frame::Rows{199, 199}}) {
+    for (const frame::Rows shown :
+         {frame::Rows{0, 0}, frame::Rows{57, 65}, frame::Rows{199, 199}}) {
       const auto p = spread<uint32_t>(c.dest, c.buf_w, c.buf_h, shown);
       EXPECT_TRUE(p.drawn == p.wanted) << c.dest.w << "x" << c.dest.h << " rows " << shown.first;
       EXPECT_EQ(p.span, rows_showing(shown, c.dest.h, kModeH));

@@ -28,11 +28,12 @@ TEST(BackendScale, PlacesThePictureForEachScaling) {
       {Scaling::whole, 320, 200, 960, 720, {0, 60, 960, 600}},
       {Scaling::whole, 320, 200, 1280, 960, {0, 80, 1280, 800}},
       {Scaling::whole, 320, 200, 800, 600, {80, 100, 640, 400}},
-      {Scaling::whole, 320, 200, 1920, 1080, {320, 40, 1280, 1000}},  // 4x5: wider blocks leave no row fitting
-      {Scaling::whole, 640, 200, 1280, 960, {0, 80, 1280, 800}},    // 2x4: the mode's tall pixels
+      {Scaling::whole, 320, 200, 1920, 1080, {320, 40, 1280, 1000}},  // 4x5: wider blocks leave no
+                                                                      // row fitting
+      {Scaling::whole, 640, 200, 1280, 960, {0, 80, 1280, 800}},      // 2x4: the mode's tall pixels
       {Scaling::whole, 640, 350, 640, 480, {0, 65, 640, 350}},
       {Scaling::whole, 320, 200, 1920, 450, {640, 25, 640, 400}},  // too short for wider blocks
-      {Scaling::whole, 320, 200, 300, 200, {17, 0, 266, 200}},   // under 1x: exact's rectangle
+      {Scaling::whole, 320, 200, 300, 200, {17, 0, 266, 200}},     // under 1x: exact's rectangle
   };
   for (const auto &c : cases)
     EXPECT_EQ(place(c.s, c.mode_w, c.mode_h, c.dw, c.dh).dest, c.dest)

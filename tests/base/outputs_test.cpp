@@ -85,8 +85,8 @@ TEST(CreateNumbered, SkipsExistingAndReservedNames) {
   ASSERT_NE(::getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(::chdir(dir.c_str()), 0);
   test::write_file("prog-001.png", "x");
-  kit::outputs::reserve({{"KIT_RECORD=prog-002.png", "prog-002.png"},
-                         {"KIT_INPUT_RECORD=o", dir + "/prog-004.png"}});
+  kit::outputs::reserve(
+      {{"KIT_RECORD=prog-002.png", "prog-002.png"}, {"KIT_INPUT_RECORD=o", dir + "/prog-004.png"}});
   std::string first, second, error;
   EXPECT_TRUE(kit::outputs::create_numbered("prog", ".png", &first, &error)) << error;
   EXPECT_TRUE(kit::outputs::create_numbered("prog", ".png", &second, &error)) << error;

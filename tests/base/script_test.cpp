@@ -13,16 +13,17 @@ using Kind = kit::ScriptEvent::Kind;
 TEST(Script, ReadsEveryKindOfEvent) {
   kit::Script script;
   std::string error;
-  ASSERT_TRUE(kit::parse_script("# a comment\n\n"
-                                "12 key a\n"
-                                "3.5 key Esc\n"
-                                "3.5 key F12\n"
-                                "4 raw 0 0x3b\n"
-                                "5 mouse 10 20\n"
-                                "6 mouse 1 2 3\r\n"
-                                "7 shot out.png\n"
-                                "0 key space",
-                                "s", &script, &error))
+  ASSERT_TRUE(
+      kit::parse_script("# a comment\n\n"
+                        "12 key a\n"
+                        "3.5 key Esc\n"
+                        "3.5 key F12\n"
+                        "4 raw 0 0x3b\n"
+                        "5 mouse 10 20\n"
+                        "6 mouse 1 2 3\r\n"
+                        "7 shot out.png\n"
+                        "0 key space",
+                        "s", &script, &error))
       << error;
   const std::vector<kit::ScriptEvent> &events = script.events;
   ASSERT_EQ(events.size(), 8u);
@@ -47,15 +48,16 @@ TEST(Script, ReadsEveryKindOfEvent) {
 TEST(Script, HoldAndReleaseNameAModifier) {
   kit::Script script;
   std::string error;
-  ASSERT_TRUE(kit::parse_script("1 hold Shift\n2 hold rshift\n3 hold CTRL\n"
-                                "3 hold Alt\n4 release shift\n",
-                                "s", &script, &error))
+  ASSERT_TRUE(
+      kit::parse_script("1 hold Shift\n2 hold rshift\n3 hold CTRL\n"
+                        "3 hold Alt\n4 release shift\n",
+                        "s", &script, &error))
       << error;
   const struct {
     Kind kind;
     int bit;
-  } want[] = {{Kind::hold, 2}, {Kind::hold, 1}, {Kind::hold, 4}, {Kind::hold, 8},
-              {Kind::release, 2}};
+  } want[] = {
+      {Kind::hold, 2}, {Kind::hold, 1}, {Kind::hold, 4}, {Kind::hold, 8}, {Kind::release, 2}};
   ASSERT_EQ(script.events.size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(script.events[i].kind, want[i].kind) << i;
@@ -67,7 +69,8 @@ TEST(Script, HoldAndReleaseNameAModifier) {
 // the order they were written in.
 TEST(Script, SortsByTickKeepingTheWrittenOrderWithinATick) {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += std::to_string(i % 3 == 0 ? 9 : 2) + " raw " + std::to_string(i % 256) + " 0\n";
+  for (int i = 0; i < 300; ++i)
+    text += std::to_string(i % 3 == 0 ? 9 : 2) + " raw " + std::to_string(i % 256) + " 0\n";
   kit::Script script;
   std::string error;
   ASSERT_TRUE(kit::parse_script(text, "s", &script, &error)) << error;
@@ -82,7 +85,7 @@ TEST(Script, KeyNamesGiveThePcsCodes) {
   struct Case {
     const char *name;
     int key, aux;
-  } cases[] = {{"Enter", 13, 0}, {"backspace", 8, 0}, {"Tab", 9, 0},  {"Up", 0, 72},
+  } cases[] = {{"Enter", 13, 0}, {"backspace", 8, 0}, {"Tab", 9, 0},    {"Up", 0, 72},
                {"PgUp", 0, 73},  {"Left", 0, 75},     {"Right", 0, 77}, {"Down", 0, 80},
                {"PgDn", 0, 81},  {"Ins", 0, 82},      {"Del", 0, 83},   {"Home", 0, 71},
                {"End", 0, 79},   {"F1", 0, 59},       {"F10", 0, 68},   {"F11", 0, 133},
@@ -146,8 +149,7 @@ TEST(Script, RefusesAMalformedLineByItsNumber) {
   for (const std::string &line : bad) {
     kit::Script script;
     std::string error;
-    EXPECT_FALSE(kit::parse_script("1 key a\n" + line + "\n", "in.txt", &script, &error))
-        << line;
+    EXPECT_FALSE(kit::parse_script("1 key a\n" + line + "\n", "in.txt", &script, &error)) << line;
     EXPECT_EQ(error.rfind("in.txt:2: ", 0), 0u) << error;
   }
 }
@@ -235,8 +237,7 @@ TEST(ScriptWriting, ModifiersAndMouseLinesReadBackAsWritten) {
     int x, y;
   } cases[] = {
       {kit::modifier_event(kit::shift::kLeftShift, true), Kind::hold, kit::shift::kLeftShift},
-      {kit::modifier_event(kit::shift::kRightShift, false), Kind::release,
-       kit::shift::kRightShift},
+      {kit::modifier_event(kit::shift::kRightShift, false), Kind::release, kit::shift::kRightShift},
       {kit::modifier_event(kit::shift::kCtrl, true), Kind::hold, kit::shift::kCtrl},
       {kit::modifier_event(kit::shift::kAlt, false), Kind::release, kit::shift::kAlt},
       {kit::mouse_event(-3, 32767, 5), Kind::mouse, 5, -3, 32767},

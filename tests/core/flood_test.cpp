@@ -51,7 +51,7 @@ Rows maze(int width, int height) {
   Rows rows(height, std::string(width, '.'));
   for (int y = 1; y < height; y += 2) {
     for (int x = 0; x < width; ++x) rows[y][x] = '5';
-    rows[y][(y / 2) % 2 ? 0 : width - 1] = '.';  // the way on
+    rows[y][(y / 2) % 2 ? 0 : width - 1] = '.';               // the way on
     for (int x = 2; x < width - 2; x += 4) rows[y][x] = '.';  // teeth
   }
   for (int y = 2; y < height; y += 4)

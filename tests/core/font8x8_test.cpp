@@ -13,8 +13,7 @@ namespace kit {
 namespace {
 
 bool blank(int code) {
-  return std::all_of(kFont8x8[code], kFont8x8[code] + 8,
-                     [](uint8_t row) { return row == 0; });
+  return std::all_of(kFont8x8[code], kFont8x8[code] + 8, [](uint8_t row) { return row == 0; });
 }
 
 // The PC leaves 0x00, the space and 0xFF blank and draws a glyph for every
@@ -122,8 +121,8 @@ TEST(Font8x8, EveryCodesGlyphIsPinned) {
   for (int code = 0; code < 256; ++code) {
     uint64_t rows = 0;
     for (int row = 0; row < 8; ++row) rows = rows << 8 | kFont8x8[code][row];
-    EXPECT_EQ(rows, pinned[code]) << std::hex << std::showbase << "code "
-                                  << code << ": glyph " << rows;
+    EXPECT_EQ(rows, pinned[code]) << std::hex << std::showbase << "code " << code << ": glyph "
+                                  << rows;
   }
 }
 
@@ -133,8 +132,7 @@ TEST(Font8x8, PrintableAsciiAreDrawnAndAllDifferent) {
     EXPECT_FALSE(blank(code)) << "'" << char(code) << "' is blank";
     std::array<uint8_t, 8> glyph;
     std::copy(kFont8x8[code], kFont8x8[code] + 8, glyph.begin());
-    EXPECT_TRUE(seen.insert(glyph).second)
-        << "'" << char(code) << "' repeats an earlier glyph";
+    EXPECT_TRUE(seen.insert(glyph).second) << "'" << char(code) << "' repeats an earlier glyph";
   }
 }
 
@@ -153,8 +151,7 @@ TEST(Font8x8, BlockElements) {
   };
   for (const Case &c : cases) {
     for (int row = 0; row < 8; ++row) {
-      EXPECT_EQ(kFont8x8[c.code][row], c.rows[row])
-          << "code " << c.code << " row " << row;
+      EXPECT_EQ(kFont8x8[c.code][row], c.rows[row]) << "code " << c.code << " row " << row;
     }
   }
 }
@@ -173,8 +170,7 @@ TEST(Font8x8, PunctuationHeight) {
   for (const Case &c : cases) {
     for (int row = 0; row < 8; ++row) {
       if (row < c.first_row || row > c.last_row) {
-        EXPECT_EQ(kFont8x8[uint8_t(c.ch)][row], 0)
-            << "'" << c.ch << "' row " << row;
+        EXPECT_EQ(kFont8x8[uint8_t(c.ch)][row], 0) << "'" << c.ch << "' row " << row;
       }
     }
   }

@@ -33,16 +33,32 @@ TEST(CoreLines, LinesAtTheirEdges) {
       {"across", 1, 1, 6, 1, {"........", ".######.", "........", "........", "........"}},
       {"down", 7, 0, 7, 4, {".......#", ".......#", ".......#", ".......#", ".......#"}},
       {"diagonal", 0, 0, 4, 4, {"#.......", ".#......", "..#.....", "...#....", "....#..."}},
-      {"shallow: halves away from the start", 0, 0, 7, 1,
+      {"shallow: halves away from the start",
+       0,
+       0,
+       7,
+       1,
        {"####....", "....####", "........", "........", "........"}},
-      {"shallow, backwards: the same pixels", 7, 1, 0, 0,
+      {"shallow, backwards: the same pixels",
+       7,
+       1,
+       0,
+       0,
        {"####....", "....####", "........", "........", "........"}},
       {"steep", 1, 0, 2, 4, {".#......", ".#......", "..#.....", "..#.....", "..#....."}},
       {"wholly above", 0, -1, 7, -3, Rows(5, "........")},
       {"wholly right", 8, 0, 20, 4, Rows(5, "........")},
-      {"from INT_MIN to INT_MAX along row 2", INT_MIN, 2, INT_MAX, 2,
+      {"from INT_MIN to INT_MAX along row 2",
+       INT_MIN,
+       2,
+       INT_MAX,
+       2,
        {"........", "........", "########", "........", "........"}},
-      {"INT_MIN corner to INT_MAX corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+      {"INT_MIN corner to INT_MAX corner",
+       INT_MIN,
+       INT_MIN,
+       INT_MAX,
+       INT_MAX,
        {"#.......", ".#......", "..#.....", "...#....", "....#..."}},
   };
   for (const Case &c : cases) {
@@ -58,11 +74,10 @@ TEST(CoreLines, DashPatterns) {
     int x0, x1, pattern;
     const char *expected;
   } cases[] = {
-      {0, 19, 0xF0F0, "####....####....####"},
-      {0, 19, 0x8001, "#..............##..."},
-      {19, 0, 0xF000, "####............####"},  // from the right: bit 15 at x 19, again at 3
+      {0, 19, 0xF0F0, "####....####....####"},  {0, 19, 0x8001, "#..............##..."},
+      {19, 0, 0xF000, "####............####"},   // from the right: bit 15 at x 19, again at 3
       {-3, 19, 0xF0F0, "#....####....####..."},  // the steps off the page keep their bits
-      {0, 19, 0x1FFFF, "####################"},   // bits above 15 do not count
+      {0, 19, 0x1FFFF, "####################"},  // bits above 15 do not count
       {0, 19, 0, "...................."},
   };
   for (const Case &c : cases) {

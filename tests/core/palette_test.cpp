@@ -39,8 +39,8 @@ TEST(Palette256, KnownEntries) {
   };
   for (const Case &c : cases) {
     const Rgb &got = kPalette256[c.index];
-    EXPECT_EQ(got, c.rgb) << "entry " << c.index << " is " << int(got.r)
-                          << "," << int(got.g) << "," << int(got.b);
+    EXPECT_EQ(got, c.rgb) << "entry " << c.index << " is " << int(got.r) << "," << int(got.g) << ","
+                          << int(got.b);
   }
 }
 
@@ -100,9 +100,9 @@ TEST(EgaColours, BitsAndDefaults) {
     int bits;
     Dac dac;
   } cases[] = {
-      {0, {0, 0, 0}},     {1, {0, 0, 42}},   {2, {0, 42, 0}},  {4, {42, 0, 0}},
-      {8, {0, 0, 21}},    {16, {0, 21, 0}},  {32, {21, 0, 0}}, {20, {42, 21, 0}},
-      {63, {63, 63, 63}}, {64, {0, 0, 0}},   {127, {63, 63, 63}},  // above bit 5: dropped
+      {0, {0, 0, 0}},     {1, {0, 0, 42}},  {2, {0, 42, 0}},     {4, {42, 0, 0}},
+      {8, {0, 0, 21}},    {16, {0, 21, 0}}, {32, {21, 0, 0}},    {20, {42, 21, 0}},
+      {63, {63, 63, 63}}, {64, {0, 0, 0}},  {127, {63, 63, 63}},  // above bit 5: dropped
   };
   for (const Case &c : cases) EXPECT_EQ(ega_colour(c.bits), c.dac) << c.bits;
   for (int i = 0; i < 16; ++i)
@@ -147,7 +147,7 @@ TEST(PaletteRules, EntriesAndValuesAtTheirEnds) {
     bool changes;
     int value;  // the register afterwards
   } register_cases[] = {
-      {0, 63, true, 63}, {15, 0, true, 0}, {15, 64, false, 0},  // 64 keeps 0
+      {0, 63, true, 63}, {15, 0, true, 0},  {15, 64, false, 0},  // 64 keeps 0
       {7, -1, true, 63}, {16, 1, false, 0}, {-1, 1, false, 0},
   };
   for (const Register &c : register_cases) {

@@ -40,8 +40,7 @@ struct MemorySink {
 // A palette whose entries all differ.
 std::vector<Rgb> test_palette() {
   std::vector<Rgb> p(256);
-  for (int i = 0; i < 256; ++i)
-    p[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+  for (int i = 0; i < 256; ++i) p[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
   return p;
 }
 
@@ -121,8 +120,8 @@ TEST(Pcx, WritesTheFormatsBytes) {
   ASSERT_EQ(file.size(), size_t(pcx::kHeaderSize + 6 + pcx::kPaletteSize));
   const Bytes header_start = {0x0A, 5, 1, 8, 0, 0, 0, 0, 4, 0, 0, 0};
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 12), header_start);
-  EXPECT_EQ(file[65], 1);   // planes
-  EXPECT_EQ(file[66], 6);   // bytes a row: 5 rounded up to even
+  EXPECT_EQ(file[65], 1);  // planes
+  EXPECT_EQ(file[66], 6);  // bytes a row: 5 rounded up to even
   const Bytes pixels = {0xC3, 5, 0xC1, 0xC1, 0x3F, 0x00};
   EXPECT_EQ(Bytes(file.begin() + 128, file.begin() + 134), pixels);
   EXPECT_EQ(file[134], pcx::kPaletteMarker);
@@ -237,12 +236,12 @@ TEST(Pcx, DrawGivesOnlyThePartOnThePage) {
     int rows, first_y, minx, maxx, first_index;
   };
   const Case cases[] = {
-      {0, 0, 3, 0, 0, 3, 0},          // cut on the right and below
-      {-2, -3, 2, 0, 0, 3, 32},       // from above and the left
-      {3, 2, 1, 2, 3, 3, 0},          // one pixel at the corner
-      {4, 0, 0, 0, 0, 0, 0},          // right of the page
-      {-6, 0, 0, 0, 0, 0, 0},         // left of it
-      {0, 3, 0, 0, 0, 0, 0},          // below it
+      {0, 0, 3, 0, 0, 3, 0},     // cut on the right and below
+      {-2, -3, 2, 0, 0, 3, 32},  // from above and the left
+      {3, 2, 1, 2, 3, 3, 0},     // one pixel at the corner
+      {4, 0, 0, 0, 0, 0, 0},     // right of the page
+      {-6, 0, 0, 0, 0, 0, 0},    // left of it
+      {0, 3, 0, 0, 0, 0, 0},     // below it
       {2147483647, -2147483647 - 1, 0, 0, 0, 0, 0},
   };
   for (const Case &c : cases) {

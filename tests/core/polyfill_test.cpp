@@ -28,8 +28,8 @@ using char_page::Rows;
 // the kit's own is used then).
 class Grid {
  public:
-  Grid(int width, int height) : mode_{99, true, width, height, 16, false},
-                                bytes_(static_cast<size_t>(width) * height) {}
+  Grid(int width, int height)
+      : mode_{99, true, width, height, 16, false}, bytes_(static_cast<size_t>(width) * height) {}
   const kit::ModeInfo &mode() const { return mode_; }
   void span(int minx, int maxx, int y) {
     for (int x = minx; x <= maxx; ++x) point(x, y);
@@ -61,8 +61,11 @@ class Grid {
 class Lending : public Grid {
  public:
   Lending(int width, int height, int capacity, int listed)
-      : Grid(width, height), edges_(2 * static_cast<size_t>(capacity) + 1), next_(listed + 1),
-        capacity_(capacity), listed_(listed) {}
+      : Grid(width, height),
+        edges_(2 * static_cast<size_t>(capacity) + 1),
+        next_(listed + 1),
+        capacity_(capacity),
+        listed_(listed) {}
   kit::draw::PolyScratch poly_scratch(int) {
     return {edges_.data(), edges_.data() + capacity_, next_.data(), capacity_, listed_};
   }
@@ -106,8 +109,8 @@ std::string mismatch(const Page &page, const std::vector<bool> &want, int width,
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (page.at(x, y) != want[static_cast<size_t>(y) * width + x])
-        s += (page.at(x, y) ? " filled outside (" : " left unfilled (") + std::to_string(x) +
-             "," + std::to_string(y) + ")";
+        s += (page.at(x, y) ? " filled outside (" : " left unfilled (") + std::to_string(x) + "," +
+             std::to_string(y) + ")";
   return s;
 }
 
@@ -230,15 +233,27 @@ TEST(CorePolyfill, PolygonsAtTheirEdges) {
       {"no vertices", square, 0, true, Rows(5, "........")},
       {"a negative count", square, -4, false, Rows(5, "........")},
       {"no array", nullptr, 4, true, Rows(5, "........")},
-      {"one vertex: a point", one, 1, false,
+      {"one vertex: a point",
+       one,
+       1,
+       false,
        {"........", "..#.....", "........", "........", "........"}},
-      {"one vertex, filled", one, 1, true,
+      {"one vertex, filled",
+       one,
+       1,
+       true,
        {"........", "..#.....", "........", "........", "........"}},
       {"two: a line", two, 2, true, {"#.......", ".#......", "..#.....", "...#....", "........"}},
       {"square", square, 4, false, {"........", ".######.", ".#....#.", ".######.", "........"}},
-      {"filled square", square, 4, true,
+      {"filled square",
+       square,
+       4,
+       true,
        {"........", ".######.", ".######.", ".######.", "........"}},
-      {"bow tie, filled", bowtie, 4, true,
+      {"bow tie, filled",
+       bowtie,
+       4,
+       true,
        {"#......#", "###..###", "########", "###..###", "#......#"}},
       {"round the whole page at the number range's ends", far, 4, true, Rows(5, "########")},
       {"right of the page", off, 3, true, Rows(5, "........")},

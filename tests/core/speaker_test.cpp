@@ -18,18 +18,14 @@ TEST(CoreSpeaker, DivisorForAFrequency) {
     int32_t hz;
     uint16_t divisor;
   } cases[] = {
-      {440, 2712},     // 1193182 / 440 = 2711.8
-      {1000, 1193},    // 1193.182
-      {262, 4554},     // 4554.1
-      {19, 62799},     // the lowest that fits
-      {18, 0},         // 66288 is more than 16 bits
-      {795454, 2},     // the highest: 1.5 rounds up to 2
-      {795455, 0},     // 1.49999 would be 1, not allowed in the square-wave mode
-      {1193182, 0},
-      {0, 0},
-      {-440, 0},
-      {INT32_MAX, 0},
-      {INT32_MIN, 0},
+      {440, 2712},   // 1193182 / 440 = 2711.8
+      {1000, 1193},  // 1193.182
+      {262, 4554},   // 4554.1
+      {19, 62799},   // the lowest that fits
+      {18, 0},       // 66288 is more than 16 bits
+      {795454, 2},   // the highest: 1.5 rounds up to 2
+      {795455, 0},   // 1.49999 would be 1, not allowed in the square-wave mode
+      {1193182, 0}, {0, 0}, {-440, 0}, {INT32_MAX, 0}, {INT32_MIN, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(spk::divisor_for(c.hz), c.divisor) << c.hz << " Hz";
 }
@@ -54,8 +50,12 @@ TEST(CoreSpeaker, SquareWaveHalves) {
 // into the run, and the first nanosecond of a clock count reads it back;
 // so a tick's first sample comes from integers alone.
 TEST(CoreSpeaker, TicksFallOnExactSamples) {
-  const int64_t ticks[] = {0, 1, 2, 17, 18, 1000, 0x1800B0, int64_t{1} << 31, INT32_MAX,
-                           int64_t{100000000000}};  // the last near the clock's end, 173 years
+  const int64_t ticks[] = {
+      0,         1,
+      2,         17,
+      18,        1000,
+      0x1800B0,  int64_t{1} << 31,
+      INT32_MAX, int64_t{100000000000}};  // the last near the clock's end, 173 years
   for (int64_t n : ticks) {
     const kit::Nanos start = kit::clock::start_of_tick(n);
     EXPECT_EQ(spk::clocks_at(start), n * 65536) << "tick " << n;

@@ -18,12 +18,26 @@ static void speaker(void) {
     fg_setcolor(i + 1);
     fg_rect(i * 50, i * 50 + 49, 0, 199);
     switch (i) {
-      case 0: fg_tone(440); fg_waitfor(1); fg_quiet(); break;
+      case 0:
+        fg_tone(440);
+        fg_waitfor(1);
+        fg_quiet();
+        break;
       case 1: fg_sound(262, 2); break;
       case 2: fg_sound(18, 2); break;  // no count fits: a rest
-      case 3: fg_sound(440, 0); fg_sound(-1, -1); fg_tone(0); fg_waitfor(2); break;
+      case 3:
+        fg_sound(440, 0);
+        fg_sound(-1, -1);
+        fg_tone(0);
+        fg_waitfor(2);
+        break;
       case 4: fg_beep(); break;
-      default: fg_tone(1000); fg_tone(1000); fg_waitfor(2); fg_quiet(); break;
+      default:
+        fg_tone(1000);
+        fg_tone(1000);
+        fg_waitfor(2);
+        fg_quiet();
+        break;
     }
   }
 }

@@ -59,7 +59,8 @@ int main() {
     }
     if (tail[i] == '!') {
       uint8_t flags = 0;
-      for (++i; i < length && digit(tail[i]) >= 0; ++i) flags = uint8_t(flags * 16 + digit(tail[i]));
+      for (++i; i < length && digit(tail[i]) >= 0; ++i)
+        flags = uint8_t(flags * 16 + digit(tail[i]));
       dos::poke8(0x0040, 0x0017, flags);
       continue;
     }
@@ -70,9 +71,11 @@ int main() {
     if (kind == ':') {
       for (++i; i < length && digit(tail[i]) >= 0; ++i) a = a * 16 + uint32_t(digit(tail[i]));
     } else if (kind == '@') {
-      for (++i; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i) a = a * 10 + uint32_t(tail[i] - '0');
+      for (++i; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i)
+        a = a * 10 + uint32_t(tail[i] - '0');
       if (i < length && tail[i] == ',') ++i;
-      for (; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i) b = b * 10 + uint32_t(tail[i] - '0');
+      for (; i < length && tail[i] >= '0' && tail[i] <= '9'; ++i)
+        b = b * 10 + uint32_t(tail[i] - '0');
     } else {
       printf("KEYS: give TICK:CODE or TICK@X,Y\n");
       return 2;

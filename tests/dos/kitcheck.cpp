@@ -31,40 +31,40 @@ static const unsigned char arrow[3 * 4] = {
 
 static void rects(int base) {
   fg_setcolor(base + 1);
-  fg_rect(-5, 40, -3, 10);        // over the top left corner
+  fg_rect(-5, 40, -3, 10);  // over the top left corner
   fg_setcolor(base + 2);
-  fg_rect(300, 400, 190, 250);    // over the bottom right corner
+  fg_rect(300, 400, 190, 250);  // over the bottom right corner
   fg_setcolor(base + 3);
-  fg_rect(50, 52, 20, 30);        // inside one column
+  fg_rect(50, 52, 20, 30);  // inside one column
   fg_setcolor(base + 4);
-  fg_rect(61, 62, 20, 20);        // across two columns
+  fg_rect(61, 62, 20, 20);  // across two columns
   fg_setcolor(base + 5);
-  fg_rect(70, 69, 20, 30);        // empty: draws nothing
-  fg_setcolor(base + 0x1F);       // high bits dropped
+  fg_rect(70, 69, 20, 30);   // empty: draws nothing
+  fg_setcolor(base + 0x1F);  // high bits dropped
   fg_rect(80, 159, 40, 41);
   fg_setcolor(base + 6);
-  fg_box(-10, 100, 100, 300);     // two edges off the page
-  fg_box(150, 150, 60, 60);       // one pixel
+  fg_box(-10, 100, 100, 300);  // two edges off the page
+  fg_box(150, 150, 60, 60);    // one pixel
   fg_box(170, 180, 60, 62);
 }
 
 static void maps_and_text(int base) {
   fg_setcolor(base + 14);
-  fg_move(3, 2);                  // rows above the top are dropped
+  fg_move(3, 2);  // rows above the top are dropped
   fg_drawmap(arrow, 3, 4);
-  fg_move(301, 120);              // running off the right edge
+  fg_move(301, 120);  // running off the right edge
   fg_drawmap(arrow, 3, 4);
   fg_move(-9, 130);
   fg_drawmap(arrow, 3, 4);
   fg_move(100, 199);
   fg_drawmap(arrow, 3, 4);
   fg_setcolor(base + 11);
-  fg_locate(3, 36);               // off the right edge after four cells
+  fg_locate(3, 36);  // off the right edge after four cells
   fg_text("Edges", 5);
   fg_locate(24, 0);
   fg_text("bottom\x80\xB0\xDB", 9);
   fg_locate(10, 2);
-  fg_text("cut\0short", 9);       // stops at the zero
+  fg_text("cut\0short", 9);  // stops at the zero
   fg_locate(-1, 10);
   fg_text("gone", 4);
 }
@@ -79,12 +79,12 @@ static void copies() {
   fg_setcolor(15);
   fg_box(0, 319, 0, 199);
   fg_setpage(0);
-  fg_transfer(13, 44, 10, 30, 203, 90, 1, 0);    // unaligned x, taken to columns
-  fg_transfer(0, 319, 150, 160, 290, 5, 1, 0);   // runs off the right and the top
-  fg_transfer(-20, 30, -5, 6, 100, 199, 1, 0);   // source off the page
-  fg_transfer(96, 143, 40, 70, 104, 80, 0, 0);   // overlapping, to the right and down
+  fg_transfer(13, 44, 10, 30, 203, 90, 1, 0);       // unaligned x, taken to columns
+  fg_transfer(0, 319, 150, 160, 290, 5, 1, 0);      // runs off the right and the top
+  fg_transfer(-20, 30, -5, 6, 100, 199, 1, 0);      // source off the page
+  fg_transfer(96, 143, 40, 70, 104, 80, 0, 0);      // overlapping, to the right and down
   fg_transfer(200, 263, 100, 120, 192, 115, 0, 0);  // overlapping, to the left and up
-  fg_transfer(0, 10, 0, 10, 0, 10, 1, 9);        // no page 9: nothing
+  fg_transfer(0, 10, 0, 10, 0, 10, 1, 9);           // no page 9: nothing
 }
 
 // Modes 16 and 18: edges, the middle byte column, text in the last cells,
@@ -118,11 +118,11 @@ static void wide(int mode) {
     fg_setcolor(i);
     fg_rect(i * 40, i * 40 + 39, 150, 200);
   }
-  fg_palette(0, 1);        // the background blue
-  fg_palette(1, 36);       // rgbRGB 100100: bright red
-  fg_palette(15, 0x47);    // the low 6 bits: 7, light grey
-  fg_palette(16, 4);       // no such register: nothing
-  fg_setrgb(20, 0, 63, 0); // the entry brown shows: green
+  fg_palette(0, 1);         // the background blue
+  fg_palette(1, 36);        // rgbRGB 100100: bright red
+  fg_palette(15, 0x47);     // the low 6 bits: 7, light grey
+  fg_palette(16, 4);        // no such register: nothing
+  fg_setrgb(20, 0, 63, 0);  // the entry brown shows: green
   fg_waitfor(2);
 }
 
@@ -137,14 +137,14 @@ static void dac_and_keys(void) {
   }
   fg_setrgb(0, 10, 20, 30);
   fg_setrgb(255, 64 + 5, -1, 127);  // 5, 63, 63
-  fg_setrgb(256, 63, 0, 0);          // no such entry: nothing
+  fg_setrgb(256, 63, 0, 0);         // no such entry: nothing
   fg_setrgb(-1, 63, 0, 0);
   fg_getrgb(255, &r, &g, &b);
   fg_setcolor(r);
   fg_rect(0, 99, 100, 120);
   fg_setcolor(g + b);
   fg_rect(100, 199, 100, 120);
-  fg_getrgb(300, &r, &g, &b);        // 0, 0, 0
+  fg_getrgb(300, &r, &g, &b);  // 0, 0, 0
   fg_setcolor(r + g + b + 40);
   fg_rect(200, 299, 100, 120);
   fg_setcolor(fg_peekkey(&key, &aux) * 50 + key);
@@ -181,7 +181,6 @@ static void clicks(void) {
   fg_waitfor(2);
 }
 
-
 static const int star[] = {60, 10, 90, 90, 20, 40, 100, 40, 30, 90};
 static const int far_triangle[] = {-30000, 150, 32767, 120, 160, 32767};
 static const int one_vertex[] = {300, 10};
@@ -201,12 +200,12 @@ static void shapes(int base) {
   fg_setcolor(fg_getpixel(150, 5) + 1);  // the colour read back, one on
   fg_point(170, 5);
   fg_setcolor(base + 2);
-  fg_move(160, 100);                // a star of lines in every octant
+  fg_move(160, 100);  // a star of lines in every octant
   for (i = 0; i < 16; i++) {
     static const int ends[16][2] = {{230, 100}, {230, 130}, {230, 170}, {190, 170},
-                                    {160, 170}, {130, 170}, {90, 170}, {90, 130},
-                                    {90, 100}, {90, 70}, {90, 30}, {130, 30},
-                                    {160, 30}, {190, 30}, {230, 30}, {230, 70}};
+                                    {160, 170}, {130, 170}, {90, 170},  {90, 130},
+                                    {90, 100},  {90, 70},   {90, 30},   {130, 30},
+                                    {160, 30},  {190, 30},  {230, 30},  {230, 70}};
     fg_draw(ends[i][0], ends[i][1]);
     fg_move(160, 100);
   }
@@ -217,7 +216,7 @@ static void shapes(int base) {
   fg_line(-99840, -69900, 100160, 70100);  // from far off: a step's offset beyond 32 bits
   fg_move(0, 190);
   fg_dash(319, 199, 0xF0F0);
-  fg_move(-40, 185);                // the steps off the page keep their bits
+  fg_move(-40, 185);  // the steps off the page keep their bits
   fg_dash(200, 185, 0xCC3C);
   fg_setcolor(base + 4);
   fg_polyfill(star, 5);
@@ -235,8 +234,8 @@ static void shapes(int base) {
   fg_circlef(260, 60, 12);
   fg_ellipse(40, 150, 35, 12);
   fg_ellipsef(40, 150, 6, 25);
-  fg_circle(310, 195, 20);          // over the bottom right corner
-  fg_circle(160, 100, 32767);       // a radius far beyond the page
+  fg_circle(310, 195, 20);     // over the bottom right corner
+  fg_circle(160, 100, 32767);  // a radius far beyond the page
   fg_ellipse(0, 0, 0, 0);
   fg_ellipse(100, 100, -1, 5);
 }
@@ -253,19 +252,19 @@ static void fills_and_images(int base) {
   fg_setcolor(base + 1);
   fg_circlef(60, 25, 15);
   fg_setcolor(base + 2);
-  fg_paint(60, 25, base + 7);       // to the comb, over the disc, into every tooth
+  fg_paint(60, 25, base + 7);  // to the comb, over the disc, into every tooth
   fg_setcolor(base + 3);
-  fg_flood(100, 120);               // one of the comb's lines
+  fg_flood(100, 120);  // one of the comb's lines
   fg_setcolor(base + 4);
   fg_rect(200, 260, 5, 40);
   fg_setcolor(base + 5);
   fg_box(210, 250, 10, 35);
   fg_setcolor(base + 6);
-  fg_flood(230, 20);                // inside the box only
+  fg_flood(230, 20);  // inside the box only
   fg_setcolor(base + 9);
-  fg_flood(-1, 20);                 // off the page: nothing
+  fg_flood(-1, 20);  // off the page: nothing
 
-  fg_setclip(195, 300, 15, 45);     // every operation but fg_rect keeps to it
+  fg_setclip(195, 300, 15, 45);  // every operation but fg_rect keeps to it
   fg_setcolor(base + 8);
   fg_line(180, 10, 320, 50);
   fg_circle(240, 30, 40);
@@ -278,7 +277,7 @@ static void fills_and_images(int base) {
   fg_drawmap(arrow, 3, 4);
   fg_setcolor(base + 10);
   fg_flood(198, 17);
-  fg_rect(280, 319, 0, 5);          // not clipped
+  fg_rect(280, 319, 0, 5);  // not clipped
   fg_setclip(0, 319, 0, 199);
 
   fg_getimage(image, 195, 234, 10, 39);
@@ -296,7 +295,7 @@ static void fills_and_images(int base) {
   fg_setcolor(base + 11);
   fg_move(3, 58);
   fg_print("print at 3,58", 13);
-  fg_print(" on", 3);               // from where the last ended
+  fg_print(" on", 3);  // from where the last ended
   fg_move(310, 8);
   fg_print("off", 3);
 }
@@ -310,16 +309,16 @@ int main(void) {
   copies();
   fg_waitfor(2);
   fg_sethpage(2);
-  fg_save(30, 60, 100, 130);       // page 0 to the hidden page 2
+  fg_save(30, 60, 100, 130);  // page 0 to the hidden page 2
   fg_setcolor(4);
   fg_rect(0, 319, 95, 135);
-  fg_restore(40, 50, 110, 120);    // a part of it back
+  fg_restore(40, 50, 110, 120);  // a part of it back
   fg_waitfor(2);
-  fg_setvpage(1);                  // show page 1
+  fg_setvpage(1);  // show page 1
   fg_waitfor(2);
   fg_setpage(1);
   fg_setcolor(0);
-  fg_rect(100, 219, 50, 149);      // drawn on the page shown
+  fg_rect(100, 219, 50, 149);  // drawn on the page shown
   fg_waitfor(2);
 
   fg_setmode(13);

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string kPrograms = PROGRAM_DIR;  // the headless executables
 const std::string kPaint = PAINT_DIR "/paint";
-const std::string kTests = TEST_BIN_DIR;     // kitcheck, with the tests
+const std::string kTests = TEST_BIN_DIR;  // kitcheck, with the tests
 const std::string kSlides = PAINT_DIR "/slides";
 
 // The slide viewer's sample slides, as the DOS build has them beside
@@ -39,7 +39,7 @@ void copy_slides(const std::string &to) {
     fs::copy_file(std::string(DOS_DIR) + name, to + name, fs::copy_options::overwrite_existing);
   }
 }
-const std::string kDos = DOS_DIR;           // the .COM files, test builds in test/
+const std::string kDos = DOS_DIR;  // the .COM files, test builds in test/
 
 bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
 
@@ -67,15 +67,14 @@ bool run_dosbox(const std::string &dir, const std::string &machine, const std::s
         "NOMOUSE.COM", "NOMPLEX.COM", "KITCHECK.COM", "IMGCHECK.COM"})
     fs::copy_file(kDos + "/test/" + name, dir + "/T/" + name);
   test::write_file(dir + "/ALL.BAT", "@ECHO OFF\r\n" + batch);
-  test::write_file(dir + "/dosbox.conf",
-                   "[dosbox]\nmachine=" + machine +
-                       "\nmemsize=4\n[cpu]\ncore=normal\ncycles=fixed 10000\n"
-                       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n");
+  test::write_file(dir + "/dosbox.conf", "[dosbox]\nmachine=" + machine +
+                                             "\nmemsize=4\n[cpu]\ncore=normal\ncycles=fixed 10000\n"
+                                             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n");
   // HOME keeps DOSBox's own settings file out of the user's home.
   const std::string command = "cd " + dir + " && HOME=" + dir +
                               " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 dosbox "
-                              "-conf dosbox.conf -c 'MOUNT C " + dir +
-                              "' -c C: -c 'CALL ALL.BAT' -c exit >dosbox.log 2>&1";
+                              "-conf dosbox.conf -c 'MOUNT C " +
+                              dir + "' -c C: -c 'CALL ALL.BAT' -c exit >dosbox.log 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -118,7 +117,7 @@ struct Case {
   std::string before;   // batch lines before the program
   std::string program;  // TICKER.COM, ...
   int status;
-  std::string out;      // what it prints, DOS line ends and all
+  std::string out;  // what it prints, DOS line ends and all
 };
 
 // Every case runs in one DOSBox session, in order.
@@ -248,8 +247,8 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
   const Headless kitcheck = run_headless("kitcheck", "0 key a\n0 hold RShift\n0 hold Ctrl\n");
   const Headless imgcheck = run_headless("imgcheck", "");
   // The pointer into YELLOW, RED and GREEN, each held for passes enough.
-  const Headless pointer = run_headless(
-      "hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
+  const Headless pointer =
+      run_headless("hotspots", "11 mouse 250 150\n20 mouse 50 60\n29 mouse 200 50\n40 key Esc\n");
   ASSERT_GT(ticker.count, 200);
   ASSERT_GE(form.frame_in_call, 2);
   ASSERT_GE(kitcheck.count, 15);
@@ -289,7 +288,8 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
       {"KIT", "T\\KEYS 0:1E61 !05\r\nCD KIT\r\n..\\T\\KITCHECK.COM"},
       {"IMG", "CD IMG\r\n..\\T\\IMGCHECK.COM"},
       // The driver's x is twice the kit's in mode 19.
-      {"MOUSE", "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
+      {"MOUSE",
+       "T\\KEYS 11@500,150 20@100,60 29@400,50 40:011B\r\nCD MOUSE\r\n..\\T\\HOTSPOTS.COM"},
       {"FORM", "T\\KEYS 0:1E61 0:1C0D 0:3062 0:3B00 40:011B 50:011B\r\nCD FORM\r\n..\\T\\FORM.COM"},
   };
   std::string batch;
@@ -298,7 +298,8 @@ TEST(DosPrograms, FramesEqualTheHeadlessOnes) {
     batch += run.at(folder) + frames + "\r\n" + status_ladder(folder) + "CD \\\r\n";
   }
   ASSERT_TRUE(run_dosbox(dir, "svga_s3", batch)) << "DOSBox did not end; see " << dir;
-  for (const auto &[folder, frames] : frames_of) EXPECT_EQ(status_of(dir + "/" + folder, folder), 0);
+  for (const auto &[folder, frames] : frames_of)
+    EXPECT_EQ(status_of(dir + "/" + folder, folder), 0);
   for (const Shot &s : shots) {
     const test::Image dos = read_raw(frame_raw(dir + "/" + s.folder, s.frame));
     ASSERT_GT(dos.width, 0) << s.what << ": no frame " << s.frame << " in " << dir;
@@ -322,8 +323,8 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
   if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
   struct Step {
     int tick;
-    int x, y;          // a click there with Space, or
-    const char *key;   // a keystroke: the script's name and KEYS.COM's code
+    int x, y;         // a click there with Space, or
+    const char *key;  // a keystroke: the script's name and KEYS.COM's code
     const char *code;
   };
   // Twelve ticks apart, each step is done before the next comes: an action
@@ -344,7 +345,6 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
       // clang-format on
   };
 
-
   // A DOS command line holds 127 characters, so KEYS.COM runs several times,
   // each with some of the entries; each counts from its own start, all of
   // them started within a tick of each other.
@@ -356,8 +356,10 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
       script += t + " key " + s.key + "\n";
       entry = " " + t + ":" + s.code;
     } else {
-      script += t + " mouse " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n" + t + " key Space\n";
-      entry = " " + t + "@" + std::to_string(2 * s.x) + "," + std::to_string(s.y) + " " + t + ":3920";
+      script += t + " mouse " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n" + t +
+                " key Space\n";
+      entry = " " + t + "@" + std::to_string(2 * s.x) + "," + std::to_string(s.y) + " " + t +
+              ":3920";
     }
     if (entries.size() + entry.size() > 100) keys += "T\\KEYS" + entries + "\r\n", entries.clear();
     entries += entry;
@@ -371,14 +373,16 @@ TEST(DosPrograms, PaintFramesEqualTheHeadlessOnes) {
 
   const std::string dir = test::temp_dir();
   fs::create_directory(dir + "/PAINT");
-  ASSERT_TRUE(run_dosbox(dir, "ega", keys + "CD PAINT\r\n..\\T\\PAINT.COM" + frames + "\r\n" +
-                                         status_ladder("PAINT") + "CD \\\r\n"))
+  ASSERT_TRUE(run_dosbox(dir, "ega",
+                         keys + "CD PAINT\r\n..\\T\\PAINT.COM" + frames + "\r\n" +
+                             status_ladder("PAINT") + "CD \\\r\n"))
       << "DOSBox did not end; see " << dir;
   EXPECT_EQ(status_of(dir + "/PAINT", "PAINT"), 0);
   for (int n = 1; n <= paint.count; ++n) {
     const test::Image dos = read_raw(frame_raw(dir + "/PAINT", n));
     ASSERT_EQ(dos.width, 320) << "no frame " << n << " in " << dir;
-    EXPECT_TRUE(test::same_image(dos, test::read_png(frame_png(paint, n)), "paint-" + std::to_string(n)));
+    EXPECT_TRUE(
+        test::same_image(dos, test::read_png(frame_png(paint, n)), "paint-" + std::to_string(n)));
   }
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }
@@ -401,8 +405,8 @@ TEST(DosPrograms, SlidesFramesEqualTheHeadlessOnes) {
   copy_slides(dir + "/SLIDES");
   ASSERT_TRUE(run_dosbox(dir, "svga_s3",
                          "T\\KEYS 60:4D00 120:4D00 180:4D00 240:4D00 300:011B\r\nCD SLIDES\r\n"
-                         "..\\T\\SLIDES.COM" + frames + "\r\n" + status_ladder("SLIDES") +
-                             "CD \\\r\n"))
+                         "..\\T\\SLIDES.COM" +
+                             frames + "\r\n" + status_ladder("SLIDES") + "CD \\\r\n"))
       << "DOSBox did not end; see " << dir;
   EXPECT_EQ(status_of(dir + "/SLIDES", "SLIDES"), 0);
   for (int n = 1; n <= slides.count; ++n) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/tables.h"
 #include "fg.h"
 #include "hotspots.h"
 #include "image.h"
 #include "run.h"
 #include "testing.h"
-#include "core/tables.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ Tracked run_script(const std::string &script) {
 Tracked run_path(const std::vector<Point> &path) {
   std::string script;
   for (size_t i = 0; i < path.size(); ++i)
-    script += std::to_string(i == 0 ? 0 : 3 * i - 1) + " mouse " + std::to_string(path[i].x) +
-              " " + std::to_string(path[i].y) + "\n";
+    script += std::to_string(i == 0 ? 0 : 3 * i - 1) + " mouse " + std::to_string(path[i].x) + " " +
+              std::to_string(path[i].y) + "\n";
   script += std::to_string(3 * path.size() - 2) + " key Esc\n";
   return run_script(script);
 }
@@ -203,9 +203,11 @@ TEST(HotspotsLoop, DrawsOnlyWhenTheRegionUnderThePointerChanges) {
       {"GREEN", {kInGreen}, {300, 50}, "blank", ""},
       {"YELLOW", {kInYellow}, {319, 199}, "blank", ""},
       {"blanked after RED", {kInRed, kOnStrip}, kRightColumn, "nothing", ""},
-      {"blanked after RED", {kInRed, kOnStrip}, kInRed, "I'm looking at RED",
-       "I'm looking at RED"},
-      {"blanked on the first pass", {kRightColumn}, kInGreen, "I'm touching GREEN",
+      {"blanked after RED", {kInRed, kOnStrip}, kInRed, "I'm looking at RED", "I'm looking at RED"},
+      {"blanked on the first pass",
+       {kRightColumn},
+       kInGreen,
+       "I'm touching GREEN",
        "I'm touching GREEN"},
   };
   for (const Case &c : cases) {
@@ -237,9 +239,9 @@ TEST(HotspotsLoop, PointerAtRestIsAnnouncedOnce) {
 // the pointer hidden, and a pass draws exactly when the region under the
 // pointer (or being in none) differs from the pass before.
 TEST(HotspotsLoop, HidesThePointerForEveryDrawingAndDrawsOnlyOnAChange) {
-  const std::vector<Point> stops = {kInBlue,   kInRed,      kOnStrip,  kRightColumn, kInGreen,
-                                    kInYellow, kInBlue,     {160, 40}, kInRed,       {5, 15},
-                                    kInRed,    kRightColumn};
+  const std::vector<Point> stops = {kInBlue,  kInRed,    kOnStrip, kRightColumn,
+                                    kInGreen, kInYellow, kInBlue,  {160, 40},
+                                    kInRed,   {5, 15},   kInRed,   kRightColumn};
   std::vector<Point> path;
   for (const Point &p : stops)
     for (int hold = 0; hold < 3; ++hold) path.push_back(p);

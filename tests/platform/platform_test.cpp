@@ -25,9 +25,8 @@ class Folder {
  public:
   Folder() {
     const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            (std::string("platform_test-") + info->name() + "-" +
-             std::to_string(platform::process_id()));
+    path_ = fs::temp_directory_path() / (std::string("platform_test-") + info->name() + "-" +
+                                         std::to_string(platform::process_id()));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -96,7 +95,8 @@ TEST(Files, FailuresSayWhyInTheCLibrarysWords) {
     const char *what;
     bool (*call)(const std::string &missing);
   } const cases[] = {
-      {"file_info", [](const std::string &p) {
+      {"file_info",
+       [](const std::string &p) {
          platform::FileInfo info;
          return platform::file_info(p, &info);
        }},
@@ -159,7 +159,7 @@ TEST(Files, AbsolutePaths) {
     const char *path;
     bool absolute;
   } const cases[] = {
-      {"/tmp/x", true}, {"x", false}, {"./x", false}, {"", false},
+      {"/tmp/x", true}, {"x", false},    {"./x", false}, {"", false},
 #ifdef _WIN32
       {"C:/x", true},   {"C:\\x", true}, {"C:x", false}, {"\\x", true},
 #endif

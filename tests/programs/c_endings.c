@@ -54,10 +54,8 @@ static int busy(int fill) {
   printf("%s\n", fill ? "filling" : "busy");
   fflush(stdout);
   while (time(NULL) < until)
-    if (fill)
-      fg_polyfill(vertices, 10000);
-    else
-      ++spin;
+    if (fill) fg_polyfill(vertices, 10000);
+    else ++spin;
   printf("no signal came\n");
   return 0;
 }

@@ -66,7 +66,8 @@ int main(int argc, char **argv) {
   draw_text("HI", 10, 100);
   draw_char('A', 30, 100);
   draw_text_centred("AB", 0, 319, 110);
-  check(centre_x("AB", 0, 319) > 0 && centre_x("AB", 0, 319) < 160, "centre_x is left of the middle");
+  check(centre_x("AB", 0, 319) > 0 && centre_x("AB", 0, 319) < 160,
+        "centre_x is left of the middle");
   erase_cell(10, 100);
   draw_cursor(10, 101, 15);
   counter = 9;

@@ -39,7 +39,8 @@ TEST(FormProgram, TypesMovesShowsTheHelpAndLeavesWithEsc) {
                    "18.5 shot " + dir + "/form.png\n"
                    "19 key Esc\n");
   // clang-format on
-  const test::Run r = test::run_program(kForm, {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input"});
+  const test::Run r =
+      test::run_program(kForm, {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
 
@@ -62,7 +63,8 @@ TEST(FormProgram, TypesMovesShowsTheHelpAndLeavesWithEsc) {
 TEST(FormProgram, EscInTheNameFieldLeaves) {
   const std::string dir = test::temp_dir();
   test::write_file(dir + "/input", "2 key x\n3 key Esc\n");
-  const test::Run r = test::run_program(kForm, {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input"});
+  const test::Run r =
+      test::run_program(kForm, {"KIT_VIDEO=headless", "KIT_INPUT=" + dir + "/input"});
   EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -35,12 +35,15 @@ int swatch_x(int c) { return 128 + 12 * c + 6; }
 struct Painted {
   test::Run run;
   std::string dir;
-  test::Image shot(const std::string &name) const { return test::read_png(dir + "/" + name + ".png"); }
+  test::Image shot(const std::string &name) const {
+    return test::read_png(dir + "/" + name + ".png");
+  }
 };
 
 // Runs paint on a script in which `@` stands for the run's folder (for its
 // shots), on an EGA unless the settings say otherwise.
-Painted run_paint(const std::string &script, std::vector<std::string> settings = {"KIT_ADAPTER=ega"}) {
+Painted run_paint(const std::string &script,
+                  std::vector<std::string> settings = {"KIT_ADAPTER=ega"}) {
   Painted p;
   p.dir = test::temp_dir();
   std::string text;
@@ -70,11 +73,12 @@ struct Probe {
   const char *what;
 };
 
-void expect_pixels(const test::Image &shot, const std::vector<Probe> &probes, const std::string &when,
-                   int width = 320) {
+void expect_pixels(const test::Image &shot, const std::vector<Probe> &probes,
+                   const std::string &when, int width = 320) {
   ASSERT_EQ(shot.width, width) << when;
   for (const Probe &p : probes)
-    EXPECT_EQ(shot.at(p.x, p.y), p.colour) << when << ": " << p.what << " at " << p.x << ", " << p.y;
+    EXPECT_EQ(shot.at(p.x, p.y), p.colour)
+        << when << ": " << p.what << " at " << p.x << ", " << p.y;
 }
 
 TEST(PaintProgram, EachToolDrawsWhereItsClicksSay) {
@@ -91,17 +95,19 @@ TEST(PaintProgram, EachToolDrawsWhereItsClicksSay) {
       // Fill, in yellow, inside the rectangle.
       "30 key f\n" + click(31, swatch_x(kYellow), 190) + click(33, 80, 115) +
       // Points, in red: a drag.
-      "35 key p\n" + click(36, swatch_x(kRed), 190) + "38 mouse 20 170 1\n39 mouse 60 170 1\n"
+      "35 key p\n" + click(36, swatch_x(kRed), 190) +
+      "38 mouse 20 170 1\n39 mouse 60 170 1\n"
       "40 mouse 60 170\n"
       "41.5 shot @all.png\n42 key Esc\n");
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   EXPECT_EQ(p.run.out, "");
 
-  expect_pixels(p.shot("first-end"), {{20, 20, kBlack, "the line's first end, marked"},
-                                      {60, 40, kWhite, "no line yet"}},
+  expect_pixels(p.shot("first-end"),
+                {{20, 20, kBlack, "the line's first end, marked"}, {60, 40, kWhite, "no line yet"}},
                 "after the line's first click");
-  expect_pixels(p.shot("open"), {{175, 100, kBlue, "the polygon's first edge"},
-                                 {150, 120, kWhite, "its closing edge, not yet"}},
+  expect_pixels(p.shot("open"),
+                {{175, 100, kBlue, "the polygon's first edge"},
+                 {150, 120, kWhite, "its closing edge, not yet"}},
                 "before the polygon closes");
   expect_pixels(p.shot("all"),
                 {
@@ -156,12 +162,13 @@ TEST(PaintProgram, ATapWithinOneTickIsAClick) {
                               tap("11", 250, 20, 2) + "12 key F1\n" + tap("13", 200, 60) +
                               "14 key a\n15.5 shot @taps.png\n16 key Esc\n");
   ASSERT_EQ(p.run.status, 0) << p.run.err;
-  expect_pixels(p.shot("taps"), {{30, 30, kBlack, "the first tap's point"},
-                                 {60, 40, kBlack, "the second tap's point"},
-                                 {45, 35, kWhite, "no drag between them"},
-                                 {125, 100, kBlack, "the polygon's first edge"},
-                                 {100, 125, kBlack, "its closing edge, by the right tap"},
-                                 {200, 60, kWhite, "the tap on the help panel"}},
+  expect_pixels(p.shot("taps"),
+                {{30, 30, kBlack, "the first tap's point"},
+                 {60, 40, kBlack, "the second tap's point"},
+                 {45, 35, kWhite, "no drag between them"},
+                 {125, 100, kBlack, "the polygon's first edge"},
+                 {100, 125, kBlack, "its closing edge, by the right tap"},
+                 {200, 60, kWhite, "the tap on the help panel"}},
                 "after the taps");
 }
 
@@ -181,39 +188,44 @@ TEST(PaintProgram, AFirstClickIsTakenBack) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
     // A blue line, then a black first end on it.
-    const Painted p = run_paint(click(2, swatch_x(kBlue), 190) + "3 key l\n" + click(4, 30, 30) +
-                                click(6, 60, 30) + "7.5 shot @before.png\n" +
-                                click(8, swatch_x(kBlack), 190) + click(10, 50, 30) +
-                                "11.5 shot @marked.png\n" + c.input + "14.5 shot @after.png\n" +
-                                "15 key Esc\n");
+    const Painted p = run_paint(
+        click(2, swatch_x(kBlue), 190) + "3 key l\n" + click(4, 30, 30) + click(6, 60, 30) +
+        "7.5 shot @before.png\n" + click(8, swatch_x(kBlack), 190) + click(10, 50, 30) +
+        "11.5 shot @marked.png\n" + c.input + "14.5 shot @after.png\n" + "15 key Esc\n");
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     EXPECT_EQ(p.shot("marked").at(50, 30), kBlack);
     const test::Image before = p.shot("before"), after = p.shot("after");
     EXPECT_EQ(after.at(50, 30), kBlue);
     EXPECT_TRUE(test::same_image(test::crop(after, 0, 319, kCanvasTop, kCanvasBottom),
-                                 test::crop(before, 0, 319, kCanvasTop, kCanvasBottom), "taken-back"));
+                                 test::crop(before, 0, 319, kCanvasTop, kCanvasBottom),
+                                 "taken-back"));
   }
 }
 
 // The tools draw on the canvas alone: a circle and a drag that run over the
 // status strip and the bar leave both as they were.
 TEST(PaintProgram, DrawingStaysOnTheCanvas) {
-  const Painted p = run_paint("2 key o\n3.5 shot @circle-tool.png\n" + click(4, 220, 170) +
-                              click(6, 300, 20) +  // radius 197 across, 164 down
-                              "7.5 shot @circle.png\n8 key p\n9.5 shot @points-tool.png\n"
-                              "10 mouse 20 100 1\n11 mouse 20 195 1\n12 mouse 20 2 1\n13 mouse 20 2\n"
-                              "14.5 shot @drag.png\n15 key Esc\n");
+  const Painted p = run_paint(
+      "2 key o\n3.5 shot @circle-tool.png\n" + click(4, 220, 170) + click(6, 300, 20) +  // radius
+                                                                                         // 197
+                                                                                         // across,
+                                                                                         // 164 down
+      "7.5 shot @circle.png\n8 key p\n9.5 shot @points-tool.png\n"
+      "10 mouse 20 100 1\n11 mouse 20 195 1\n12 mouse 20 2 1\n13 mouse 20 2\n"
+      "14.5 shot @drag.png\n15 key Esc\n");
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   const test::Image drag = p.shot("drag");
   EXPECT_EQ(drag.at(20, kCanvasBottom), kBlack);  // the drag, down to the canvas's edge
   EXPECT_EQ(drag.at(20, kCanvasTop), kBlack);     // and up to its top
-  for (const auto &[before, after] : {std::pair{"circle-tool", "circle"}, {"points-tool", "drag"}}) {
+  for (const auto &[before, after] :
+       {std::pair{"circle-tool", "circle"}, {"points-tool", "drag"}}) {
     SCOPED_TRACE(after);
     const test::Image was = p.shot(before), is = p.shot(after);
     EXPECT_TRUE(test::same_image(test::crop(is, 0, 319, 0, kCanvasTop - 1),
-                                 test::crop(was, 0, 319, 0, kCanvasTop - 1), std::string(after) + "-strip"));
-    EXPECT_TRUE(test::same_image(test::crop(is, 0, 319, kBarY, 199), test::crop(was, 0, 319, kBarY, 199),
-                                 std::string(after) + "-bar"));
+                                 test::crop(was, 0, 319, 0, kCanvasTop - 1),
+                                 std::string(after) + "-strip"));
+    EXPECT_TRUE(test::same_image(test::crop(is, 0, 319, kBarY, 199),
+                                 test::crop(was, 0, 319, kBarY, 199), std::string(after) + "-bar"));
   }
 }
 
@@ -227,8 +239,11 @@ TEST(PaintProgram, TheHelpPanelAndTheClearKey) {
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   const test::Image drawn = p.shot("drawn"), help = p.shot("help");
   // The panel: 200 by 130, in the middle of the canvas, framed in black.
-  expect_pixels(help, {{60, 29, kBlack, "the panel's corner"}, {259, 158, kBlack, "its far corner"},
-                       {61, 30, kWhite, "its paper"}, {59, 28, kWhite, "outside it"}},
+  expect_pixels(help,
+                {{60, 29, kBlack, "the panel's corner"},
+                 {259, 158, kBlack, "its far corner"},
+                 {61, 30, kWhite, "its paper"},
+                 {59, 28, kWhite, "outside it"}},
                 "with the panel up");
   // The line runs under the panel; the key that closed it did nothing more.
   EXPECT_EQ(drawn.at(160, 95), kBlack);
@@ -248,7 +263,11 @@ TEST(PaintProgram, EndsWithEscOrSaysWhatItLacks) {
     std::vector<std::string> last_calls;
   };
   const std::vector<Case> cases = {
-      {"esc", {"KIT_ADAPTER=ega"}, 0, "", {"fg_intkey() = 27, 0", "fg_mousefin()", "fg_setmode(3)", "fg_reset()"}},
+      {"esc",
+       {"KIT_ADAPTER=ega"},
+       0,
+       "",
+       {"fg_intkey() = 27, 0", "fg_mousefin()", "fg_setmode(3)", "fg_reset()"}},
       {"no graphics mode",
        {"KIT_ADAPTER=cga"},
        1,
@@ -267,7 +286,8 @@ TEST(PaintProgram, EndsWithEscOrSaysWhatItLacks) {
     EXPECT_EQ(p.run.out, c.out);
     const std::vector<std::string> trace = calls(p);
     ASSERT_GE(trace.size(), c.last_calls.size());
-    EXPECT_EQ(std::vector<std::string>(trace.end() - long(c.last_calls.size()), trace.end()), c.last_calls);
+    EXPECT_EQ(std::vector<std::string>(trace.end() - long(c.last_calls.size()), trace.end()),
+              c.last_calls);
   }
 }
 
@@ -288,10 +308,11 @@ TEST(PaintProgram, TakesTheLargerModeWhereThereIsOne) {
   const int w = large ? 640 : 320, h = large ? 480 : 200, bar = h - (large ? 40 : 20);
   ASSERT_EQ(screen.width, w);
   ASSERT_EQ(screen.height, h);
-  expect_pixels(screen, {{w / 2, h / 2, kWhite, "the canvas"},
-                         {w / 2, bar, kBlack, "the bar's top line"},
-                         {w - 1, h - 1, kLightGrey, "the bar's corner"},
-                         {0, 0, kBlue, "the status strip"}},
+  expect_pixels(screen,
+                {{w / 2, h / 2, kWhite, "the canvas"},
+                 {w / 2, bar, kBlack, "the bar's top line"},
+                 {w - 1, h - 1, kLightGrey, "the bar's corner"},
+                 {0, 0, kBlue, "the status strip"}},
                 "the screen at the start", w);
 }
 

@@ -50,7 +50,8 @@ TEST_F(TickerProgram, WithoutTheModeItSaysSoAndLeavesTheScreenAlone) {
   const test::Run r = run("", {"KIT_ADAPTER=cga"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Required video mode not available on this system.\n");
-  for (const TraceLine &l : read_trace(trace_)) EXPECT_FALSE(starts(l.call, "fg_setmode")) << l.call;
+  for (const TraceLine &l : read_trace(trace_))
+    EXPECT_FALSE(starts(l.call, "fg_setmode")) << l.call;
 }
 
 // An EGA with 64 KB holds the two pages the ticker needs.

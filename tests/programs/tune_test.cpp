@@ -71,8 +71,8 @@ std::string computed_wav() {
 
 TEST(Tune, ItsWavIsTheOneComputedFromTheNotes) {
   const std::string dir = test::temp_dir();
-  const test::Run run = test::run_program(
-      kTune, {"KIT_VIDEO=headless", "KIT_SOUND_RECORD=" + dir + "/tune.wav"});
+  const test::Run run =
+      test::run_program(kTune, {"KIT_VIDEO=headless", "KIT_SOUND_RECORD=" + dir + "/tune.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string got = test::read_file(dir + "/tune.wav"), want = computed_wav();

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "adapter.h"
-#include "core/tables.h"
-#include "kit.h"
-#include "fg.h"
 #include "core/font8x8.h"
+#include "core/tables.h"
+#include "fg.h"
 #include "image.h"
+#include "kit.h"
 #include "testing.h"
 
 namespace {
@@ -168,8 +168,8 @@ TEST(Polyfill, HalfPixelCrossingsFillOnlyTheInsideAndTheOutline) {
           const bool filled = kit::testing::pixel(0, x, y) == 2;
           const bool inside = centre_inside(xy, x, y);
           if (filled != inside && (!filled || outline.at(x, y) != 1))
-            wrong += (filled ? " filled outside (" : " left unfilled (") + std::to_string(x) +
-                     "," + std::to_string(y) + ")";
+            wrong += (filled ? " filled outside (" : " left unfilled (") + std::to_string(x) + "," +
+                     std::to_string(y) + ")";
         }
       EXPECT_EQ(wrong, "") << "mode " << mode << ", polygon from " << xy[0] << "," << xy[1];
     }
@@ -194,8 +194,8 @@ TEST(Drawing, NothingLandsOutsideThePage) {
   fg_box(-5, 330, -5, 210);
   fg_box(INT_MIN, INT_MAX, INT_MIN, INT_MAX);
   static const unsigned char bar[2] = {0xFF, 0xFF};
-  for (auto [x, y] : {std::pair{-8, 0}, {315, 199}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN},
-                      {0, 200}, {-1, -1}}) {
+  for (auto [x, y] :
+       {std::pair{-8, 0}, {315, 199}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {0, 200}, {-1, -1}}) {
     fg_move(x, y);
     fg_drawmap(bar, 2, 1);
   }
@@ -214,7 +214,7 @@ TEST(Drawing, NothingLandsOutsideThePage) {
   test::Image expected(320, 200, 0);
   expected.fill(0, 5, 0, 2, 14);
   expected.fill(318, 319, 199, 199, 14);
-  expected.fill(0, 7, 0, 0, 14);       // the part of the bitmap at x -8..7 on the page
+  expected.fill(0, 7, 0, 0, 14);  // the part of the bitmap at x -8..7 on the page
   expected.fill(315, 319, 199, 199, 14);
   // The last text row holds the 8x8 cell of 'o' at column 39; the rest is off the page.
   const test::Image page = test::capture_page(0);

@@ -59,9 +59,7 @@ TEST(ImageFiles, EachKindReadsBackWhatItWrote) {
   // Mode 19 takes the file's colours into the DAC, as its default palette
   // shows some colours twice (black most of all); the 16-colour modes'
   // colours all differ, so the nearest of each is itself.
-  const struct {
-    int mode, flags;
-  } modes[] = {{19, FG_IMAGE_PALETTE}, {13, 0}, {18, 0}};
+  const struct { int mode, flags; } modes[] = {{19, FG_IMAGE_PALETTE}, {13, 0}, {18, 0}};
   for (const Kind &kind : kKinds)
     for (const auto &m : modes) {
       SCOPED_TRACE(testing::Message() << kind.name << " in mode " << m.mode);
@@ -185,12 +183,10 @@ TEST(ImageFiles, BadFilesAndPlacesDrawAndWriteNothing) {
   const std::string png_wide = changed("png", "wide.png", [](std::string &b) {
     b[16] = 0, b[17] = 0, b[18] = char(0x13), b[19] = char(0x88);
   });
-  const std::string gif_wide = changed("gif", "wide.gif", [](std::string &b) {
-    b[6] = char(0x88), b[7] = char(0x13);
-  });
-  const std::string pcx_tall = changed("pcx", "tall.pcx", [](std::string &b) {
-    b[10] = char(0xFF), b[11] = char(0x7F);
-  });
+  const std::string gif_wide =
+      changed("gif", "wide.gif", [](std::string &b) { b[6] = char(0x88), b[7] = char(0x13); });
+  const std::string pcx_tall =
+      changed("pcx", "tall.pcx", [](std::string &b) { b[10] = char(0xFF), b[11] = char(0x7F); });
 
   const struct {
     const char *what;

@@ -120,11 +120,11 @@ TEST(Mouse, PointerStateFollowsTheDriversRules) {
 // tick as well, and each ask starts the count again.
 TEST(Mouse, PressesAndReleasesAreCountedBetweenAsks) {
   kit::testing::start_headless(
-      {.script = "1 mouse 5 6 1\n"                                    // before fg_mouseini
-                 "3 mouse 10 20 1\n3 mouse 10 20 0\n"                // a click in one tick
+      {.script = "1 mouse 5 6 1\n"                                      // before fg_mouseini
+                 "3 mouse 10 20 1\n3 mouse 10 20 0\n"                   // a click in one tick
                  "5 mouse 30 40 1\n5 mouse 50 60 0\n5 mouse 70 80 1\n"  // two presses, one release
-                 "5 mouse 90 100 7\n"                                 // right and middle down
-                 "7 mouse 1 2 4\n"});                                 // left and right up
+                 "5 mouse 90 100 7\n"                                   // right and middle down
+                 "7 mouse 1 2 4\n"});                                   // left and right up
   struct Ask {
     int tick;  // asked after the wait up to it
     int button;

@@ -34,19 +34,61 @@ TEST(Speaker, TonesAndTheirWaits) {
   };
   const Step steps[] = {
       {"a tone for 3 ticks", [] { fg_sound(440, 3); }, {2712}, 3, 0},
-      {"from within a tick, to the 2nd boundary", [] { fg_stall(1000); fg_sound(1000, 2); },
-       {0, 1193}, 5, 0},
+      {"from within a tick, to the 2nd boundary",
+       [] {
+         fg_stall(1000);
+         fg_sound(1000, 2);
+       },
+       {0, 1193},
+       5,
+       0},
       {"a rest", [] { fg_sound(0, 2); }, {0}, 7, 0},
       {"no ticks: no sound, no wait",
-       [] { fg_sound(440, 0); fg_sound(440, -1); fg_sound(440, INT_MIN); }, {}, 7, 0},
-      {"a tone sounds through a wait", [] { fg_tone(440); fg_waitfor(1); }, {2712}, 8, 2712},
+       [] {
+         fg_sound(440, 0);
+         fg_sound(440, -1);
+         fg_sound(440, INT_MIN);
+       },
+       {},
+       7,
+       0},
+      {"a tone sounds through a wait",
+       [] {
+         fg_tone(440);
+         fg_waitfor(1);
+       },
+       {2712},
+       8,
+       2712},
       {"another tone replaces it", [] { fg_tone(880); }, {}, 8, 1356},
       {"a frequency without a count is quiet", [] { fg_tone(18); }, {}, 8, 0},
-      {"stopped", [] { fg_tone(19); fg_quiet(); fg_quiet(); }, {}, 8, 0},
+      {"stopped",
+       [] {
+         fg_tone(19);
+         fg_quiet();
+         fg_quiet();
+       },
+       {},
+       8,
+       0},
       {"the beep from a tick's start", [] { fg_beep(); }, {1024}, 11, 0},
       {"the beep over a tone, from within a tick",
-       [] { fg_stall(1000); fg_tone(440); fg_beep(); }, {0, 1024}, 14 + 1000.0 / 32768, 0},
-      {"a fg_sound over a tone stops it", [] { fg_tone(440); fg_sound(262, 1); }, {4554}, 15, 0},
+       [] {
+         fg_stall(1000);
+         fg_tone(440);
+         fg_beep();
+       },
+       {0, 1024},
+       14 + 1000.0 / 32768,
+       0},
+      {"a fg_sound over a tone stops it",
+       [] {
+         fg_tone(440);
+         fg_sound(262, 1);
+       },
+       {4554},
+       15,
+       0},
       {"a long rest", [] { fg_sound(INT_MAX, 1500000); }, {0}, 1500015, 0},
   };
   for (const Step &s : steps) {

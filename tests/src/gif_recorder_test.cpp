@@ -69,7 +69,8 @@ std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py,
         const char p = kit::frame::kPointerShape[r][c];
         const int x = px + c, y = py + r;
         if (p == ' ' || x >= page.width || y >= page.height) continue;
-        mode[static_cast<size_t>(y) * page.width + x] = p == 'W' ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        mode[static_cast<size_t>(y) * page.width + x] = p == 'W' ? Rgb{255, 255, 255}
+                                                                 : Rgb{0, 0, 0};
       }
   auto at = [&](int x, int y) { return mode[static_cast<size_t>(y) * page.width + x]; };
   std::vector<Rgb> out(static_cast<size_t>(kW) * kH, Rgb{0, 0, 0});
@@ -85,7 +86,9 @@ std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py,
         const int j = static_cast<int>(s);
         const double f = s - j;
         const Rgb a = at(x / 2, j / 2), b = at(x / 2, std::min(j + 1, 399) / 2);
-        auto lerp = [f](int p, int q) { return static_cast<uint8_t>(std::lround(p + (q - p) * f)); };
+        auto lerp = [f](int p, int q) {
+          return static_cast<uint8_t>(std::lround(p + (q - p) * f));
+        };
         o = {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b)};
       }
     }
@@ -97,7 +100,8 @@ std::vector<Rgb> expected_screen(const Page &page, bool pointer, int px, int py,
 bool close(const std::vector<Rgb> &a, const std::vector<Rgb> &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::abs(a[i].r - b[i].r) > 1 || std::abs(a[i].g - b[i].g) > 1 || std::abs(a[i].b - b[i].b) > 1)
+    if (std::abs(a[i].r - b[i].r) > 1 || std::abs(a[i].g - b[i].g) > 1 ||
+        std::abs(a[i].b - b[i].b) > 1)
       return false;
   return true;
 }
@@ -206,16 +210,15 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
     std::vector<Rgb> screen = expected_screen(pages[m.frame], m.pointer, m.x, m.y, c.scaling);
     const int at = centiseconds(m.ms);
     if (!want.empty() && screen == want.back().screen) continue;
-    if (!want.empty() && at - want.back().start < 2)
-      want.back().screen = std::move(screen);
-    else
-      want.push_back({at, std::move(screen)});
+    if (!want.empty() && at - want.back().start < 2) want.back().screen = std::move(screen);
+    else want.push_back({at, std::move(screen)});
   }
   ASSERT_EQ(gif.frames.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     const int until = i + 1 < want.size() ? want[i + 1].start : centiseconds(end_ms);
     EXPECT_EQ(gif.frames[i].delay, std::max(until - want[i].start, 2)) << "frame " << i;
-    EXPECT_TRUE(close(gif.frames[i].screen, want[i].screen)) << "frame " << i << " shows another picture";
+    EXPECT_TRUE(close(gif.frames[i].screen, want[i].screen))
+        << "frame " << i << " shows another picture";
     EXPECT_FALSE(gif.frames[i].local_map) << "frame " << i;
   }
   // After the first, frames hold only what changed: the ticker's a strip of the bar.
@@ -224,18 +227,17 @@ TEST_P(RecordedProgram, FramesAndDelaysFollowTheScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demonstrations, RecordedProgram,
-                         ::testing::Values(ProgramCase{"ticker", "ticker.txt"},
-                                           ProgramCase{"hotspots", "hotspots.txt"},
-                                           ProgramCase{"form", "form.txt"},
-                                           ProgramCase{"ticker", "ticker.txt", kit::Scaling::exact},
-                                           ProgramCase{"hotspots", "hotspots.txt", kit::Scaling::exact},
-                                           ProgramCase{"form", "form.txt", kit::Scaling::exact},
-                                           ProgramCase{"ticker", "ticker.txt", kit::Scaling::whole}),
-                         [](const auto &info) {
-                           return std::string(info.param.program) + "_" +
-                                  kit::scale::name(info.param.scaling);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Demonstrations, RecordedProgram,
+    ::testing::Values(ProgramCase{"ticker", "ticker.txt"}, ProgramCase{"hotspots", "hotspots.txt"},
+                      ProgramCase{"form", "form.txt"},
+                      ProgramCase{"ticker", "ticker.txt", kit::Scaling::exact},
+                      ProgramCase{"hotspots", "hotspots.txt", kit::Scaling::exact},
+                      ProgramCase{"form", "form.txt", kit::Scaling::exact},
+                      ProgramCase{"ticker", "ticker.txt", kit::Scaling::whole}),
+    [](const auto &info) {
+      return std::string(info.param.program) + "_" + kit::scale::name(info.param.scaling);
+    });
 
 // The ticker's recording lasts as long as the run it shows: from its first
 // picture at tick 0 to the key at tick 79 that ends it, within a hundredth.
@@ -265,11 +267,17 @@ TEST(RecordedRun, EndingsAndRefusals) {
     int status;
     bool gif;
   } cases[] = {
-      {"the script runs out", {"KIT_INPUT=" + dir + "/early", "KIT_RECORD=" + dir + "/a.gif"}, 3, true},
+      {"the script runs out",
+       {"KIT_INPUT=" + dir + "/early", "KIT_RECORD=" + dir + "/a.gif"},
+       3,
+       true},
       {"a disk that is full", {"KIT_INPUT=" + dir + "/late", "KIT_RECORD=/dev/full"}, 5, false},
       {"a folder that does not exist", {"KIT_RECORD=" + dir + "/none/a.gif"}, 2, false},
       {"a folder", {"KIT_RECORD=" + dir}, 2, false},
-      {"a size it does not know", {"KIT_RECORD=" + dir + "/b.gif", "KIT_RECORD_SIZE=2:1"}, 2, false},
+      {"a size it does not know",
+       {"KIT_RECORD=" + dir + "/b.gif", "KIT_RECORD_SIZE=2:1"},
+       2,
+       false},
   };
   for (const Case &c : cases) {
     std::vector<std::string> settings = c.settings;
@@ -425,8 +433,10 @@ TEST(Recorder, SizeFollowsTheModesWidth) {
     Shape shape;
     int gif_width, gif_height;
   };
-  const Case cases[] = {{320, 200, Shape::screen, 640, 480},  {640, 350, Shape::screen, 1280, 960},
-                        {640, 480, Shape::screen, 1280, 960}, {640, 350, Shape::pixels, 640, 350},
+  const Case cases[] = {{320, 200, Shape::screen, 640, 480},
+                        {640, 350, Shape::screen, 1280, 960},
+                        {640, 480, Shape::screen, 1280, 960},
+                        {640, 350, Shape::pixels, 640, 350},
                         {640, 480, Shape::pixels, 640, 480}};
   for (const Case &c : cases) {
     Screen16 s;

@@ -70,8 +70,7 @@ struct Live {
   kit::Kit &kit;
   kit::Session session;
   explicit Live(std::vector<Window::Key> keys)
-      : kit((kit::testing::start_headless(), kit::instance())),
-        session(kit, window, nullptr, "") {
+      : kit((kit::testing::start_headless(), kit::instance())), session(kit, window, nullptr, "") {
     window.keys = std::move(keys);
     window.session = &session;
   }
@@ -93,7 +92,7 @@ TEST(Session, AnInputLateInARunOfPollsWaitsForTheNextWait) {
   Live run({{.poll = 1, .key = 'a'}, {.poll = 2, .key = 'b'}});
   const Nanos tick1 = kit::clock::start_of_tick(1), tick2 = kit::clock::start_of_tick(2);
   run.session.wait_until(tick1, false);
-  run.window.real += 3 * kMs;  // the program draws; the real clock runs on
+  run.window.real += 3 * kMs;           // the program draws; the real clock runs on
   EXPECT_EQ(run.session.now(), tick1);  // the deadline, not the real time
   // The wait took in what was due at its deadline, as a replay's wait
   // does, so even the first poll after it holds what comes: a replay

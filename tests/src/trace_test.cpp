@@ -35,12 +35,9 @@ TEST(Trace, QuotesWhatTheCallsTookAndNoMore) {
   kit::testing::start_headless();  // closes the trace
   const std::vector<std::string> lines = lines_of(test::read_file(trace));
   const std::vector<std::string> expected = {
-      "fg_setmode(19)",
-      "fg_text(\"a\\\"c\", 3)",
-      "fg_text(\"ab\", 5)",
-      "fg_drawmap(0F A0 00, 3, 1)",
-      "# frame 1",
-      "# shot " + dir + "/a\\\\b\\xc3\\xa9\".png",
+      "fg_setmode(19)",     "fg_text(\"a\\\"c\", 3)",
+      "fg_text(\"ab\", 5)", "fg_drawmap(0F A0 00, 3, 1)",
+      "# frame 1",          "# shot " + dir + "/a\\\\b\\xc3\\xa9\".png",
       "fg_waitfor(2)",
   };
   EXPECT_EQ(lines, expected);

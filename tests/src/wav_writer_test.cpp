@@ -73,8 +73,8 @@ TEST(SoundRecord, SamplesFollowTheTonesToTheTick) {
   EXPECT_EQ(b.substr(0, 4), "RIFF");
   EXPECT_EQ(le32(b, 4), b.size() - 8);
   EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
-  const unsigned char fmt[] = {16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0,  // PCM, mono, 44100
-                               0x88, 0x58, 1, 0, 2, 0, 16, 0};             // 88200 B/s, 16 bits
+  const unsigned char fmt[] = {16,   0,    0, 0, 1, 0, 1,  0, 0x44, 0xAC, 0, 0,  // PCM, mono, 44100
+                               0x88, 0x58, 1, 0, 2, 0, 16, 0};  // 88200 B/s, 16 bits
   EXPECT_EQ(std::memcmp(b.data() + 16, fmt, sizeof fmt), 0);
   EXPECT_EQ(b.substr(36, 4), "data");
   EXPECT_EQ(le32(b, 40), 2 * want.size());

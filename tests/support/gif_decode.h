@@ -59,8 +59,8 @@ inline Gif decode(const std::string &path) {
         const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
         screen[static_cast<size_t>(d.Top + y) * out.width + d.Left + x] = {c.Red, c.Green, c.Blue};
       }
-    out.frames.push_back({gcb.DelayTime, d.ColorMap != nullptr, d.Left, d.Top, d.Width, d.Height,
-                          screen});
+    out.frames.push_back(
+        {gcb.DelayTime, d.ColorMap != nullptr, d.Left, d.Top, d.Width, d.Height, screen});
   }
   DGifCloseFile(gif, &err);
   return out;

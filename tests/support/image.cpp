@@ -74,9 +74,9 @@ void write_png(const Image &image, const std::string &path) {
   write_png(actual, "test-output/" + name + "-actual.png");
   write_png(expected, "test-output/" + name + "-expected.png");
   return ::testing::AssertionFailure()
-         << name << ": first differing pixel (" << fx << ", " << fy << "): "
-         << int(actual.at(fx, fy)) << ", expected " << int(expected.at(fx, fy)) << "; " << differ
-         << " pixels differ; pictures in test-output/" << name << "-*.png";
+         << name << ": first differing pixel (" << fx << ", " << fy
+         << "): " << int(actual.at(fx, fy)) << ", expected " << int(expected.at(fx, fy)) << "; "
+         << differ << " pixels differ; pictures in test-output/" << name << "-*.png";
 }
 
 }  // namespace test

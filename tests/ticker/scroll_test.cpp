@@ -38,8 +38,8 @@ const char *glyph_art(char c) {
 
 // Draws text in capitals with its first glyph's lower-left pixel at (x, y),
 // writing only the columns from minx to maxx.
-void draw_expected_text(test::Image &img, const std::string &text, int x, int y, int minx,
-                        int maxx, uint8_t colour) {
+void draw_expected_text(test::Image &img, const std::string &text, int x, int y, int minx, int maxx,
+                        uint8_t colour) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char *art = glyph_art(static_cast<char>(std::toupper(text[i])));
     if (!art) continue;
@@ -53,9 +53,9 @@ void draw_expected_text(test::Image &img, const std::string &text, int x, int y,
 
 // Page 0 with the bar painted and the text's left edge at `edge` in the window.
 test::Image expected_screen(const std::string &text, int edge) {
-  test::Image img(320, 200, 1);                 // backdrop
-  img.fill(23, 296, 14, 25, 0);                 // frame
-  img.fill(24, 295, 15, 24, 15);                // paper
+  test::Image img(320, 200, 1);   // backdrop
+  img.fill(23, 296, 14, 25, 0);   // frame
+  img.fill(24, 295, 15, 24, 15);  // paper
   draw_expected_text(img, text, edge, 23, 24, 295, 12);
   return img;
 }
@@ -124,13 +124,12 @@ TEST_F(TickerMotion, StripSheetHoldsEightShiftedCopies) {
   scroll_title("The rain in Spain.");
   test::Image sheet(320, 200, 0);
   sheet.fill(0, 319, 0, 80, 15);
-  for (int s = 0; s < 8; ++s) draw_expected_text(sheet, "The rain in Spain.", s, 80 - 10 * s, 0, 319, 12);
+  for (int s = 0; s < 8; ++s)
+    draw_expected_text(sheet, "The rain in Spain.", s, 80 - 10 * s, 0, 319, 12);
   EXPECT_TRUE(test::same_image(test::capture_page(1), sheet, "ticker-sheet"));
 }
 
-TEST_F(TickerMotion, EmptyTextRunsTheEntryPhaseOnly) {
-  EXPECT_EQ(run_and_compare("", ""), 272);
-}
+TEST_F(TickerMotion, EmptyTextRunsTheEntryPhaseOnly) { EXPECT_EQ(run_and_compare("", ""), 272); }
 
 // 44 characters fill the window exactly: the whole text stands at x 24 to
 // 287 when it has come in, and the first exit copy reaches x 295.

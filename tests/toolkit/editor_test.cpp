@@ -103,8 +103,8 @@ TEST(EditField, KeysThatChangeNothing) {
   const struct {
     const char *key;
     unsigned char code, aux;
-  } cases[] = {{"none", 0, 0},   {"Backspace", 8, 0}, {"Tab", 9, 0},   {"Home", 0, 71},
-               {"End", 0, 79},   {"F3", 0, 61},       {"F9", 0, 67},   {"DEL character", 127, 0},
+  } cases[] = {{"none", 0, 0},      {"Backspace", 8, 0}, {"Tab", 9, 0}, {"Home", 0, 71},
+               {"End", 0, 79},      {"F3", 0, 61},       {"F9", 0, 67}, {"DEL character", 127, 0},
                {"code 200", 200, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.key);

@@ -45,7 +45,8 @@ TEST_F(Font, LowerCaseDrawsAsCapitalsAndDigitZeroAsLetterO) {
   const test::Image lower = test::crop(test::capture_page(0), 10, 69, 16, 20);
   paint_background();
   draw_text("THE RAIN O", 10, 20);
-  EXPECT_TRUE(test::same_image(lower, test::crop(test::capture_page(0), 10, 69, 16, 20), "font-lower"));
+  EXPECT_TRUE(
+      test::same_image(lower, test::crop(test::capture_page(0), 10, 69, 16, 20), "font-lower"));
 }
 
 // Codes without a glyph leave their cell as it was, and the next character

@@ -68,7 +68,8 @@ TEST(ShowHelp, PanelOverTheScreen) {
   expected.fill(56, 263, 165, 165, 0);
   expected.fill(56, 56, 45, 165, 0);
   expected.fill(263, 263, 45, 165, 0);
-  for (int k = 0; k < 10; ++k) dialog_test::draw_expected_text(expected, kLines[k], 80, 60 + 10 * k, 0);
+  for (int k = 0; k < 10; ++k)
+    dialog_test::draw_expected_text(expected, kLines[k], 80, 60 + 10 * k, 0);
   EXPECT_TRUE(test::same_image(seen[0], expected, "help-panel"));
 }
 

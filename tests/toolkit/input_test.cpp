@@ -170,7 +170,8 @@ TEST(Blink, ShownInPassesOneToSevenHiddenInEightToFifteen) {
     f.run();
     EXPECT_EQ(shown, "11111110000000011");
     ASSERT_EQ(ticks.size(), 17u);
-    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], 1.0 + i, 1e-6) << "pass " << i + 1;
+    for (size_t i = 0; i < ticks.size(); ++i)
+      EXPECT_NEAR(ticks[i], 1.0 + i, 1e-6) << "pass " << i + 1;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fg.h"
-#include "testing.h"
 #include "run.h"
+#include "testing.h"
 #include "toolkit.h"
 
 namespace {

@@ -38,11 +38,13 @@ int fflush(FILE *stream);
 KIT_DOS_MISSING(FILE *fopen(const char *, const char *), "fopen", "no files to open");
 KIT_DOS_MISSING(int fclose(FILE *), "fclose", "no files to open");
 KIT_DOS_MISSING(size_t fread(void *, size_t, size_t, FILE *), "fread", "no files to open");
-KIT_DOS_MISSING(size_t fwrite(const void *, size_t, size_t, FILE *), "fwrite", "use fputs or fprintf");
+KIT_DOS_MISSING(size_t fwrite(const void *, size_t, size_t, FILE *), "fwrite",
+                "use fputs or fprintf");
 KIT_DOS_MISSING(char *fgets(char *, int, FILE *), "fgets", "read keys with fg_getkey");
 KIT_DOS_MISSING(int getchar(void), "getchar", "read keys with fg_getkey");
 KIT_DOS_MISSING(int scanf(const char *, ...), "scanf", "read keys with fg_getkey");
-KIT_DOS_MISSING(int sprintf(char *, const char *, ...), "sprintf", "there is no formatting into memory");
+KIT_DOS_MISSING(int sprintf(char *, const char *, ...), "sprintf",
+                "there is no formatting into memory");
 KIT_DOS_MISSING(int snprintf(char *, size_t, const char *, ...), "snprintf",
                 "there is no formatting into memory");
 KIT_DOS_MISSING(int remove(const char *), "remove", "no files to remove");
