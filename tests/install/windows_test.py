@@ -121,9 +121,13 @@ def case_setup(args, work, wine):
 
     status, err = wine.run(os.path.join(folder, "uninstall.exe"), "/S")
     check(status == 0, f"the uninstaller ended with {status}: {err}")
-    # The uninstaller goes on from a copy of itself after it has returned.
+    # The uninstaller goes on from a copy of itself after it has returned,
+    # removing the folder, then the Start menu's entries, then its key.
+    def finished():
+        return (not os.path.exists(folder) and not (wine.files() - before)
+                and not wine.has_key(KEY))
     end = time.monotonic() + 60
-    while os.path.exists(folder) and time.monotonic() < end:
+    while not finished() and time.monotonic() < end:
         time.sleep(0.2)
     check(not os.path.exists(folder), "Program Files\\pelkit is still there a minute on")
     left = sorted(wine.files() - before)
