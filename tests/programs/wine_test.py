@@ -19,6 +19,12 @@ pixels and delays, and its loop) and the same status:
                                   no part left
   platform                        the platform's own test (tests/platform/) built
                                   for Windows, over windows.cpp
+  images                          the slide viewer over PNG and GIF files made on
+                                  Linux from its sample slides (indexed, true
+                                  colour, 16-bit with alpha, interlaced) and bad
+                                  ones (cut short, not a picture, too large), in
+                                  256 colours with each file's palette and in 16
+                                  with the nearest colours
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -212,6 +218,74 @@ def interrupted(wine, exe, tmp, argument, ready):
     return "; ".join(problems) or None
 
 
+# The image case's files, SLIDEn.EXT made from the sample slide named, by
+# ImageMagick's options; None for a file made here.
+IMAGE_SLIDES = (
+    ("SLIDE1.PNG", "SLIDE1.PCX", ["PNG8:"]),
+    ("SLIDE2.GIF", "SLIDE2.PCX", []),
+    ("SLIDE3.PNG", "SLIDE3.PCX", ["-interlace", "PNG", "PNG24:"]),
+    ("SLIDE4.GIF", "SLIDE4.PCX", ["-interlace", "GIF"]),
+    ("SLIDE5.PNG", "SLIDE2.PCX", ["-alpha", "on", "PNG64:"]),
+    ("SLIDE6.GIF", None, None),  # SLIDE2.GIF cut short
+    ("SLIDE7.PNG", None, None),  # SLIDE1.PNG cut short
+    ("SLIDE8.GIF", None, None),  # not a picture
+    ("SLIDE9.PNG", None, None),  # a header of 5000 by 10
+)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def make_image_slides(folder, slides):
+    for name, source, options in IMAGE_SLIDES:
+        if source:
+            *flags, prefix = options if options and options[-1].endswith(":") else (*options, "")
+            subprocess.run(["convert", os.path.join(slides, source), *flags,
+                            prefix + os.path.join(folder, name)], check=True)
+
+    def cut(name, of):
+        with open(os.path.join(folder, of), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data[:len(data) * 3 // 5])
+    cut("SLIDE6.GIF", "SLIDE2.GIF")
+    cut("SLIDE7.PNG", "SLIDE1.PNG")
+    with open(os.path.join(folder, "SLIDE8.GIF"), "w") as f:
+        f.write("a note, not a picture\n")
+    with open(os.path.join(folder, "SLIDE9.PNG"), "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 5000, 10, 8,
+                                                                         2, 0, 0, 0)) +
+                png_chunk(b"IDAT", zlib.compress(b"\0" * 15001)) + png_chunk(b"IEND", b""))
+
+
+def images_case(wine, args, tmp, faults):
+    """The slide viewer on both sides over the same image files."""
+    files = os.path.join(tmp, "files")
+    os.mkdir(files)
+    make_image_slides(files, os.path.join(args.src, "examples", "slides"))
+    script = os.path.join(tmp, "script.txt")
+    with open(script, "w") as f:
+        f.write("".join(f"{20 * (n + 1)} key Right\n" for n in range(9)) + "210 key Esc\n")
+    sides = (("linux", [os.path.join(args.examples, "slides")]),
+             ("windows", ["wine", os.path.join(args.windows, "examples", "slides.exe")]))
+    for adapter in ("vga", "ega"):
+        outcome = {}
+        for side, command in sides:
+            out = os.path.join(tmp, f"{adapter}-{side}")
+            os.makedirs(os.path.join(out, "frames"))
+            env = dict(wine.env, KIT_VIDEO="headless", KIT_ADAPTER=adapter, KIT_INPUT=script,
+                       KIT_FRAMES=os.path.join(out, "frames"),
+                       KIT_TRACE=os.path.join(out, "trace.txt"),
+                       KIT_RECORD=os.path.join(out, "rec.gif"))
+            outcome[side] = run(command, env, files)
+        if outcome["linux"] != outcome["windows"]:
+            faults.append(f"images on {adapter}: status and messages {outcome['linux']} on "
+                          f"Linux, {outcome['windows']} under Wine")
+        compare(f"images on {adapter}", os.path.join(tmp, f"{adapter}-linux"),
+                os.path.join(tmp, f"{adapter}-windows"), faults)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--windows", required=True)
@@ -225,10 +299,10 @@ def main():
     if not shutil.which("wine") or not shutil.which("wineserver"):
         print("wine_test: skipped: there is no wine (./dev test installs it)")
         return 77
-    program = {"unicode": "ticker", "sigint": "c_endings", "platform": "platform_test"}.get(
-        args.case, args.case)
-    where = {"paint": "examples", "c_endings": "tests", "platform_test": "tests"}.get(
-        program, "bin")
+    program = {"unicode": "ticker", "sigint": "c_endings", "platform": "platform_test",
+               "images": "slides"}.get(args.case, args.case)
+    where = {"paint": "examples", "slides": "examples", "c_endings": "tests",
+             "platform_test": "tests"}.get(program, "bin")
     exe = os.path.join(args.windows, where, program + ".exe")
     if not os.path.exists(exe):
         print(f"wine_test: skipped: no {exe} (./dev windows builds it)")
@@ -246,6 +320,9 @@ def main():
                 if done.returncode != 0:
                     sys.stdout.write(done.stdout.decode("utf-8", "replace"))
                     faults.append(f"platform_test.exe ended with status {done.returncode}")
+                return report(args.case, faults)
+            if args.case == "images":
+                images_case(wine, args, tmp, faults)
                 return report(args.case, faults)
             if args.case == "sigint":
                 for argument, ready in (("busy", "busy"), ("fill", "filling")):
