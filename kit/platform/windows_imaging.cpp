@@ -156,10 +156,11 @@ Decoded decode_image(ImageFile kind, const uint8_t *bytes, size_t size, DecodedI
   Held<IWICBitmapFrameDecode> frame;
   // The decoder named by the kind, not one the system guesses from the
   // bytes: a GIF file is never read as a PNG file, nor one as anything else.
-  const GUID &container = kind == ImageFile::png ? GUID_ContainerFormatPng : GUID_ContainerFormatGif;
+  const GUID &container = kind == ImageFile::png ? GUID_ContainerFormatPng
+                                                 : GUID_ContainerFormatGif;
   if (FAILED(hr = factory->CreateStream(stream.out())) ||
-      FAILED(hr = stream->InitializeFromMemory(const_cast<BYTE *>(bytes),
-                                               static_cast<DWORD>(size))))
+      FAILED(
+          hr = stream->InitializeFromMemory(const_cast<BYTE *>(bytes), static_cast<DWORD>(size))))
     return refused("take the file", hr);
   if (FAILED(hr = factory->CreateDecoder(container, nullptr, decoder.out())))
     return refused("start", hr);
@@ -185,8 +186,7 @@ Decoded decode_image(ImageFile kind, const uint8_t *bytes, size_t size, DecodedI
     Held<IWICPalette> palette;
     UINT count = 0;
     if (FAILED(hr = factory->CreatePalette(palette.out())) ||
-        FAILED(hr = frame->CopyPalette(palette.p)) ||
-        FAILED(hr = palette->GetColorCount(&count)))
+        FAILED(hr = frame->CopyPalette(palette.p)) || FAILED(hr = palette->GetColorCount(&count)))
       return refused("read the palette", hr);
     std::vector<WICColor> colours(count);
     if (count > 0 && FAILED(hr = palette->GetColors(count, colours.data(), &count)))
@@ -205,8 +205,7 @@ Decoded decode_image(ImageFile kind, const uint8_t *bytes, size_t size, DecodedI
   } else {
     // Any other form as 8-bit blue, green, red and alpha, the alpha dropped.
     Held<IWICBitmapSource> converted;
-    if (FAILED(hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.p,
-                                           converted.out())))
+    if (FAILED(hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.p, converted.out())))
       return refused("convert the pixels", hr);
     std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
     if (FAILED(hr = converted->CopyPixels(nullptr, w * 4, static_cast<UINT>(bgra.size()),

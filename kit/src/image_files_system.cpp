@@ -32,15 +32,16 @@ image::Status read_whole(const char *path, std::vector<uint8_t> *bytes) {
   InFile in;
   if (image::Status st = in.open(path); st != image::kOk) return st;
   bytes->resize(in.size());
-  if (in.size() > 0 && in.read_at(0, bytes->data(), static_cast<int>(in.size())) !=
-                           static_cast<int>(in.size()))
+  if (in.size() > 0 &&
+      in.read_at(0, bytes->data(), static_cast<int>(in.size())) != static_cast<int>(in.size()))
     return image::kNoFile;
   return image::kOk;
 }
 
 std::vector<Rgb> palette_of(const std::vector<uint8_t> &rgb) {
   std::vector<Rgb> colours;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) colours.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    colours.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
   return colours;
 }
 
@@ -214,8 +215,7 @@ int write_gif_bytes(GifFileType *gif, const GifByteType *bytes, int n) {
 }  // namespace
 
 image::Status read_system(platform::ImageFile kind, const char *path, Loaded *out) {
-  return kind == platform::ImageFile::png ? read_png_system(path, out)
-                                          : read_gif_system(path, out);
+  return kind == platform::ImageFile::png ? read_png_system(path, out) : read_gif_system(path, out);
 }
 
 image::Status write_gif(const std::string &path, const Picture &picture) {

@@ -24,7 +24,9 @@ pixels and delays, and its loop) and the same status:
                                   colour, 16-bit with alpha, interlaced) and bad
                                   ones (cut short, not a picture, too large), in
                                   256 colours with each file's palette and in 16
-                                  with the nearest colours
+                                  with the nearest colours; and c_images, which
+                                  saves a rectangle as GIF, PNG and PCX files and
+                                  shows them back: the same files' pixels
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -33,7 +35,7 @@ LZW coder's (this Wine's gives giflib's, byte for byte). A Wine prefix of the te
 in its temporary folder with one wine server kept for the whole case.
 Skipped (77) without wine or without the Windows build.
 
-Usage: wine_test.py --windows DIR --bin DIR --examples DIR --src DIR CASE
+Usage: wine_test.py --windows DIR --bin DIR --examples DIR --tests DIR --src DIR CASE
 """
 
 import argparse
@@ -284,6 +286,36 @@ def images_case(wine, args, tmp, faults):
                           f"Linux, {outcome['windows']} under Wine")
         compare(f"images on {adapter}", os.path.join(tmp, f"{adapter}-linux"),
                 os.path.join(tmp, f"{adapter}-windows"), faults)
+    saves_case(wine, args, tmp, faults)
+
+
+def saves_case(wine, args, tmp, faults):
+    """c_images on both sides: what it says, its frames, and the files it saved."""
+    said = {}
+    for side, command in (("linux", [os.path.join(args.tests, "c_images")]),
+                          ("windows", ["wine", os.path.join(args.windows, "tests",
+                                                            "c_images.exe")])):
+        out = os.path.join(tmp, "saves-" + side)
+        os.makedirs(os.path.join(out, "frames"))
+        env = dict(wine.env, KIT_VIDEO="headless", KIT_FRAMES=os.path.join(out, "frames"),
+                   KIT_TRACE=os.path.join(out, "trace.txt"),
+                   KIT_RECORD=os.path.join(out, "rec.gif"))
+        done = subprocess.run(command, env=env, cwd=out, capture_output=True, timeout=120)
+        said[side] = (done.returncode & 0xFF, done.stdout.replace(b"\r\n", b"\n"), done.stderr)
+    if said["linux"] != said["windows"]:
+        faults.append(f"saves: {said['linux']} on Linux, {said['windows']} under Wine")
+    compare("saves", os.path.join(tmp, "saves-linux"), os.path.join(tmp, "saves-windows"), faults)
+    linux, windows = (os.path.join(tmp, "saves-" + side) for side in ("linux", "windows"))
+    for name, pixels in (("SAVED.GIF", lambda p: subprocess.run(["convert", p, "rgb:-"],
+                                                                 capture_output=True,
+                                                                 check=True).stdout),
+                         ("SAVED.PNG", read_png),
+                         ("SAVED.PCX", lambda p: open(p, "rb").read())):
+        a, b = os.path.join(linux, name), os.path.join(windows, name)
+        if not os.path.exists(b):
+            faults.append(f"saves: no {name} under Wine")
+        elif pixels(a) != pixels(b):
+            faults.append(f"saves: {name} differs")
 
 
 def main():
@@ -291,10 +323,11 @@ def main():
     ap.add_argument("--windows", required=True)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--examples", required=True)
+    ap.add_argument("--tests", default="")
     ap.add_argument("--src", required=True)
     ap.add_argument("case")
     args = ap.parse_args()
-    for name in ("windows", "bin", "examples", "src"):
+    for name in ("windows", "bin", "examples", "tests", "src"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     if not shutil.which("wine") or not shutil.which("wineserver"):
         print("wine_test: skipped: there is no wine (./dev test installs it)")
