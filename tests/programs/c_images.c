@@ -3,13 +3,16 @@
  * one system can be held against a run on another: in mode 19 (13 where
  * the adapter lacks it) it draws bands of colours, saves the rectangle
  * (10, 99, 10, 59) as SAVED.GIF, SAVED.PNG and SAVED.PCX, and shows them
- * at three places below it (in a row from (10, 120)); then it waits two ticks and ends. It prints
- * each call's answer on stdout, one line a call. */
+ * in a row from (10, 120). Then it shows each file its arguments name at
+ * (0, 0) over a cleared page, a tick apart, as a GIF file where the name
+ * ends in GIF and as a PNG file otherwise, and ends. It prints each call's
+ * answer on stdout, one line a call. */
 #include <stdio.h>
+#include <string.h>
 
 #include "fg.h"
 
-int main(void) {
+int main(int argc, char **argv) {
   static const char *const names[] = {"SAVED.GIF", "SAVED.PNG", "SAVED.PCX"};
   static int (*const saves[])(const char *, int, int, int, int) = {fg_savegif, fg_savepng,
                                                                    fg_savepcx};
@@ -29,6 +32,15 @@ int main(void) {
     printf("show %s: %d\n", names[i], shows[i](names[i], 0));
   }
   fg_waitfor(2);
+  for (i = 1; i < argc; i++) {
+    const size_t n = strlen(argv[i]);
+    const int gif = n >= 3 && strcmp(argv[i] + n - 3, "GIF") == 0;
+    fg_setcolor(0);
+    fg_rect(0, fg_getmaxx(), 0, fg_getmaxy());
+    fg_move(0, 0);
+    printf("show %s: %d\n", argv[i], gif ? fg_showgif(argv[i], 0) : fg_showpng(argv[i], 0));
+    fg_waitfor(1);
+  }
   fg_setmode(3);
   fg_reset();
   return 0;

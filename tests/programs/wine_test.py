@@ -26,7 +26,11 @@ pixels and delays, and its loop) and the same status:
                                   256 colours with each file's palette and in 16
                                   with the nearest colours; and c_images, which
                                   saves a rectangle as GIF, PNG and PCX files and
-                                  shows them back: the same files' pixels
+                                  shows them back (the same files' pixels), then
+                                  shows grey PNG files of 1, 8 and 16 bits, a GIF
+                                  whose second frame is broken, and bad files
+                                  (no colour table, no width, a damaged chunk, a
+                                  folder, no file at all)
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -289,18 +293,58 @@ def images_case(wine, args, tmp, faults):
     saves_case(wine, args, tmp, faults)
 
 
+def tiny_gif(width, table):
+    """A GIF file of one picture of width by 1 pixels, with a global colour
+    table of two entries or none."""
+    screen = struct.pack("<6sHHBBB", b"GIF89a", width, 1, 0x80 if table else 0, 0, 0)
+    return (screen + (b"\0\0\0\xff\xff\xff" if table else b"") +
+            struct.pack("<BHHHHB", 0x2C, 0, 0, width, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
+
+
+def make_shown_files(folder, slides):
+    """The files c_images shows after its own: their names, in order."""
+    for name, options in (("GREY1.PNG", ["-type", "Bilevel", "PNG:"]),
+                          ("GREY8.PNG", ["-colorspace", "Gray", "PNG:"]),
+                          ("GREY16.PNG", ["-colorspace", "Gray", "-depth", "16", "PNG:"]),
+                          ("TWO.GIF", ["GIF:"]), ("DAMAGED.PNG", ["PNG8:"])):
+        subprocess.run(["convert", os.path.join(slides, "SLIDE3.PCX"), *options[:-1],
+                        options[-1] + os.path.join(folder, name)], check=True)
+    with open(os.path.join(folder, "TWO.GIF"), "rb") as f:
+        gif = f.read()
+    # A second picture whose data is no LZW code: Linux reads the first alone.
+    with open(os.path.join(folder, "TWO.GIF"), "wb") as f:
+        f.write(gif[:-1] + struct.pack("<BHHHHB", 0x2C, 0, 0, 8, 8, 0) +
+                b"\x02\x04\xff\xff\xff\xff\x00\x3b")
+    with open(os.path.join(folder, "DAMAGED.PNG"), "r+b") as f:
+        png = f.read()
+        at = png.index(b"IDAT") + 40  # a byte of the image data, its checksum left as it was
+        f.seek(at)
+        f.write(bytes([png[at] ^ 0x55]))
+    for name, data in (("NOTABLE.GIF", tiny_gif(1, False)), ("ZERO.GIF", tiny_gif(0, True))):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    os.mkdir(os.path.join(folder, "FOLDER.GIF"))
+    return ["GREY1.PNG", "GREY8.PNG", "GREY16.PNG", "TWO.GIF", "DAMAGED.PNG", "NOTABLE.GIF",
+            "ZERO.GIF", "FOLDER.GIF", "NOSUCH.PNG"]
+
+
 def saves_case(wine, args, tmp, faults):
     """c_images on both sides: what it says, its frames, and the files it saved."""
+    files = os.path.join(tmp, "shown")
+    os.mkdir(files)
+    shown = make_shown_files(files, os.path.join(args.src, "examples", "slides"))
     said = {}
     for side, command in (("linux", [os.path.join(args.tests, "c_images")]),
                           ("windows", ["wine", os.path.join(args.windows, "tests",
                                                             "c_images.exe")])):
         out = os.path.join(tmp, "saves-" + side)
+        shutil.copytree(files, out)
         os.makedirs(os.path.join(out, "frames"))
         env = dict(wine.env, KIT_VIDEO="headless", KIT_FRAMES=os.path.join(out, "frames"),
                    KIT_TRACE=os.path.join(out, "trace.txt"),
                    KIT_RECORD=os.path.join(out, "rec.gif"))
-        done = subprocess.run(command, env=env, cwd=out, capture_output=True, timeout=120)
+        done = subprocess.run(command + shown, env=env, cwd=out, capture_output=True,
+                              timeout=120)
         said[side] = (done.returncode & 0xFF, done.stdout.replace(b"\r\n", b"\n"), done.stderr)
     if said["linux"] != said["windows"]:
         faults.append(f"saves: {said['linux']} on Linux, {said['windows']} under Wine")
