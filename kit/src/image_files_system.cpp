@@ -31,6 +31,9 @@ bool fits(uint32_t width, uint32_t height) {
 image::Status read_whole(const char *path, std::vector<uint8_t> *bytes) {
   InFile in;
   if (image::Status st = in.open(path); st != image::kOk) return st;
+  // The decoder takes the file whole: one of 2 GB or more is refused as
+  // too large, as one of 4 GB is everywhere.
+  if (in.size() > 0x7FFFFFFFu) return image::kSize;
   bytes->resize(in.size());
   if (in.size() > 0 &&
       in.read_at(0, bytes->data(), static_cast<int>(in.size())) != static_cast<int>(in.size()))
