@@ -235,6 +235,27 @@ enum class ImageFile { png, gif };
 bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height, const uint8_t *rgb,
                   int colours, std::vector<uint8_t> *file, std::string *why);
 
+// --- pictures the system decodes -------------------------------------------------
+
+// The first picture of a PNG or GIF file held whole in `bytes`, decoded by
+// the system (Windows' imaging component) where the kit has no image
+// library of its own: `pixels` holds width * height palette indexes, row by
+// row, when the file is indexed (`rgb` then holds its palette, red, green
+// and blue bytes an entry), else red, green and blue bytes a pixel (`rgb`
+// empty; an alpha channel dropped, 16-bit samples cut to their high byte).
+struct DecodedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> rgb;
+};
+enum class Decoded {
+  ok,
+  unavailable,  // the system decodes no pictures here (POSIX, which has libpng and giflib)
+  failed,       // the decoder refused the bytes: *why says what it answered
+};
+Decoded decode_image(ImageFile kind, const uint8_t *bytes, size_t size, DecodedImage *out,
+                     std::string *why);
+
 // --- shared memory (a display server reading the picture in place) -----------------
 
 // A block of `bytes` another process can map by its id, at *address here:

@@ -375,6 +375,11 @@ bool encode_image(ImageFile, const uint8_t *, int, int, const uint8_t *, int,
   return false;
 }
 
+Decoded decode_image(ImageFile, const uint8_t *, size_t, DecodedImage *, std::string *why) {
+  *why = "the system decodes no pictures here";
+  return Decoded::unavailable;
+}
+
 // --- shared memory -----------------------------------------------------------------
 
 int create_shared(size_t bytes, void **address) {

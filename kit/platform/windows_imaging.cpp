@@ -1,6 +1,7 @@
 // The platform's picture encoding on Windows (platform.h's "pictures the
-// system encodes"), through the Windows Imaging Component: indexed PNG
-// files, and the GIF recorder's images, in the picture's own palette.
+// system encodes" and "pictures the system decodes"), through the Windows
+// Imaging Component: indexed PNG files, and the GIF recorder's images, in
+// the picture's own palette; the first picture of a PNG or GIF file read.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -119,6 +120,105 @@ bool encode_image(ImageFile kind, const uint8_t *pixels, int width, int height, 
   file->assign(first, first + bytes);
   GlobalUnlock(memory);
   return true;
+}
+
+namespace {
+
+// 1, 2 or 4 bits a pixel, the leftmost pixel in the byte's high bits, to a
+// byte each.
+void unpack(const uint8_t *row, int width, int bits, uint8_t *to) {
+  const int per = 8 / bits, mask = (1 << bits) - 1;
+  for (int x = 0; x < width; ++x)
+    to[x] = static_cast<uint8_t>(row[x / per] >> (8 - bits * (x % per + 1)) & mask);
+}
+
+}  // namespace
+
+Decoded decode_image(ImageFile kind, const uint8_t *bytes, size_t size, DecodedImage *out,
+                     std::string *why) {
+  const char *name = kind == ImageFile::png ? "PNG" : "GIF";
+  auto refused = [&](const char *step, HRESULT hr) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the system's %s decoder failed to %s (0x%08lX)", name, step,
+                  static_cast<unsigned long>(hr));
+    *why = text;
+    return Decoded::failed;
+  };
+  HRESULT hr = S_OK;
+  IWICImagingFactory *factory = imaging(&hr);
+  if (!factory) {
+    refused("start", hr);
+    return Decoded::unavailable;
+  }
+  if (size > 0xFFFFFFFFu) return refused("take the file", E_OUTOFMEMORY);
+  Held<IWICStream> stream;
+  Held<IWICBitmapDecoder> decoder;
+  Held<IWICBitmapFrameDecode> frame;
+  // The decoder named by the kind, not one the system guesses from the
+  // bytes: a GIF file is never read as a PNG file, nor one as anything else.
+  const GUID &container = kind == ImageFile::png ? GUID_ContainerFormatPng
+                                                 : GUID_ContainerFormatGif;
+  if (FAILED(hr = factory->CreateStream(stream.out())) ||
+      FAILED(
+          hr = stream->InitializeFromMemory(const_cast<BYTE *>(bytes), static_cast<DWORD>(size))))
+    return refused("take the file", hr);
+  if (FAILED(hr = factory->CreateDecoder(container, nullptr, decoder.out())))
+    return refused("start", hr);
+  if (FAILED(hr = decoder->Initialize(stream.p, WICDecodeMetadataCacheOnDemand)) ||
+      FAILED(hr = decoder->GetFrame(0, frame.out())))
+    return refused("read the file", hr);
+  UINT w = 0, h = 0;
+  WICPixelFormatGUID format{};
+  if (FAILED(hr = frame->GetSize(&w, &h)) || FAILED(hr = frame->GetPixelFormat(&format)))
+    return refused("read the file", hr);
+  if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF) return refused("size it", E_INVALIDARG);
+  DecodedImage got;
+  got.width = static_cast<int>(w);
+  got.height = static_cast<int>(h);
+  got.pixels.assign(static_cast<size_t>(w) * h * 3, 0);
+  int bits = 0;
+  if (format == GUID_WICPixelFormat8bppIndexed) bits = 8;
+  if (format == GUID_WICPixelFormat4bppIndexed) bits = 4;
+  if (format == GUID_WICPixelFormat2bppIndexed) bits = 2;
+  if (format == GUID_WICPixelFormat1bppIndexed) bits = 1;
+  if (bits) {
+    // The file's own palette and its indexes as they are.
+    Held<IWICPalette> palette;
+    UINT count = 0;
+    if (FAILED(hr = factory->CreatePalette(palette.out())) ||
+        FAILED(hr = frame->CopyPalette(palette.p)) || FAILED(hr = palette->GetColorCount(&count)))
+      return refused("read the palette", hr);
+    std::vector<WICColor> colours(count);
+    if (count > 0 && FAILED(hr = palette->GetColors(count, colours.data(), &count)))
+      return refused("read the palette", hr);
+    for (UINT i = 0; i < count; ++i)
+      for (int shift : {16, 8, 0}) got.rgb.push_back(static_cast<uint8_t>(colours[i] >> shift));
+    const UINT stride = (w * static_cast<UINT>(bits) + 7) / 8;
+    std::vector<uint8_t> packed(static_cast<size_t>(stride) * h);
+    if (FAILED(hr = frame->CopyPixels(nullptr, stride, static_cast<UINT>(packed.size()),
+                                      packed.data())))
+      return refused("read the pixels", hr);
+    got.pixels.resize(static_cast<size_t>(w) * h);
+    for (UINT y = 0; y < h; ++y)
+      unpack(packed.data() + static_cast<size_t>(stride) * y, got.width, bits,
+             got.pixels.data() + static_cast<size_t>(w) * y);
+  } else {
+    // Any other form as 8-bit blue, green, red and alpha, the alpha dropped.
+    Held<IWICBitmapSource> converted;
+    if (FAILED(hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.p, converted.out())))
+      return refused("convert the pixels", hr);
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+    if (FAILED(hr = converted->CopyPixels(nullptr, w * 4, static_cast<UINT>(bgra.size()),
+                                          bgra.data())))
+      return refused("read the pixels", hr);
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+      got.pixels[3 * i] = bgra[4 * i + 2];
+      got.pixels[3 * i + 1] = bgra[4 * i + 1];
+      got.pixels[3 * i + 2] = bgra[4 * i];
+    }
+  }
+  *out = std::move(got);
+  return Decoded::ok;
 }
 
 }  // namespace kit::platform

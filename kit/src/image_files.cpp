@@ -1,8 +1,12 @@
 #include "image_files.h"
 
-// Windows has neither libpng nor giflib: there PNG and GIF files are not
-// read here, and GIF files not written (fg_savepng writes through the
-// system's encoder, png_write_system.cpp); those answer "not in this build".
+// Windows has neither libpng nor giflib: there PNG and GIF files are read
+// through the system's decoder and GIF files written by the kit's own
+// writer (image_files_system.cpp), and fg_savepng writes through the
+// system's encoder (png_write_system.cpp).
+#ifdef _WIN32
+#define KIT_IMAGES_SYSTEM 1
+#endif
 #if defined(KIT_NO_PNG) || defined(_WIN32)
 #define KIT_IMAGES_NO_PNG 1
 #endif
@@ -67,7 +71,11 @@ namespace {
 
 // --- PNG -------------------------------------------------------------------------
 
-#ifdef KIT_IMAGES_NO_PNG
+#ifdef KIT_IMAGES_SYSTEM
+image::Status read_png(const char *path, Loaded *out) {
+  return read_system(platform::ImageFile::png, path, out);
+}
+#elif defined(KIT_IMAGES_NO_PNG)
 image::Status read_png(const char *, Loaded *) { return image::kNotInBuild; }
 #else
 namespace {
@@ -189,7 +197,11 @@ image::Status read_png(const char *path, Loaded *out) {
 
 // --- GIF -------------------------------------------------------------------------
 
-#ifdef KIT_IMAGES_NO_GIF
+#ifdef KIT_IMAGES_SYSTEM
+image::Status read_gif(const char *path, Loaded *out) {
+  return read_system(platform::ImageFile::gif, path, out);
+}
+#elif defined(KIT_IMAGES_NO_GIF)
 image::Status read_gif(const char *, Loaded *) { return image::kNotInBuild; }
 image::Status write_gif(const std::string &, const Picture &) { return image::kNotInBuild; }
 #else

@@ -1,6 +1,7 @@
 // Image files on the host: opening one to read, PNG and GIF files read
 // whole through libpng and giflib (loaded at the first such file, as the
-// recorder loads them), and a rectangle of the page written as a GIF file.
+// recorder loads them) or, on Windows, through the system's decoder, and a
+// rectangle of the page written as a GIF file.
 // PCX files are core/pcx.h's, read here through a FileSource.
 #ifndef KIT_IMAGE_FILES_H
 #define KIT_IMAGE_FILES_H
@@ -13,6 +14,7 @@
 #include "backend/backend.h"
 #include "core/image_file.h"
 #include "core/types.h"
+#include "platform/platform.h"
 
 namespace kit::images {
 
@@ -57,6 +59,10 @@ struct Loaded {
 // lacks the library.
 image::Status read_png(const char *path, Loaded *out);
 image::Status read_gif(const char *path, Loaded *out);
+
+// Where the system decodes them (Windows): read_png and read_gif, the
+// file's structure looked at here and its pixels decoded by the system.
+image::Status read_system(platform::ImageFile kind, const char *path, Loaded *out);
 
 // The picture as a GIF file of one frame in its palette, written whole or
 // not at all.

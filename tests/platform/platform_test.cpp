@@ -199,6 +199,44 @@ TEST(Libraries, WhatIsNotThereSaysSo) {
             nullptr);
 }
 
+// Where the system codes pictures (Windows), a picture it encodes decodes
+// to the same indexes and palette, in either kind, odd sizes and indexes
+// past 15 included; bytes of neither kind are refused. Elsewhere both say
+// the system has no such coder.
+TEST(Pictures, WhatTheSystemEncodesItDecodesToTheSameIndexes) {
+  const int width = 7, height = 3, colours = 32;
+  std::vector<uint8_t> pixels(width * height), rgb(3 * colours);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 5 % colours);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (auto kind : {platform::ImageFile::png, platform::ImageFile::gif}) {
+    SCOPED_TRACE(kind == platform::ImageFile::png ? "PNG" : "GIF");
+    std::vector<uint8_t> file;
+    std::string why;
+    const bool encoded = platform::encode_image(kind, pixels.data(), width, height, rgb.data(),
+                                                colours, &file, &why);
+    platform::DecodedImage got;
+    const auto decoded = platform::decode_image(kind, file.data(), file.size(), &got, &why);
+#ifdef _WIN32
+    ASSERT_TRUE(encoded) << why;
+    ASSERT_EQ(decoded, platform::Decoded::ok) << why;
+    EXPECT_EQ(got.width, width);
+    EXPECT_EQ(got.height, height);
+    EXPECT_EQ(got.pixels, pixels);
+    ASSERT_GE(got.rgb.size(), rgb.size());
+    EXPECT_EQ(std::vector<uint8_t>(got.rgb.begin(), got.rgb.begin() + rgb.size()), rgb);
+    const std::string text = "neither a PNG nor a GIF file";
+    EXPECT_EQ(platform::decode_image(kind, reinterpret_cast<const uint8_t *>(text.data()),
+                                     text.size(), &got, &why),
+              platform::Decoded::failed);
+    EXPECT_FALSE(why.empty());
+#else
+    EXPECT_FALSE(encoded);
+    EXPECT_EQ(decoded, platform::Decoded::unavailable);
+    EXPECT_FALSE(why.empty());
+#endif
+  }
+}
+
 TEST(Program, ItsPathNameAndEnvironment) {
   const std::string path = platform::program_path();
   ASSERT_TRUE(platform::is_absolute(path)) << path;

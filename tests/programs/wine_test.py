@@ -19,6 +19,18 @@ pixels and delays, and its loop) and the same status:
                                   no part left
   platform                        the platform's own test (tests/platform/) built
                                   for Windows, over windows.cpp
+  images                          the slide viewer over PNG and GIF files made on
+                                  Linux from its sample slides (indexed, true
+                                  colour, 16-bit with alpha, interlaced) and bad
+                                  ones (cut short, not a picture, too large), in
+                                  256 colours with each file's palette and in 16
+                                  with the nearest colours; and c_images, which
+                                  saves a rectangle as GIF, PNG and PCX files and
+                                  shows them back (the same files' pixels), then
+                                  shows grey PNG files of 1, 8 and 16 bits, a GIF
+                                  whose second frame is broken, and bad files
+                                  (no colour table, no width, a damaged chunk, a
+                                  folder, no file at all)
 
 Text files (the trace, the frame index) end their lines as the system's text
 files do, CR LF on Windows; the PNG files' bytes are the system encoder's,
@@ -27,7 +39,7 @@ LZW coder's (this Wine's gives giflib's, byte for byte). A Wine prefix of the te
 in its temporary folder with one wine server kept for the whole case.
 Skipped (77) without wine or without the Windows build.
 
-Usage: wine_test.py --windows DIR --bin DIR --examples DIR --src DIR CASE
+Usage: wine_test.py --windows DIR --bin DIR --examples DIR --tests DIR --src DIR CASE
 """
 
 import argparse
@@ -212,23 +224,162 @@ def interrupted(wine, exe, tmp, argument, ready):
     return "; ".join(problems) or None
 
 
+# The image case's files, SLIDEn.EXT made from the sample slide named, by
+# ImageMagick's options; None for a file made here.
+IMAGE_SLIDES = (
+    ("SLIDE1.PNG", "SLIDE1.PCX", ["PNG8:"]),
+    ("SLIDE2.GIF", "SLIDE2.PCX", []),
+    ("SLIDE3.PNG", "SLIDE3.PCX", ["-interlace", "PNG", "PNG24:"]),
+    ("SLIDE4.GIF", "SLIDE4.PCX", ["-interlace", "GIF"]),
+    ("SLIDE5.PNG", "SLIDE2.PCX", ["-alpha", "on", "PNG64:"]),
+    ("SLIDE6.GIF", None, None),  # SLIDE2.GIF cut short
+    ("SLIDE7.PNG", None, None),  # SLIDE1.PNG cut short
+    ("SLIDE8.GIF", None, None),  # not a picture
+    ("SLIDE9.PNG", None, None),  # a header of 5000 by 10
+)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def make_image_slides(folder, slides):
+    for name, source, options in IMAGE_SLIDES:
+        if source:
+            *flags, prefix = options if options and options[-1].endswith(":") else (*options, "")
+            subprocess.run(["convert", os.path.join(slides, source), *flags,
+                            prefix + os.path.join(folder, name)], check=True)
+
+    def cut(name, of):
+        with open(os.path.join(folder, of), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data[:len(data) * 3 // 5])
+    cut("SLIDE6.GIF", "SLIDE2.GIF")
+    cut("SLIDE7.PNG", "SLIDE1.PNG")
+    with open(os.path.join(folder, "SLIDE8.GIF"), "w") as f:
+        f.write("a note, not a picture\n")
+    with open(os.path.join(folder, "SLIDE9.PNG"), "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 5000, 10, 8,
+                                                                         2, 0, 0, 0)) +
+                png_chunk(b"IDAT", zlib.compress(b"\0" * 15001)) + png_chunk(b"IEND", b""))
+
+
+def images_case(wine, args, tmp, faults):
+    """The slide viewer on both sides over the same image files."""
+    files = os.path.join(tmp, "files")
+    os.mkdir(files)
+    make_image_slides(files, os.path.join(args.src, "examples", "slides"))
+    script = os.path.join(tmp, "script.txt")
+    with open(script, "w") as f:
+        f.write("".join(f"{20 * (n + 1)} key Right\n" for n in range(9)) + "210 key Esc\n")
+    sides = (("linux", [os.path.join(args.examples, "slides")]),
+             ("windows", ["wine", os.path.join(args.windows, "examples", "slides.exe")]))
+    for adapter in ("vga", "ega"):
+        outcome = {}
+        for side, command in sides:
+            out = os.path.join(tmp, f"{adapter}-{side}")
+            os.makedirs(os.path.join(out, "frames"))
+            env = dict(wine.env, KIT_VIDEO="headless", KIT_ADAPTER=adapter, KIT_INPUT=script,
+                       KIT_FRAMES=os.path.join(out, "frames"),
+                       KIT_TRACE=os.path.join(out, "trace.txt"),
+                       KIT_RECORD=os.path.join(out, "rec.gif"))
+            outcome[side] = run(command, env, files)
+        if outcome["linux"] != outcome["windows"]:
+            faults.append(f"images on {adapter}: status and messages {outcome['linux']} on "
+                          f"Linux, {outcome['windows']} under Wine")
+        compare(f"images on {adapter}", os.path.join(tmp, f"{adapter}-linux"),
+                os.path.join(tmp, f"{adapter}-windows"), faults)
+    saves_case(wine, args, tmp, faults)
+
+
+def tiny_gif(width, table):
+    """A GIF file of one picture of width by 1 pixels, with a global colour
+    table of two entries or none."""
+    screen = struct.pack("<6sHHBBB", b"GIF89a", width, 1, 0x80 if table else 0, 0, 0)
+    return (screen + (b"\0\0\0\xff\xff\xff" if table else b"") +
+            struct.pack("<BHHHHB", 0x2C, 0, 0, width, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
+
+
+def make_shown_files(folder, slides):
+    """The files c_images shows after its own: their names, in order."""
+    for name, options in (("GREY1.PNG", ["-type", "Bilevel", "PNG:"]),
+                          ("GREY8.PNG", ["-colorspace", "Gray", "PNG:"]),
+                          ("GREY16.PNG", ["-colorspace", "Gray", "-depth", "16", "PNG:"]),
+                          ("TWO.GIF", ["GIF:"]), ("DAMAGED.PNG", ["PNG8:"])):
+        subprocess.run(["convert", os.path.join(slides, "SLIDE3.PCX"), *options[:-1],
+                        options[-1] + os.path.join(folder, name)], check=True)
+    with open(os.path.join(folder, "TWO.GIF"), "rb") as f:
+        gif = f.read()
+    # A second picture whose data is no LZW code: Linux reads the first alone.
+    with open(os.path.join(folder, "TWO.GIF"), "wb") as f:
+        f.write(gif[:-1] + struct.pack("<BHHHHB", 0x2C, 0, 0, 8, 8, 0) +
+                b"\x02\x04\xff\xff\xff\xff\x00\x3b")
+    with open(os.path.join(folder, "DAMAGED.PNG"), "r+b") as f:
+        png = f.read()
+        at = png.index(b"IDAT") + 40  # a byte of the image data, its checksum left as it was
+        f.seek(at)
+        f.write(bytes([png[at] ^ 0x55]))
+    for name, data in (("NOTABLE.GIF", tiny_gif(1, False)), ("ZERO.GIF", tiny_gif(0, True))):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    os.mkdir(os.path.join(folder, "FOLDER.GIF"))
+    return ["GREY1.PNG", "GREY8.PNG", "GREY16.PNG", "TWO.GIF", "DAMAGED.PNG", "NOTABLE.GIF",
+            "ZERO.GIF", "FOLDER.GIF", "NOSUCH.PNG"]
+
+
+def saves_case(wine, args, tmp, faults):
+    """c_images on both sides: what it says, its frames, and the files it saved."""
+    files = os.path.join(tmp, "shown")
+    os.mkdir(files)
+    shown = make_shown_files(files, os.path.join(args.src, "examples", "slides"))
+    said = {}
+    for side, command in (("linux", [os.path.join(args.tests, "c_images")]),
+                          ("windows", ["wine", os.path.join(args.windows, "tests",
+                                                            "c_images.exe")])):
+        out = os.path.join(tmp, "saves-" + side)
+        shutil.copytree(files, out)
+        os.makedirs(os.path.join(out, "frames"))
+        env = dict(wine.env, KIT_VIDEO="headless", KIT_FRAMES=os.path.join(out, "frames"),
+                   KIT_TRACE=os.path.join(out, "trace.txt"),
+                   KIT_RECORD=os.path.join(out, "rec.gif"))
+        done = subprocess.run(command + shown, env=env, cwd=out, capture_output=True,
+                              timeout=120)
+        said[side] = (done.returncode & 0xFF, done.stdout.replace(b"\r\n", b"\n"), done.stderr)
+    if said["linux"] != said["windows"]:
+        faults.append(f"saves: {said['linux']} on Linux, {said['windows']} under Wine")
+    compare("saves", os.path.join(tmp, "saves-linux"), os.path.join(tmp, "saves-windows"), faults)
+    linux, windows = (os.path.join(tmp, "saves-" + side) for side in ("linux", "windows"))
+    for name, pixels in (("SAVED.GIF", lambda p: subprocess.run(["convert", p, "rgb:-"],
+                                                                 capture_output=True,
+                                                                 check=True).stdout),
+                         ("SAVED.PNG", read_png),
+                         ("SAVED.PCX", lambda p: open(p, "rb").read())):
+        a, b = os.path.join(linux, name), os.path.join(windows, name)
+        if not os.path.exists(b):
+            faults.append(f"saves: no {name} under Wine")
+        elif pixels(a) != pixels(b):
+            faults.append(f"saves: {name} differs")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--windows", required=True)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--examples", required=True)
+    ap.add_argument("--tests", default="")
     ap.add_argument("--src", required=True)
     ap.add_argument("case")
     args = ap.parse_args()
-    for name in ("windows", "bin", "examples", "src"):
+    for name in ("windows", "bin", "examples", "tests", "src"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     if not shutil.which("wine") or not shutil.which("wineserver"):
         print("wine_test: skipped: there is no wine (./dev test installs it)")
         return 77
-    program = {"unicode": "ticker", "sigint": "c_endings", "platform": "platform_test"}.get(
-        args.case, args.case)
-    where = {"paint": "examples", "c_endings": "tests", "platform_test": "tests"}.get(
-        program, "bin")
+    program = {"unicode": "ticker", "sigint": "c_endings", "platform": "platform_test",
+               "images": "slides"}.get(args.case, args.case)
+    where = {"paint": "examples", "slides": "examples", "c_endings": "tests",
+             "platform_test": "tests"}.get(program, "bin")
     exe = os.path.join(args.windows, where, program + ".exe")
     if not os.path.exists(exe):
         print(f"wine_test: skipped: no {exe} (./dev windows builds it)")
@@ -246,6 +397,9 @@ def main():
                 if done.returncode != 0:
                     sys.stdout.write(done.stdout.decode("utf-8", "replace"))
                     faults.append(f"platform_test.exe ended with status {done.returncode}")
+                return report(args.case, faults)
+            if args.case == "images":
+                images_case(wine, args, tmp, faults)
                 return report(args.case, faults)
             if args.case == "sigint":
                 for argument, ready in (("busy", "busy"), ("fill", "filling")):
