@@ -12,6 +12,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, whose types it takes.
 #include <mmsystem.h>
 
 #include <cstdint>

@@ -38,9 +38,7 @@ std::vector<int16_t> expected(std::initializer_list<Span> spans) {
   std::vector<int16_t> out;
   for (const Span &s : spans)
     for (int i = 0; i < s.samples; ++i)
-      out.push_back(s.divisor == 0                                ? 0
-                    : speaker::sample_high(i, kRate, s.divisor) ? kHigh
-                                                                : kLow);
+      out.push_back(s.divisor == 0 ? 0 : speaker::sample_high(i, kRate, s.divisor) ? kHigh : kLow);
   return out;
 }
 
@@ -82,13 +80,16 @@ TEST(BackendSquareWave, PlacesChangesThatComeLateOrTogether) {
     std::vector<std::pair<uint16_t, int64_t>> changes;
     std::vector<int16_t> want;  // the next kLead + 40 samples
   } cases[] = {
-      {"at the same sample the later change alone counts", 0,
+      {"at the same sample the later change alone counts",
+       0,
        {{100, 0}, {200, 0}, {0, 20}},
        expected({{0, kLead}, {200, 20}, {0, 20}})},
-      {"a change of the same sample as a queued one replaces it, a rest too", 0,
+      {"a change of the same sample as a queued one replaces it, a rest too",
+       0,
        {{100, 0}, {0, 10}, {300, 10}, {0, 25}},
        expected({{0, kLead}, {100, 10}, {300, 15}, {0, 15}})},
-      {"a change that goes back in time takes the last one's place", 0,
+      {"a change that goes back in time takes the last one's place",
+       0,
        {{100, 0}, {200, 10}, {0, 5}, {0, 30}},
        expected({{0, kLead}, {100, 10}, {0, 30}})},
   };
