@@ -421,15 +421,15 @@ def kit_lines(err):
 def case_sound(args, work, x, wine):
     # Wine plays the wave output through ALSA: a configuration of the
     # case's own gives it no device, or one that writes the stream to a
-    # file (and plays it faster than time: so the notes' lengths are not
-    # compared, only their waves).
+    # WAV file of the format the device was opened in (and plays it faster
+    # than time: so the notes' lengths are not compared, only their waves).
     none = os.path.join(work, "none.conf")
     with open(none, "w"):
         pass
-    played = os.path.join(work, "played.raw")
+    played = os.path.join(work, "played.wav")
     to_file = os.path.join(work, "file.conf")
     with open(to_file, "w") as f:
-        f.write(f'pcm.!default {{ type file slave.pcm "null" file "{played}" format "raw" }}\n'
+        f.write(f'pcm.!default {{ type file slave.pcm "null" file "{played}" format "wav" }}\n'
                 'pcm.null { type null }\n')
 
     status, _, err = finish(wine.start(args.exe("tune"), ALSA_CONFIG_PATH=none), timeout=40,
@@ -443,8 +443,10 @@ def case_sound(args, work, x, wine):
                             what="the tune")
     check(status == 0 and not kit_lines(err), f"the tune ended with {status}: {err}")
     check(os.path.exists(played), "the tune opened no device")
-    with open(played, "rb") as f:
-        samples = pcm16(f.read())
+    with wave.open(played) as w:
+        form = (w.getnchannels(), w.getsampwidth(), w.getframerate())
+        samples = pcm16(w.readframes(w.getnframes()))
+    check(form == (1, 2, 44100), f"the device was opened for (channels, bytes, rate) {form}")
     check(set(samples) <= {0, 8192, -8192}, "the sound holds more than a square wave's levels")
     record = os.path.join(work, "tune.wav")
     env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
