@@ -116,7 +116,7 @@ class SquareWave {
 
   const int buffer_;
   const int64_t lead_;
-  Change queue_[kQueue];
+  Change queue_[kQueue]{};
   int head_ = 0, count_ = 0;
   int64_t generated_ = 0;  // samples handed over so far
   int64_t offset_ = 0;     // a change at kit time t plays at sample_of(t) + offset_
