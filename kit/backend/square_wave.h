@@ -11,7 +11,7 @@
 #ifndef KIT_BACKEND_SQUARE_WAVE_H
 #define KIT_BACKEND_SQUARE_WAVE_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include <algorithm>
 
