@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "backend/square_wave.h"
 #include "core/types.h"
 
 namespace kit::sdl {
@@ -28,37 +29,21 @@ class Speaker {
   void close();
 
  private:
-  static constexpr int kRate = 44100;
   static constexpr int kBufferSamples = 512;
   // A change is played this many samples after the callback's place when a
   // passage of sound begins; the changes after it keep their spacing from
   // it. Two buffers: the callback hands SDL a buffer ahead of what sounds.
   static constexpr int64_t kLead = 2 * kBufferSamples;
-  static constexpr int kQueue = 256;
-
-  struct Change {
-    int64_t sample;
-    uint16_t divisor;
-  };
 
   bool open();
   void release_alsa();
   static void callback(void *self, Uint8 *stream, int bytes);
-  void fill(int16_t *out, int n);
 
   bool tried_ = false;    // a device was asked for, once
   void *alsa_ = nullptr;  // ALSA's library, quietened (audio.cpp)
   SDL_AudioDeviceID device_ = 0;
-  // Shared with the callback, under the device's lock.
-  Change queue_[kQueue];
-  int head_ = 0, count_ = 0;
-  int64_t generated_ = 0;  // samples handed to SDL so far
-  int64_t offset_ = 0;     // a change at kit time t plays at sample_of(t) + offset_
-  bool anchored_ = false;  // offset_ has been set
-  uint16_t divisor_ = 0;   // the count sounding at the callback's place
-  int64_t tone_start_ = 0;
-  uint16_t last_set_ = 0;  // the count the kit last asked for
-  int64_t drain_to_ = 0;   // the sample a closing device plays on to: a stop's buffer
+  // Shared with the callback, under the device's lock, but for asks().
+  wave::SquareWave wave_{kBufferSamples, kLead};
 };
 
 }  // namespace kit::sdl

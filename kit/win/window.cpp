@@ -22,6 +22,7 @@
 #include "backend/layout.h"
 #include "backend/present.h"
 #include "platform/platform.h"
+#include "win/audio.h"
 #include "win/input.h"
 #include "win/picture.h"
 
@@ -112,9 +113,14 @@ class WinBackend final : public Backend, win::Input::Window {
     SetCursorPos(to.x, to.y);
   }
 
+  void speaker(uint16_t divisor, Nanos at) override {
+    if (!finished_) speaker_.set(divisor, at);
+  }
+
   void shutdown() override {
     if (finished_) return;
     finished_ = true;
+    speaker_.close();
     // The run is over: the program is told nothing more, no key's release.
     close_window(false);
   }
@@ -397,6 +403,7 @@ class WinBackend final : public Backend, win::Input::Window {
   frame::Frame frame_;
   present::Schedule schedule_;
   bool pointer_hidden_ = false;
+  win::Speaker speaker_;  // opened by the first tone
 
   win::Input input_{host_, *this};
 };

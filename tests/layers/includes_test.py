@@ -21,8 +21,8 @@
   toolkit/, ticker/, hotspots/, examples/
                 the programs: the face, the toolkit's header and their own
 
-and SDL's headers only under kit/sdl/, the Win32 window's (<windows.h>,
-<windowsx.h>) only under kit/win/. Outside kit/platform/ the model and
+and SDL's headers only under kit/sdl/, the Win32 window's and wave output's
+(<windows.h>, <windowsx.h>, <mmsystem.h>) only under kit/win/. Outside kit/platform/ the model and
 the back-ends name only the C++ library's headers (<cstdio>, <string>) and
 those of the libraries they use (SDL, Xlib, libpng, giflib, Emscripten): a
 system header such as <unistd.h> or <sys/stat.h> is the platform's alone. A quoted include names its layer
@@ -47,9 +47,9 @@ FREESTANDING = {"stdint.h", "stddef.h", "stdbool.h", "limits.h", "float.h", "std
 # The headers of the libraries the model and the back-ends are built on; any
 # other header with a ".h" or a folder in its name is the system's.
 LIBRARY_HEADERS = re.compile(r"^(SDL[^/]*\.h|X11/.*|png\.h|gif_lib\.h|emscripten(\.h|/.*))$")
-# The Win32 window's own headers, the library kit/win/ is built on as
-# kit/sdl/ is on SDL.
-WIN32_WINDOW = {"windows.h", "windowsx.h"}
+# The Win32 window's and wave output's own headers, the library kit/win/ is
+# built on as kit/sdl/ is on SDL.
+WIN32_WINDOW = {"windows.h", "windowsx.h", "mmsystem.h"}
 # The layers that may reach the system only through kit/platform/ (and the
 # back-ends, read from the table).
 OVER_PLATFORM = ("base", "src", "backend")

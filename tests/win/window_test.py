@@ -16,6 +16,11 @@ from outside with xdotool, as tests/sdl/window_test.py does the Linux one.
             trace's last line saying so
   idle      a program waiting for a key (getkeys in fg_getkey, the ticker in
             fg_waitkey after its scroll) is not woken at all meanwhile
+  sound     the tune in the window: with no audio device, one line of note and
+            status 0; through a device that writes what it plays to a file, no
+            note and the tune's notes as the headless run's KIT_SOUND_RECORD
+            holds them, sample for sample within each note; a program that
+            sounds nothing says nothing and opens no device
 
 A Wine prefix of the case's own is made in its temporary folder, with one
 wine server kept for the case's one X server. Wine without a window manager
@@ -27,6 +32,7 @@ Usage: window_test.py --windows DIR --bin DIR --examples DIR [--out DIR] CASE
 
 import argparse
 import os
+import wave
 import shutil
 import subprocess
 import sys
@@ -376,19 +382,114 @@ def case_idle(args, work, x, wine):
     check(not problems, "; ".join(problems))
 
 
+def runs_of(samples):
+    """[value, length] of each run of equal samples."""
+    runs = []
+    for v in samples:
+        if runs and runs[-1][0] == v:
+            runs[-1][1] += 1
+        else:
+            runs.append([v, 1])
+    return runs
+
+
+def tones(samples):
+    """The length of a half period, in samples, of each tone in turn: the
+    mean of its halves but the first and last, which a change may cut."""
+    groups = []
+    for v, n in runs_of(samples):
+        if v == 0:
+            groups.append(None)
+        elif groups and groups[-1] and abs(groups[-1][0] - n) <= 1:
+            groups[-1].append(n)
+        else:
+            groups.append([n])
+    return [sum(g[1:-1]) / (len(g) - 2) for g in groups if g and len(g) > 10]
+
+
+def pcm16(data):
+    return [int.from_bytes(data[i:i + 2], "little", signed=True)
+            for i in range(0, len(data) - 1, 2)]
+
+
+def kit_lines(err):
+    """The kit's lines on stderr. Wine's own sound driver, over ALSA, says
+    what it finds lacking on lines of its own, which no Windows has."""
+    return [line for line in err.splitlines() if not line.startswith("ALSA lib ")]
+
+
+def case_sound(args, work, x, wine):
+    # Wine plays the wave output through ALSA: a configuration of the
+    # case's own gives it no device, or one that writes the stream to a
+    # WAV file of the format the device was opened in (and plays it faster
+    # than time: so the notes' lengths are not compared, only their waves).
+    none = os.path.join(work, "none.conf")
+    with open(none, "w"):
+        pass
+    played = os.path.join(work, "played.wav")
+    to_file = os.path.join(work, "file.conf")
+    with open(to_file, "w") as f:
+        f.write(f'pcm.!default {{ type file slave.pcm "null" file "{played}" format "wav" }}\n'
+                'pcm.null { type null }\n')
+
+    status, _, err = finish(wine.start(args.exe("tune"), ALSA_CONFIG_PATH=none), timeout=40,
+                            what="the tune without a device")
+    lines = kit_lines(err)
+    check(status == 0, f"without a device the tune ended with {status}: {err}")
+    check(len(lines) == 1 and lines[0].startswith("kit: no sound: "),
+          f"without a device stderr should be one line of note: {lines!r}")
+
+    status, _, err = finish(wine.start(args.exe("tune"), ALSA_CONFIG_PATH=to_file), timeout=40,
+                            what="the tune")
+    check(status == 0 and not kit_lines(err), f"the tune ended with {status}: {err}")
+    check(os.path.exists(played), "the tune opened no device")
+    with wave.open(played) as w:
+        form = (w.getnchannels(), w.getsampwidth(), w.getframerate())
+        samples = pcm16(w.readframes(w.getnframes()))
+    check(form == (1, 2, 44100), f"the device was opened for (channels, bytes, rate) {form}")
+    check(set(samples) <= {0, 8192, -8192}, "the sound holds more than a square wave's levels")
+    record = os.path.join(work, "tune.wav")
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KIT_")}
+    r = subprocess.run([os.path.join(args.examples, "tune")], capture_output=True, timeout=60,
+                       env=dict(env, KIT_VIDEO="headless", KIT_SOUND_RECORD=record))
+    check(r.returncode == 0, f"the headless tune ended with {r.returncode}")
+    with wave.open(record) as w:
+        want = tones(pcm16(w.readframes(w.getnframes())))
+    got = tones(samples)
+    check(len(got) == len(want) and all(abs(g - w) < 0.1 for g, w in zip(got, want)),
+          "the tune's half periods were " + ", ".join(f"{g:.1f}" for g in got) +
+          ", headless " + ", ".join(f"{w:.1f}" for w in want))
+    os.remove(played)
+
+    # getkeys, ended by Esc, sounds nothing.
+    for conf in (none, to_file):
+        proc = wine.start(args.exe("getkeys"), cwd=work, ALSA_CONFIG_PATH=conf)
+        try:
+            window = xw.find_window(x.display, "getkeys", timeout=30)
+            xw.xdotool(x.display, "windowfocus", "--sync", str(window))
+            xw.xdotool(x.display, "key", "Escape")
+            status, _, err = finish(proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        check(status == 0 and err == "", f"getkeys, sounding nothing, ended with {status} "
+                                         f"saying {err!r}")
+    check(not os.path.exists(played), "getkeys, which sounds nothing, opened a device")
+
+
 CASES = {"picture": case_picture, "keys": case_keys, "mouse": case_mouse, "clicks": case_clicks,
-         "close": case_close, "idle": case_idle}
+         "close": case_close, "idle": case_idle, "sound": case_sound}
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--windows", required=True, help="the Windows build (./dev windows)")
     ap.add_argument("--bin", required=True, help="the Linux programs, for the headless frames")
-    ap.add_argument("--examples", required=True, help="the Linux paint's folder")
+    ap.add_argument("--examples", required=True, help="the Linux paint's and tune's folder")
     ap.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "win-window-test"))
     ap.add_argument("case", choices=sorted(CASES))
     args = ap.parse_args()
-    where = {"getkeys": "tests", "paint": "examples"}
+    where = {"getkeys": "tests", "paint": "examples", "tune": "examples"}
     args.exe = lambda name: os.path.join(os.path.abspath(args.windows), where.get(name, "bin"),
                                          name + ".exe")
     for tool in ("wine", "wineserver", "xdotool", "Xvfb"):
