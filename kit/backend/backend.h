@@ -27,6 +27,8 @@ enum class Scaling {
 // What the screen shows at this moment: the visual page in the mode's palette
 // and the mouse pointer, which the back-end draws over the page and which is
 // never part of page memory.
+inline constexpr int kStampBlock = 16;
+
 struct Picture {
   const uint8_t *pixels = nullptr;  // width * height palette indexes, row by row
   int width = 0;
@@ -39,6 +41,10 @@ struct Picture {
   // so a reader that keeps the highest number it has seen can tell which
   // rows were written since, without comparing them (frame::Frame does).
   const uint64_t *row_stamps = nullptr;
+  // With row_stamps, the highest of them in each block of kStampBlock rows
+  // (the last block may be shorter), or nullptr: a reader passes over a
+  // block none of whose rows is newer than it saw with one look.
+  const uint64_t *block_stamps = nullptr;
   bool pointer_shown = false;
   int pointer_x = 0;
   int pointer_y = 0;

@@ -35,7 +35,21 @@ struct Rows {
 // than `seen` makes seen - stamp wrap round past 2^63 (stamps count writes,
 // far below that), so one OR of the differences tells whether a block holds
 // any, two rows an instruction in the vector registers every x86-64 has.
-inline int next_written(const uint64_t *stamp, int y, int h, uint64_t seen) {
+// Written rows come in runs (a drawing writes neighbouring rows), so a row
+// right after a written one is looked at alone before the blocks. With the
+// blocks' own stamps (Picture::block_stamps), a block is passed over by its
+// one stamp.
+inline int next_written(const uint64_t *stamp, const uint64_t *blocks, int y, int h,
+                        uint64_t seen) {
+  if (y < h && stamp[y] > seen) return y;
+  if (blocks) {
+    for (int b = y / kStampBlock; y < h; y = ++b * kStampBlock) {
+      if (blocks[b] <= seen) continue;
+      for (const int end = std::min(h, (b + 1) * kStampBlock); y < end; ++y)
+        if (stamp[y] > seen) return y;
+    }
+    return h;
+  }
   using Pair = uint64_t __attribute__((vector_size(16)));
   auto pair = [&](int at) {
     Pair s;
@@ -129,7 +143,8 @@ class Frame {
     const bool stamped = pic.row_stamps && pic.pixels == source_;
     uint64_t newest = stamped ? seen_ : 0;
     for (int y = 0; y < ph; ++y) {
-      if (stamped && (y = next_written(pic.row_stamps, y, ph, seen_)) == ph) break;
+      if (stamped && (y = next_written(pic.row_stamps, pic.block_stamps, y, ph, seen_)) == ph)
+        break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       if (all) continue;
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * pic.width;

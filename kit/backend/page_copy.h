@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "backend/backend.h"
@@ -39,7 +40,10 @@ class PageCopy {
       width_ = w;
       height_ = h;
       palette_.assign(pic.palette, pic.palette + colours);
-      page_.resize(static_cast<size_t>(w) * h);
+      // Every row is copied in below, so the copy is taken unfilled.
+      const size_t size = static_cast<size_t>(w) * h;
+      if (size != size_) page_.reset(new uint8_t[size]);
+      size_ = size;
     }
     if (changed) changed->assign(h, all);
     if (columns) columns->assign(h, all ? Columns{0, w} : Columns{0, 0});
@@ -49,7 +53,7 @@ class PageCopy {
     if (!stamped) newest = 0;
     for (int y = 0; y < h; ++y) {
       // Past the rows not written since, in a loop of their own.
-      if (stamped && (y = next_written(pic.row_stamps, y, h, seen_)) == h) break;
+      if (stamped && (y = next_written(pic.row_stamps, pic.block_stamps, y, h, seen_)) == h) break;
       if (pic.row_stamps) newest = std::max(newest, pic.row_stamps[y]);
       const uint8_t *src = pic.pixels + static_cast<size_t>(y) * w;
       uint8_t *kept = &page_[static_cast<size_t>(y) * w];
@@ -77,7 +81,8 @@ class PageCopy {
   int height() const { return height_; }
 
  private:
-  std::vector<uint8_t> page_;
+  std::unique_ptr<uint8_t[]> page_;
+  size_t size_ = 0;  // page_'s bytes
   std::vector<Rgb> palette_;
   const uint8_t *source_ = nullptr;  // the pixels last looked at
   uint64_t seen_ = 0;                // the highest row stamp among them

@@ -105,10 +105,13 @@ bool Adapter::set_mode(int number) {
     page_size_ = size;
     // Every row of every page is new.
     row_stamps_.assign(static_cast<size_t>(count) * m->height, ++g_stamp);
+    block_stamps_.assign(static_cast<size_t>(count) * ((m->height + kStampBlock - 1) / kStampBlock),
+                         g_stamp);
   } else {
     memory_.reset();
     page_size_ = 0;
     row_stamps_.clear();
+    block_stamps_.clear();
   }
   mode_ = m;
   page_count_ = count;
@@ -163,6 +166,11 @@ const uint64_t *Adapter::row_stamps(int page) const {
   return row_stamps_.data() + static_cast<size_t>(page) * mode_->height;
 }
 
+const uint64_t *Adapter::block_stamps(int page) const {
+  if (!mode_->graphics || !valid_page(page)) return nullptr;
+  return block_stamps_.data() + static_cast<size_t>(page) * blocks();
+}
+
 void Adapter::wrote(int page, long long y0, long long y1) {
   y0 = std::max<long long>(y0, 0);
   y1 = std::min<long long>(y1, max_y());
@@ -170,6 +178,8 @@ void Adapter::wrote(int page, long long y0, long long y1) {
   ++g_stamp;
   uint64_t *rows = row_stamps_.data() + static_cast<size_t>(page) * mode_->height;
   std::fill(rows + y0, rows + y1 + 1, g_stamp);
+  uint64_t *block = block_stamps_.data() + static_cast<size_t>(page) * blocks();
+  std::fill(block + y0 / kStampBlock, block + y1 / kStampBlock + 1, g_stamp);
 }
 
 // The kit does no clipping here; the page's own bounds still hold, so what

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/draw.h"
 #include "core/modes.h"
 #include "core/palette.h"
@@ -118,6 +119,10 @@ class Adapter {
   // never goes back, so a row whose number is above the highest one a
   // reader saw has been written since (see Picture::row_stamps).
   const uint64_t *row_stamps(int page) const;
+  // The highest row stamp in each block of kStampBlock rows of a page (see
+  // Picture::block_stamps).
+  const uint64_t *block_stamps(int page) const;
+  int blocks() const { return (mode_->height + kStampBlock - 1) / kStampBlock; }
 
   // The text screen: (character, attribute) a cell.
   uint16_t text_cell(int row, int column) const { return text_[row * 80 + column]; }
@@ -146,7 +151,8 @@ class Adapter {
   // the system, so a page the program never draws on costs no memory.
   std::unique_ptr<uint8_t[], Free> memory_;
   size_t page_size_ = 0;
-  std::vector<uint64_t> row_stamps_;  // page_count * height
+  std::vector<uint64_t> row_stamps_;    // page_count * height
+  std::vector<uint64_t> block_stamps_;  // page_count * blocks()
   int page_count_ = 8;
   std::array<uint16_t, 80 * 25> text_{};
   int active_ = 0, visual_ = 0, hidden_ = 0;

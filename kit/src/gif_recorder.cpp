@@ -187,7 +187,8 @@ void GifRecorder::start() {
       giflib().EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) != GIF_OK ||
       giflib().EGifPutExtensionTrailer(gif) != GIF_OK)
     fail(gif_error(gif->Error));
-  shown_.assign(screen_.pixels().size(), 0);
+  // Taken unfilled: the first frame is the whole screen and fills it.
+  shown_.reset(new uint8_t[screen_.pixels().size()]);
 }
 
 void GifRecorder::sample(const Picture &pic, Nanos t) {

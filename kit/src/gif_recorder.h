@@ -67,9 +67,9 @@ class GifRecorder {
   int64_t held_from_ = 0;             // when it began, in centiseconds
   std::vector<uint8_t> held_pixels_;  // what it shows
   std::vector<Rgb> held_colours_;
-  std::vector<uint8_t> shown_;       // what the written frames add up to
-  std::vector<Rgb> shown_colours_;   // the colour table of the last written frame
-  std::vector<Rgb> global_colours_;  // the file's global colour table
+  std::unique_ptr<uint8_t[]> shown_;  // what the written frames add up to
+  std::vector<Rgb> shown_colours_;    // the colour table of the last written frame
+  std::vector<Rgb> global_colours_;   // the file's global colour table
   // The entries the file's global table has room for; while held colours
   // only add to global_colours_ and fit, they join it, and finish() writes
   // the table again, at global_at_, as it has grown.

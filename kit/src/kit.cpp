@@ -257,6 +257,7 @@ Picture Kit::picture() const {
   if (!m.graphics) return p;
   p.pixels = adapter.page_data(adapter.visual());
   p.row_stamps = adapter.row_stamps(adapter.visual());
+  p.block_stamps = adapter.block_stamps(adapter.visual());
   p.width = m.width;
   p.height = m.height;
   p.palette = adapter.palette();

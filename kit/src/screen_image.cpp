@@ -96,6 +96,7 @@ bool Screen::update(const Picture &pic) {
     wide_.assign(dest_.w, 0);
     rgb_line_.assign(std::max(dest_.w, mode_w_), 0);
     if (blends()) composed_.assign(static_cast<size_t>(mode_w_) * mode_h_, 0);
+    reblend_.assign(dest_.h, 0);
     whole_across_ = mode_w_ > 0 && dest_.w >= mode_w_ && dest_.w % mode_w_ == 0;
     all = true;
   }
@@ -170,17 +171,24 @@ bool Screen::update(const Picture &pic) {
     // output pixels across, only the columns that changed in the mode rows
     // a row shows are blended again: the others' colours were given their
     // indexes before, so the new colours still appear in the same order.
-    reblend_.assign(dest_.h, 0);
+    // The rows marked lie between first and end; each is cleared as it is
+    // taken, so that the marks start empty next time.
+    int first = dest_.h, end = 0;
     for (int r = 0; r < mode_h_; ++r) {
       if (!redo_[r]) continue;
       compose(pic, r, &composed_[static_cast<size_t>(r) * mode_w_], redo_columns_[r]);
       const present::Span shown = rgb_rows_.rows_showing(frame::Rows{r, r});
-      std::fill(reblend_.begin() + shown.first, reblend_.begin() + std::min(shown.end, dest_.h), 1);
+      const int shown_end = std::min(shown.end, dest_.h);
+      if (shown.first >= shown_end) continue;
+      std::fill(reblend_.begin() + shown.first, reblend_.begin() + shown_end, 1);
+      first = std::min(first, shown.first);
+      end = std::max(end, shown_end);
     }
     rgb_rows_.frame_changed();
     int made_from = -1;  // the mode row wide_ shows alone, if any
-    for (int y = 0; y < dest_.h; ++y) {
+    for (int y = first; y < end; ++y) {
       if (!reblend_[y]) continue;
+      reblend_[y] = 0;
       const scale::Tap t = rgb_rows_.tap(y);
       frame::Columns c{0, mode_w_};
       if (whole_across_) {

@@ -176,7 +176,8 @@ TEST_F(Frame, WithRowStampsLooksOnlyAtTheRowsWrittenSince) {
 }
 
 // The rows written since are found wherever they fall among the blocks of
-// 16 rows the search takes at once, and only those newer than `seen`.
+// 16 rows the search takes at once, and only those newer than `seen`: by
+// the rows' stamps alone, and with the blocks' stamps beside them.
 TEST(FrameNextWritten, FindsTheFirstRowNewerThanSeen) {
   struct Case {
     int h, from;
@@ -195,9 +196,14 @@ TEST(FrameNextWritten, FindsTheFirstRowNewerThanSeen) {
     std::vector<uint64_t> stamps(c.h, seen);         // written when last seen: not newer
     for (int i = 0; i < c.h; i += 3) stamps[i] = i;  // older still
     for (const int y : c.newer) stamps[y] = y % 2 ? seen + 1 : seen + (uint64_t{1} << 40);
-    EXPECT_EQ(frame::next_written(stamps.data(), c.from, c.h, seen), c.want)
-        << "h " << c.h << " from " << c.from << " first newer "
-        << (c.newer.empty() ? -1 : c.newer[0]);
+    std::vector<uint64_t> blocks((c.h + kStampBlock - 1) / kStampBlock, 0);
+    for (int y = 0; y < c.h; ++y)
+      blocks[y / kStampBlock] = std::max(blocks[y / kStampBlock], stamps[y]);
+    const uint64_t *const with[] = {nullptr, blocks.data()};
+    for (const uint64_t *block : with)
+      EXPECT_EQ(frame::next_written(stamps.data(), block, c.from, c.h, seen), c.want)
+          << "h " << c.h << " from " << c.from << " first newer "
+          << (c.newer.empty() ? -1 : c.newer[0]) << (block ? " with blocks" : "");
   }
 }
 

@@ -340,6 +340,15 @@ TEST(RowStamps, EachOperationMarksTheRowsItWrote) {
             << c.what << ": page " << p << ", row " << y;
         EXPECT_GE(a.row_stamps(p)[y], before[p][y]) << c.what;
       }
+    // Each block's stamp is the newest of its rows': a reader passing over a
+    // block by it would otherwise miss a row written in it.
+    for (int p = 0; p < a.page_count(); ++p)
+      for (int b = 0; b < a.blocks(); ++b) {
+        const uint64_t *row = a.row_stamps(p) + b * kit::kStampBlock;
+        const int n = std::min(kit::kStampBlock, 200 - b * kit::kStampBlock);
+        EXPECT_EQ(a.block_stamps(p)[b], *std::max_element(row, row + n))
+            << c.what << ": page " << p << ", block " << b;
+      }
   }
 }
 
@@ -355,8 +364,10 @@ TEST(RowStamps, AModeSetRenewsEveryRowAndNoStampGoesBack) {
   ASSERT_TRUE(b.set_mode(13));
   EXPECT_GT(b.row_stamps(7)[0], a.row_stamps(0)[199]);
   EXPECT_EQ(b.row_stamps(8), nullptr);
+  EXPECT_EQ(b.block_stamps(7)[12], b.row_stamps(7)[199]) << "the last, shorter block";
   ASSERT_TRUE(b.set_mode(3));
   EXPECT_EQ(b.row_stamps(0), nullptr) << "a text mode has no pixel rows";
+  EXPECT_EQ(b.block_stamps(0), nullptr);
 }
 
 // The 640-wide modes: their size, their pages, drawing to their last pixel
