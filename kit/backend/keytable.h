@@ -89,6 +89,20 @@ enum class DisplayKey {
 };
 DisplayKey display_key(uint16_t usage, unsigned modifiers);
 
+// Does what a window's own key asks, which the program never sees: the
+// key's repeat stopped, full screen switched by the back-end, or the
+// screenshot or the recording taken by the Host. False for any other key,
+// which goes on to the program.
+template <class Host, class Typematic, class Window>
+bool take_display_key(DisplayKey key, Host &host, Typematic &typematic, Window &window) {
+  if (key == DisplayKey::none) return false;
+  typematic.stop();
+  if (key == DisplayKey::fullscreen) window.toggle_fullscreen();
+  else if (key == DisplayKey::screenshot) host.save_screenshot();
+  else host.toggle_recording();
+  return true;
+}
+
 // The usage a KeyboardEvent.code name stands for ("KeyA" is 0x04), or
 // hid::kUnknown.
 uint16_t usage_from_code_name(const char *name);

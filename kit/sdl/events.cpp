@@ -100,21 +100,7 @@ void Events::key_down(const SDL_Keysym &k, Nanos when) {
   repeat_until(when);
   modifiers_ = k.mod;
   tell_shift();
-  switch (display_key(k.scancode, k.mod)) {
-    case DisplayKey::fullscreen:
-      typematic_.stop();
-      window_.toggle_fullscreen();
-      return;
-    case DisplayKey::screenshot:
-      typematic_.stop();
-      host_.save_screenshot();
-      return;
-    case DisplayKey::recording:
-      typematic_.stop();
-      host_.toggle_recording();
-      return;
-    case DisplayKey::none: break;
-  }
+  if (take_display_key(display_key(k.scancode, k.mod), host_, typematic_, window_)) return;
   typematic_.press(k.scancode, k.sym, when);
   type(k.scancode, k.sym);
 }

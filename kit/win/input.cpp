@@ -38,21 +38,7 @@ void Input::key(bool down, uint32_t virtual_key, uint32_t lparam, Nanos at) {
   }
   // Bit 30: the key was down already, the system's own repeat.
   if (lparam & (1u << 30)) return;
-  switch (display_key(usage, modifiers())) {
-    case DisplayKey::fullscreen:
-      typematic_.stop();
-      window_.toggle_fullscreen();
-      return;
-    case DisplayKey::screenshot:
-      typematic_.stop();
-      host_.save_screenshot();
-      return;
-    case DisplayKey::recording:
-      typematic_.stop();
-      host_.toggle_recording();
-      return;
-    case DisplayKey::none: break;
-  }
+  if (take_display_key(display_key(usage, modifiers()), host_, typematic_, window_)) return;
   // The character the layout gives the key, for a key the table does not
   // know (the table names every key by its position otherwise).
   const uint32_t typed = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_CHAR) & 0x7FFF;
